@@ -1,0 +1,75 @@
+#include "Command.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace velmora::cli {
+
+std::vector<Command>& registry() {
+    static std::vector<Command> commands;
+    return commands;
+}
+
+int fail(const std::string& name, const std::string& message) {
+    std::cerr << "velmora " << name << ": " << message << '\n';
+    return 1;
+}
+
+int usageError(const Command& command, const std::string& message) {
+    std::cerr << "velmora " << command.name << ": " << message << "\n\n" << command.usage;
+    return 2;
+}
+
+bool wantsHelp(const std::vector<std::string>& args) {
+    return std::any_of(args.begin(), args.end(),
+                       [](const std::string& a) { return a == "--help" || a == "-h"; });
+}
+
+} // namespace velmora::cli
+
+namespace {
+
+void printOverview(std::ostream& out) {
+    auto commands = velmora::cli::registry();
+    std::sort(commands.begin(), commands.end(),
+              [](const auto& a, const auto& b) { return a.name < b.name; });
+    out << "Usage: velmora COMMAND [ARGS...]\n\nThe command-line tool for Velmora game files "
+           "(.pgt).\n\nCommands:\n";
+    for (const auto& c : commands)
+        out << "  " << c.name << std::string(c.name.size() < 10 ? 10 - c.name.size() : 1, ' ')
+            << c.summary << '\n';
+    out << "\nRun 'velmora COMMAND --help' for the usage of one command.\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace velmora::cli;
+    if (argc < 2) {
+        printOverview(std::cerr);
+        return 2;
+    }
+    const std::string name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        printOverview(std::cout);
+        return 0;
+    }
+    const auto& commands = registry();
+    const auto it = std::find_if(commands.begin(), commands.end(),
+                                 [&](const Command& c) { return c.name == name; });
+    if (it == commands.end()) {
+        std::cerr << "velmora: unknown command '" << name << "'\n\n";
+        printOverview(std::cerr);
+        return 2;
+    }
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    if (wantsHelp(args)) {
+        std::cout << it->usage;
+        return 0;
+    }
+    try {
+        return it->run(args);
+    } catch (const std::exception& e) {
+        return fail(name, e.what());
+    }
+}

@@ -1,0 +1,51 @@
+// The player's colour scheme: colour values in the Windows layout, their text form, and the
+// options file "Opcje.ini" that keeps them.
+//
+// A colour value is a signed 32-bit integer: 0x00BBGGRR for RGB, 0x80000000 + n for system colour
+// n, 0x1FFFFFFF for no colour.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace velmora::colours {
+
+inline constexpr const char* kOptionsFile = "Opcje.ini";
+inline constexpr const char* kSection = "opcje";
+inline constexpr const char* kKeyBackground = "tlo";
+inline constexpr const char* kKeyText = "czcionka";
+inline constexpr const char* kDefaultBackground = "clBlack";
+inline constexpr const char* kDefaultText = "clSilver";
+inline constexpr std::int32_t kBlack = 0x00000000;
+inline constexpr std::int32_t kSilver = 0x00C0C0C0;
+inline constexpr std::int32_t kNone = 0x1FFFFFFF;
+inline constexpr std::uint32_t kSystemBase = 0x80000000u;
+
+// "'<text>' is not a valid integer value".
+class ConversionError : public std::runtime_error {
+public:
+    explicit ConversionError(std::string_view text);
+};
+
+// The name of the table row holding `value`, else "$" and eight upper-case hex digits.
+std::string ColourToText(std::int32_t value);
+// A name of the table (any letter case), else a whole number by the store's integer rule;
+// anything else throws ConversionError.
+std::int32_t TextToColour(std::string_view text);
+
+struct Scheme {
+    std::int32_t background = kBlack;
+    std::int32_t text = kSilver;
+};
+
+// "<sideFolder>Opcje.ini".
+std::string optionsPath(const std::string& sideFolder);
+// Reads both keys (defaults "clBlack", "clSilver") and converts both before returning; throws
+// ConversionError for a text that cannot be read. Never creates the file.
+Scheme readScheme(const std::string& optionsPath);
+// Writes "tlo" then "czcionka" in their normalised text form.
+void writeScheme(const std::string& optionsPath, const Scheme& scheme);
+
+} // namespace velmora::colours

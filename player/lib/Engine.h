@@ -1,0 +1,77 @@
+// The paragraph engine of the player: the title block, the paragraph state, the inventory and
+// the screen of one game, read from the game file through the profile store.
+//
+// It keeps no copy of the game: each paragraph is read from the file when it is entered, so
+// changes saved meanwhile show at the next paragraph. It shows nothing and asks nothing: the
+// reserved targets reach the front end through the two hooks.
+#pragma once
+
+#include "ProfileStore.h"
+#include "Screen.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace velmora {
+
+class Engine {
+public:
+    // The store must outlive the engine.
+    explicit Engine(const ProfileStore& gameFile, int columns = Screen::kDefaultColumns);
+
+    // Reads the title block of section "Glowne" (done once, at start-up).
+    void readTitleBlock();
+
+    // Loads paragraph `number`: 0 empties the inventory first; -1 calls onEnd and then goes on
+    // loading section "-1"; -2 calls onLoad and returns. Any other number reads its section,
+    // becomes CurrentParagraph, updates the inventory and redraws the screen.
+    void LadujParagraf(std::int32_t number);
+
+    // `text` with every occurrence of `part` removed, leftmost first, searching again after each
+    // deletion (so an occurrence formed by a deletion goes too). Case-sensitive, exact. An empty
+    // part returns the text unchanged.
+    static std::string DeleteSubstring(std::string text, std::string_view part);
+
+    // Rewrites row 20 for the current inventory (blank when empty); no other row changes.
+    void redrawInventoryRow();
+
+    // Hooks for the reserved targets; unset hooks do nothing.
+    std::function<void()> onEnd;  // -1: the front end closes its window
+    std::function<void()> onLoad; // -2: the front end runs its Load command
+
+    // Title block (read once).
+    std::string GameName;
+    std::string AuthorPage;
+    std::string AuthorMail;
+    std::string AuthorText;
+    std::array<std::string, 3> HeaderLines;
+    bool HeaderShown = true;
+
+    // Paragraph state (replaced at every load).
+    std::array<std::string, 4> ChoiceLabels;
+    std::array<std::int32_t, 4> ChoiceTargets{};
+    std::string ParagraphText;
+    std::string RemoveText1;
+    std::string RemoveText2;
+    std::string AddText;
+    std::string Inventory;
+    std::int32_t CurrentParagraph = 0;
+
+    Screen& screen() { return m_screen; }
+    const Screen& screen() const { return m_screen; }
+    const ProfileStore& gameFile() const { return m_gameFile; }
+
+    // Whether choice k (1 to 4) is offered: its label is not empty.
+    bool hasChoice(int k) const { return k >= 1 && k <= 4 && !ChoiceLabels[k - 1].empty(); }
+
+private:
+    void updateInventory();
+    void redraw(std::int32_t number);
+
+    const ProfileStore& m_gameFile;
+    Screen m_screen;
+};
+
+} // namespace velmora

@@ -1,0 +1,124 @@
+// The profile store: named entries in the sections of an INI-style file, straight to disk.
+//
+// Every file both programs keep goes through this class. It holds only a path: each read sees the
+// file's current content and each write is in the file when the call returns.
+//
+// The file format:
+//   - a section header is a line "[name]"; an entry is a line "key=value" (the value is
+//     everything after the first "=", byte for byte, blanks and quotes included);
+//   - names (sections and keys) match without regard to ASCII letter case, with blanks around
+//     them ignored;
+//   - lines end in CR LF, lone LF or lone CR; new lines are written with CR LF;
+//   - text is 8-bit bytes (Windows-1250 in game files) and passes through unchanged;
+//   - every line the store does not understand (comments, blank lines, junk) is kept as it is.
+//
+// Reads never fail: a missing or unreadable file reads as one without entries. Writes are atomic
+// (temporary file in the same folder, flushed, renamed over the file), serialised across
+// processes by an advisory lock on "<file>.lock", keep the file's permissions and follow a
+// symbolic link to its target. A write that cannot be made throws WriteError with the text
+// "Unable to write to <path>" and leaves the file as it was. A name or value that would change the
+// file's structure (a line break anywhere, a key holding "=" or starting with "[" or ";", a
+// section name holding "]", an empty name) throws StructureError before anything is touched.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+// The base of the errors the store raises; what() is the message the programs show.
+class ProfileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// "Unable to write to <path>": the file or its folder cannot be written.
+class WriteError : public ProfileError {
+public:
+    explicit WriteError(const std::string& path);
+};
+
+// A section, key or value that cannot stand in the file without changing its structure.
+class StructureError : public ProfileError {
+public:
+    using ProfileError::ProfileError;
+};
+
+// The integer rule of the store: optional leading blanks, then decimal with an optional "+" or
+// "-", or hexadecimal after "$", "x", "X", "0x" or "0X" (at most eight significant digits, read
+// as a 32-bit pattern, so "$FFFFFFFF" is -1; a "-" may stand before the prefix). Nothing may
+// follow the digits. Decimal outside the signed 32-bit range, an empty text or any other text
+// gives nothing.
+std::optional<std::int32_t> parseInt32(std::string_view text);
+
+// One entry of a batch write.
+struct ProfileEntry {
+    std::string section;
+    std::string key;
+    std::string value;
+};
+
+class ProfileStore {
+public:
+    ProfileStore() = default;
+    explicit ProfileStore(std::string path) : m_path(std::move(path)) {}
+
+    // Re-points the store at another path. Touches no file.
+    void Create(std::string path) { m_path = std::move(path); }
+    const std::string& path() const { return m_path; }
+
+    // The value, whole; `def` when the file, the section or the key is missing. An empty entry
+    // gives empty text.
+    std::string ReadString(std::string_view section, std::string_view key,
+                           std::string_view def) const;
+    // The value read by parseInt32; `def` when missing, empty or unreadable.
+    std::int32_t ReadInteger(std::string_view section, std::string_view key,
+                             std::int32_t def) const;
+    // ReadInteger with default 1 or 0; non-zero is true.
+    bool ReadBool(std::string_view section, std::string_view key, bool def) const;
+    // Every section name, in file order (a name that stands twice is listed twice).
+    std::vector<std::string> ReadSections() const;
+    // The same into a list that is cleared first.
+    void ReadSections(std::vector<std::string>& names) const { names = ReadSections(); }
+
+    // Creates the file, the section (after the last one) and the key (after the last entry of its
+    // section) as needed; an existing entry is replaced in place.
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
+    void WriteBool(std::string_view section, std::string_view key, bool value);
+    // Several entries in one atomic write; the file comes out byte for byte as the sequence of
+    // single WriteString calls would leave it. All entries are checked before anything is written.
+    void WriteEntries(const std::vector<ProfileEntry>& entries);
+    // Removes the section's header and all its entries (every section of that name). A missing
+    // section or file is not an error, and writes nothing.
+    void EraseSection(std::string_view section);
+
+private:
+    std::string m_path;
+};
+
+// In-memory form of the same operations, for code that already holds the bytes of a file
+// (the fuzzers, the checker, tests). The file functions above are built on these.
+namespace profile_text {
+std::optional<std::string> readString(std::string_view text, std::string_view section,
+                                      std::string_view key);
+std::vector<std::string> sections(std::string_view text);
+// Returns the text with the entries written; throws StructureError for bad input.
+std::string writeEntries(std::string text, const std::vector<ProfileEntry>& entries);
+// Returns the text without the section; `changed` tells whether anything was removed.
+std::string eraseSection(std::string_view text, std::string_view section, bool* changed = nullptr);
+// Throws StructureError when the entry cannot stand in a profile file as one line.
+void checkEntry(std::string_view section, std::string_view key, std::string_view value);
+} // namespace profile_text
+
+// Reads a whole file into bytes; nothing when it cannot be read.
+std::optional<std::string> readFileBytes(const std::string& path);
+// Replaces a file's content atomically (temporary file, flush, rename), keeping its permissions
+// and following a symbolic link. Throws WriteError when the file or its folder is not writable.
+void writeFileAtomic(const std::string& path, std::string_view bytes);
+
+} // namespace velmora
