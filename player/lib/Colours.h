@@ -31,8 +31,11 @@ public:
 
 // The name of the table row holding `value`, else "$" and eight upper-case hex digits.
 std::string ColourToText(std::int32_t value);
-// A name of the table (any letter case), else a whole number by the store's integer rule;
-// anything else throws ConversionError.
+// A name of the table (any letter case); else a whole number: decimal digits with an optional
+// leading "+" or "-" within the signed 32-bit range, or hexadecimal digits (either case) after
+// "$", "0x", "0X", "x" or "X", at most eight of them once leading zeros are skipped, read as a
+// 32-bit pattern ("$FFFFFFFF" is -1). Nothing may stand before or after. Anything else, the empty
+// text included, throws ConversionError.
 std::int32_t TextToColour(std::string_view text);
 
 struct Scheme {
@@ -42,10 +45,12 @@ struct Scheme {
 
 // "<sideFolder>Opcje.ini".
 std::string optionsPath(const std::string& sideFolder);
-// Reads both keys (defaults "clBlack", "clSilver") and converts both before returning; throws
+// Reads both keys of section "opcje" (defaults "clBlack", "clSilver": only a missing key gives
+// the default, an empty one is an unreadable text) and converts both before returning; throws
 // ConversionError for a text that cannot be read. Never creates the file.
 Scheme readScheme(const std::string& optionsPath);
-// Writes "tlo" then "czcionka" in their normalised text form.
+// Writes "tlo" then "czcionka" in their normalised text form, as two writes: when the first
+// fails (WriteError) the second is not made. Other sections and keys of the file stay.
 void writeScheme(const std::string& optionsPath, const Scheme& scheme);
 
 } // namespace velmora::colours
