@@ -21,7 +21,9 @@ int usageError(const Command& command, const std::string& message) {
 }
 
 bool wantsHelp(const std::vector<std::string>& args) {
-    return std::any_of(args.begin(), args.end(),
+    // After "--" every argument is a value, "--help" included.
+    const auto end = std::find(args.begin(), args.end(), "--");
+    return std::any_of(args.begin(), end,
                        [](const std::string& a) { return a == "--help" || a == "-h"; });
 }
 

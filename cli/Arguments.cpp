@@ -1,0 +1,54 @@
+#include "Arguments.h"
+
+#include <charconv>
+
+namespace velmora::cli {
+
+Arguments parseArguments(const std::vector<std::string>& args, const std::set<std::string>& flags,
+                         const std::set<std::string>& valued) {
+    Arguments out;
+    bool options = true;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const auto& a = args[i];
+        if (!options || a.size() < 2 || a.compare(0, 2, "--") != 0) {
+            out.positional.push_back(a);
+            continue;
+        }
+        if (a == "--") {
+            options = false;
+            continue;
+        }
+        const auto eq = a.find('=');
+        const std::string name = a.substr(0, eq);
+        if (valued.count(name)) {
+            if (eq != std::string::npos) {
+                out.values[name] = a.substr(eq + 1);
+            } else if (i + 1 < args.size()) {
+                out.values[name] = args[++i];
+            } else {
+                out.error = "option " + name + " needs a value";
+                return out;
+            }
+        } else if (flags.count(name) && eq == std::string::npos) {
+            out.flags.insert(name);
+        } else if (flags.count(name)) {
+            out.error = "option " + name + " takes no value";
+            return out;
+        } else {
+            out.error = "unknown option " + a;
+            return out;
+        }
+    }
+    return out;
+}
+
+std::optional<long long> parseCount(const std::string& text, long long min, long long max) {
+    long long n = 0;
+    const auto* end = text.data() + text.size();
+    const auto [p, ec] = std::from_chars(text.data(), end, n);
+    if (text.empty() || ec != std::errc() || p != end || n < min || n > max)
+        return std::nullopt;
+    return n;
+}
+
+} // namespace velmora::cli

@@ -1,0 +1,35 @@
+// The arguments of one command: positionals and "--name" options.
+//
+// Only arguments that start with "--" are options, so a value such as "-2" stays a positional;
+// "--" alone ends the options. An option that takes a value is written "--name VALUE" or
+// "--name=VALUE". An unknown option, a missing value or a flag given a value is a usage error.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace velmora::cli {
+
+struct Arguments {
+    std::vector<std::string> positional;
+    std::map<std::string, std::string> values; // valued options given (the last one wins)
+    std::set<std::string> flags;               // flags given
+    std::string error;                         // a usage error, or empty
+
+    bool has(const std::string& flag) const { return flags.count(flag) != 0; }
+    std::optional<std::string> value(const std::string& name) const {
+        const auto it = values.find(name);
+        return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
+};
+
+Arguments parseArguments(const std::vector<std::string>& args, const std::set<std::string>& flags,
+                         const std::set<std::string>& valued);
+
+// A whole number in [min, max] from an option's text, or nothing.
+std::optional<long long> parseCount(const std::string& text, long long min, long long max);
+
+} // namespace velmora::cli

@@ -1,0 +1,42 @@
+// velmora sections: the section names of a profile file.
+#include "Arguments.h"
+#include "Command.h"
+
+#include "ProfileStore.h"
+
+#include <iostream>
+
+namespace velmora::cli {
+namespace {
+
+const Command& command();
+
+int run(const std::vector<std::string>& args) {
+    const auto a = parseArguments(args, {}, {});
+    if (!a.error.empty())
+        return usageError(command(), a.error);
+    if (a.positional.size() != 1)
+        return usageError(command(), "expected FILE");
+    const auto& file = a.positional[0];
+    if (!readFileBytes(file))
+        return fail("sections", "cannot read " + file);
+    for (const auto& name : ProfileStore(file).ReadSections())
+        std::cout << name << '\n';
+    return 0;
+}
+
+const Command& command() {
+    static const Command c{
+        "sections", "list the section names of a game file",
+        "Usage: velmora sections FILE\n\n"
+        "Prints every section name, one a line, in file order, bytes unchanged (game files are\n"
+        "Windows-1250).\n\n"
+        "Exit status: 0 done, 1 the file cannot be read, 2 usage error.\n",
+        run};
+    return c;
+}
+
+const Registrar registrar{command()};
+
+} // namespace
+} // namespace velmora::cli
