@@ -12,7 +12,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace velmora {
 
@@ -34,7 +36,10 @@ public:
     // part returns the text unchanged.
     static std::string DeleteSubstring(std::string text, std::string_view part);
 
-    // Rewrites row 20 for the current inventory (blank when empty); no other row changes.
+    // Shows the current inventory on row 20 (blank when empty) after a Load replaced it. The
+    // screen is drawn again from the paragraph state as the last load drew it (the logo as then
+    // read), so it is exactly the screen a load with this inventory shows: rows 0 to 19 are
+    // unchanged and nothing of an earlier, longer inventory row is left behind.
     void redrawInventoryRow();
 
     // Hooks for the reserved targets; unset hooks do nothing.
@@ -69,9 +74,15 @@ public:
 private:
     void updateInventory();
     void redraw(std::int32_t number);
+    void drawScreen();
 
     const ProfileStore& m_gameFile;
     Screen m_screen;
+    std::array<std::string, 10> m_logo; // of the last start screen drawn
 };
+
+// The text of a typed choice as a number, by the store's integer rule. Throws
+// std::invalid_argument "'<text>' is not a valid integer value" for anything else.
+std::int32_t StrToInt(std::string_view text);
 
 } // namespace velmora

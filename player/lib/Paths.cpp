@@ -1,0 +1,179 @@
+#include "Paths.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace velmora::paths {
+
+const char* executableSuffix()
+{
+#ifdef _WIN32
+    return ".exe";
+#else
+    return "";
+#endif
+}
+
+char separator()
+{
+#ifdef _WIN32
+    return '\\';
+#else
+    return '/';
+#endif
+}
+
+namespace {
+
+bool isSeparator(char c)
+{
+    return c == '/' || (separator() == '\\' && c == '\\');
+}
+
+std::string withSeparator(std::string folder)
+{
+    if (folder.empty() || !isSeparator(folder.back()))
+        folder += separator();
+    return folder;
+}
+
+bool endsWithNoCase(const std::string& text, const std::string& tail)
+{
+    if (tail.size() > text.size())
+        return false;
+    for (std::size_t i = 0; i < tail.size(); ++i) {
+        auto a = static_cast<unsigned char>(text[text.size() - tail.size() + i]);
+        auto b = static_cast<unsigned char>(tail[i]);
+        if (std::tolower(a) != std::tolower(b))
+            return false;
+    }
+    return true;
+}
+
+// Whether new files can be made in `folder` by this process. Root passes every permission
+// check, so for root a folder without any write bit counts as read-only too, as the store does.
+bool folderWritable(const std::string& folder)
+{
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        return false;
+#ifdef _WIN32
+    return _access(folder.c_str(), 2) == 0;
+#else
+    if (::access(folder.c_str(), W_OK) != 0)
+        return false;
+    if (::geteuid() == 0) {
+        struct stat st {};
+        if (::stat(folder.c_str(), &st) != 0 || (st.st_mode & 0222) == 0)
+            return false;
+    }
+    return true;
+#endif
+}
+
+std::string perUserDataFolder()
+{
+#ifdef _WIN32
+    if (const char* appData = std::getenv("APPDATA"); appData && *appData)
+        return appData;
+    return ".";
+#else
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        return xdg;
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share";
+    return "/tmp";
+#endif
+}
+
+bool isFile(const std::string& path)
+{
+    std::error_code ec;
+    return !path.empty() && fs::exists(path, ec) && !fs::is_directory(path, ec);
+}
+
+} // namespace
+
+std::string folderOf(const std::string& executablePath)
+{
+    const auto cut = executablePath.find_last_of(separator() == '\\' ? "/\\" : "/");
+    if (cut == std::string::npos)
+        return withSeparator(".");
+    return withSeparator(executablePath.substr(0, cut + 1));
+}
+
+std::string baseNameOf(const std::string& executablePath)
+{
+    const auto cut = executablePath.find_last_of(separator() == '\\' ? "/\\" : "/");
+    std::string name = cut == std::string::npos ? executablePath : executablePath.substr(cut + 1);
+    const std::string suffix = executableSuffix();
+    if (!suffix.empty() && endsWithNoCase(name, suffix))
+        name.resize(name.size() - suffix.size());
+    return name;
+}
+
+std::string sideFolder(const std::string& executablePath)
+{
+    const std::string own = folderOf(executablePath);
+    if (folderWritable(own))
+        return own;
+    std::string folder = withSeparator(perUserDataFolder()) + "velmora" + separator() +
+                         safeFileName(baseNameOf(executablePath));
+    std::error_code ec;
+    fs::create_directories(folder, ec); // a failure shows later as the store's write error
+    return withSeparator(folder);
+}
+
+std::optional<std::string> chooseGameFile(const std::string& executablePath,
+                                          const std::vector<std::string>& arguments)
+{
+    std::string own = folderOf(executablePath) + baseNameOf(executablePath) + ".pgt";
+    if (isFile(own))
+        return own;
+    if (!arguments.empty() && isFile(arguments.front()))
+        return arguments.front();
+    return std::nullopt;
+}
+
+std::string safeFileName(const std::string& name)
+{
+    std::string out = name;
+    for (char& c : out) {
+        const auto u = static_cast<unsigned char>(c);
+        // The characters Windows refuses in a name are refused everywhere, so a saved game keeps
+        // its name on every platform.
+        if (u < 0x20 || u == 0x7F || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' ||
+            c == '"' || c == '<' || c == '>' || c == '|')
+            c = '_';
+    }
+    if (out.empty() || out == "." || out == "..")
+        return "_";
+#ifdef _WIN32
+    // Windows drops trailing dots and blanks, and keeps device names for itself.
+    while (!out.empty() && (out.back() == '.' || out.back() == ' '))
+        out.back() = '_';
+    static const char* const kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
+                                           "COM3", "COM4", "COM5", "COM6", "COM7", "COM8",
+                                           "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5",
+                                           "LPT6", "LPT7", "LPT8", "LPT9"};
+    const std::string stem = out.substr(0, out.find('.'));
+    for (const char* device : kDevices) {
+        if (endsWithNoCase(stem, device) && stem.size() == std::string(device).size())
+            return "_" + out;
+    }
+#endif
+    return out;
+}
+
+} // namespace velmora::paths

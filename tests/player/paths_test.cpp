@@ -1,0 +1,155 @@
+// Where the player's files are: its folder and base name, the game file it chooses, the folder
+// of its side files and the safe form of a game name.
+#include "Paths.h"
+#include "TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+
+using namespace velmora::paths;
+using velmora::testing::TestFolder;
+
+namespace {
+
+TEST(PathsTest, FolderAndBaseName)
+{
+    EXPECT_EQ(folderOf("/opt/games/story"), "/opt/games/");
+    EXPECT_EQ(folderOf("/story"), "/");
+    EXPECT_EQ(folderOf("story"), "./");
+    EXPECT_EQ(baseNameOf("/opt/games/story"), "story");
+    EXPECT_EQ(baseNameOf("/opt/games/story.v2"), "story.v2");
+    EXPECT_EQ(baseNameOf("player"), "player");
+}
+
+// Which file a player plays, by what exists in its folder and on its command line.
+struct ChoiceCase {
+    const char* name;
+    bool ownFile;              // "<folder>/story.pgt" exists
+    std::vector<std::string> arguments; // "@" stands for the test folder
+    std::vector<std::string> existing;  // files made in the test folder
+    std::string expected;               // "" for nothing; "@" stands for the test folder
+    friend void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ChooseGameFileTest : public ::testing::TestWithParam<ChoiceCase> {};
+
+std::string expand(std::string text, const std::string& folder)
+{
+    if (const auto at = text.find('@'); at != std::string::npos)
+        text.replace(at, 1, folder);
+    return text;
+}
+
+TEST_P(ChooseGameFileTest, FirstRuleThatAppliesWins)
+{
+    const ChoiceCase& c = GetParam();
+    TestFolder folder;
+    std::filesystem::create_directories(folder.file("bin"));
+    std::filesystem::create_directories(folder.file("dir.pgt"));
+    if (c.ownFile)
+        folder.write("bin/story.pgt", "[Glowne]\n");
+    for (const auto& name : c.existing)
+        folder.write(name, "[Glowne]\n");
+    std::vector<std::string> arguments;
+    for (const auto& a : c.arguments)
+        arguments.push_back(expand(a, folder.path()));
+    const auto chosen = chooseGameFile(folder.file("bin/story"), arguments);
+    if (c.expected.empty())
+        EXPECT_FALSE(chosen.has_value()) << *chosen;
+    else
+        EXPECT_EQ(chosen.value_or("<nothing>"), expand(c.expected, folder.path()));
+}
+
+const ChoiceCase kChoiceCases[] = {
+    {"OwnNameWinsOverAnArgument", true, {"@other.pgt"}, {"other.pgt"}, "@bin/story.pgt"},
+    {"OwnNameWithoutArguments", true, {}, {}, "@bin/story.pgt"},
+    {"ExistingArgumentUnchanged", false, {"@other.pgt", "@x.pgt"}, {"other.pgt"}, "@other.pgt"},
+    {"AnyExtensionWillDo", false, {"@notes.txt"}, {"notes.txt"}, "@notes.txt"},
+    {"MissingArgumentGivesNothing", false, {"@missing.pgt"}, {}, ""},
+    {"OnlyTheFirstArgumentCounts", false, {"@missing.pgt", "@other.pgt"}, {"other.pgt"}, ""},
+    {"FolderIsNoGameFile", false, {"@dir.pgt"}, {}, ""},
+    {"NothingAtAll", false, {}, {}, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, ChooseGameFileTest, ::testing::ValuesIn(kChoiceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PathsTest, RelativeArgumentStaysRelative)
+{
+    TestFolder folder;
+    folder.write("rel.pgt", "[0]\n");
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    const auto chosen = chooseGameFile(folder.file("bin/player"), {"rel.pgt"});
+    std::filesystem::current_path(before);
+    EXPECT_EQ(chosen.value_or("<nothing>"), "rel.pgt");
+}
+
+struct SafeCase {
+    std::string name;
+    std::string expected;
+    friend void PrintTo(const SafeCase& c, std::ostream* os) { *os << c.expected; }
+};
+
+class SafeFileNameTest : public ::testing::TestWithParam<SafeCase> {};
+
+TEST_P(SafeFileNameTest, StaysOneNameInTheFolder)
+{
+    EXPECT_EQ(safeFileName(GetParam().name), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SafeFileNameTest,
+    ::testing::Values(SafeCase{"Wyprawa", "Wyprawa"}, SafeCase{"Gra bez nazwy", "Gra bez nazwy"},
+                      SafeCase{"", "_"}, SafeCase{".", "_"}, SafeCase{"..", "_"},
+                      SafeCase{"/", "_"}, SafeCase{"../../etc/passwd", ".._.._etc_passwd"},
+                      SafeCase{"a\\b", "a_b"}, SafeCase{"C:x", "C_x"},
+                      SafeCase{"Co dalej?", "Co dalej_"}, SafeCase{"a*b|c<d>e\"f", "a_b_c_d_e_f"},
+                      SafeCase{"tab\there", "tab_here"}, SafeCase{"del\x7F", "del_"},
+                      SafeCase{"...", "..."}, SafeCase{".ukryta", ".ukryta"},
+                      SafeCase{"Zamek \xA3\xB9ki \xAF\xF3\xB3w", "Zamek \xA3\xB9ki \xAF\xF3\xB3w"}));
+
+class SideFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const char* old = std::getenv("XDG_DATA_HOME"))
+            m_oldXdg = old;
+        ::setenv("XDG_DATA_HOME", m_data.path().c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (m_oldXdg)
+            ::setenv("XDG_DATA_HOME", m_oldXdg->c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
+    }
+    TestFolder m_data;
+    TestFolder m_bin;
+
+private:
+    std::optional<std::string> m_oldXdg;
+};
+
+TEST_F(SideFolderTest, WritableExecutableFolderHoldsTheSideFiles)
+{
+    EXPECT_EQ(sideFolder(m_bin.file("story")), m_bin.path());
+}
+
+TEST_F(SideFolderTest, ReadOnlyExecutableFolderFallsBackToThePerUserFolder)
+{
+    ASSERT_EQ(::chmod(m_bin.path().c_str(), 0555), 0);
+    const std::string side = sideFolder(m_bin.file("story"));
+    EXPECT_EQ(side, m_data.path() + "velmora/story/");
+    EXPECT_TRUE(std::filesystem::is_directory(side));
+}
+
+TEST_F(SideFolderTest, MissingExecutableFolderFallsBackToThePerUserFolder)
+{
+    EXPECT_EQ(sideFolder(m_bin.file("gone/player")), m_data.path() + "velmora/player/");
+}
+
+} // namespace
