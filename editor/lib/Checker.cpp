@@ -1,0 +1,363 @@
+#include "Checker.h"
+
+#include "Cp1250.h"
+#include "GameFormat.h"
+#include "GameScan.h"
+#include "ProfileStore.h"
+
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <map>
+#include <set>
+
+namespace velmora::check {
+namespace {
+
+// The first display line of the choice rows.
+constexpr int kFirstChoiceRow = 16;
+
+// Game text (Windows-1250) quoted inside a message that is composed in UTF-8.
+std::string quoted(std::string_view bytes) { return "„" + cp1250::toUtf8(bytes) + "”"; }
+std::string shown(std::string_view bytes) { return cp1250::toUtf8(bytes); }
+
+struct Choice {
+    int k = 0; // 1 to 4
+    const ScanEntry* label = nullptr;
+    const ScanEntry* target = nullptr;
+    bool offered() const { return label && !label->value.empty(); }
+};
+
+std::array<Choice, 4> choicesOf(const ScanSection& s) {
+    std::array<Choice, 4> out;
+    for (int k = 0; k < game::kChoices; ++k)
+        out[k] = Choice{k + 1, GameScan::entry(s, game::kKeyChoiceLabels[k]),
+                        GameScan::entry(s, game::kKeyChoiceTargets[k])};
+    return out;
+}
+
+// The number the player reads a target as: missing, empty or unreadable is 0.
+std::int32_t playerTarget(const Choice& c) {
+    if (!c.target)
+        return game::kPlayerDefaultTarget;
+    return parseInt32(c.target->value).value_or(game::kPlayerDefaultTarget);
+}
+
+// The display line on which the paragraph text ends, laid out as the player's redraw lays it out.
+int lastTextRow(const Screen& prepared, int row, std::string_view text) {
+    Screen screen = prepared;
+    const auto before = static_cast<int>(screen.displayLines().size());
+    screen.writeRow(row, text);
+    return row + static_cast<int>(screen.displayLines().size()) - before;
+}
+
+class Checker {
+public:
+    Checker(std::string_view bytes, const Options& options)
+        : m_scan(bytes), m_columns(std::max(1, options.columns)) {}
+
+    std::vector<Finding> run() {
+        readTitleBlock();
+        checkSectionNames();
+        walkChoices();
+        checkReachability();
+        checkTexts();
+        checkRemoveTexts();
+        checkWideLines();
+        checkDuplicateKeys();
+        std::stable_sort(m_findings.begin(), m_findings.end(),
+                         [](const Finding& a, const Finding& b) { return a.line < b.line; });
+        return std::move(m_findings);
+    }
+
+private:
+    void add(Rule rule, int line, std::string_view section, const std::string& utf8) {
+        m_findings.push_back(Finding{severityOf(rule), rule, line, std::string(section),
+                                     cp1250::fromUtf8Lossy(utf8)});
+    }
+
+    // Sections whose content the player shows: visible, not the title block, with a name the
+    // player looks up. The start screen is one of them.
+    bool isPlayed(const ScanSection& s) const {
+        if (!s.visible || GameScan::isMain(s))
+            return false;
+        const auto n = playerParagraphNumber(s.name);
+        return n && *n != game::kTargetEnd && *n != game::kTargetLoad;
+    }
+    static bool isStart(const ScanSection& s) { return s.name == game::kSectionStart; }
+
+    void readTitleBlock() {
+        const auto shownText = m_scan.value(game::kSectionMain, game::kKeyHeaderShown);
+        m_headerShown = shownText ? parseInt32(*shownText).value_or(1) != 0
+                                  : game::kDefaultHeaderShown;
+        m_screen = Screen(m_columns);
+        m_screen.clear();
+        m_screen.appendEmptyRows(Screen::kRows);
+        if (m_headerShown)
+            for (int i = 0; i < 3; ++i)
+                m_screen.writeRow(
+                    i, m_scan.value(game::kSectionMain, game::kKeyHeaderLines[i]).value_or(""));
+    }
+
+    void checkSectionNames() {
+        for (const auto& s : m_scan.sections()) {
+            if (!s.visible) {
+                const auto* first = m_scan.find(s.name);
+                add(Rule::CaseTwin, s.line, s.name,
+                    "sekcja [" + shown(s.name) + "] różni się od [" + shown(first->name) +
+                        "] z wiersza " + std::to_string(first->line) +
+                        " tylko wielkością liter: programy czytają tylko pierwszą z nich");
+                continue;
+            }
+            if (GameScan::isMain(s) || isPlayed(s))
+                continue;
+            const auto n = playerParagraphNumber(s.name);
+            if (s.name.empty())
+                add(Rule::UnreachableName, s.line, s.name,
+                    "sekcja bez nazwy: gracz nigdy jej nie odczyta");
+            else if (n)
+                add(Rule::UnreachableName, s.line, s.name,
+                    "sekcji [" + shown(s.name) + "] gracz nigdy nie pokaże: " +
+                        (*n == game::kTargetEnd ? "cel -1 kończy grę"
+                                                : "cel -2 wczytuje zapisaną grę"));
+            else
+                add(Rule::UnreachableName, s.line, s.name,
+                    "sekcji [" + shown(s.name) +
+                        "] gracz nigdy nie odczyta: numer paragrafu musi być liczbą dziesiętną "
+                        "bez zer na początku, znaku + i odstępów");
+        }
+    }
+
+    void walkChoices() {
+        for (const auto& s : m_scan.sections()) {
+            if (!isPlayed(s))
+                continue;
+            for (const auto& c : choicesOf(s)) {
+                const std::string which = "wybór " + std::to_string(c.k);
+                if (!c.offered()) {
+                    if (c.target && !c.target->value.empty())
+                        add(Rule::TargetWithoutLabel, c.target->line, s.name,
+                            which + " ma cel " + quoted(c.target->value) +
+                                ", ale nie ma opisu: gracz go nie zaproponuje");
+                    continue;
+                }
+                ++m_offered[&s];
+                const std::string labelled = which + " (" + quoted(c.label->value) + ")";
+                if (!c.target || c.target->value.empty()) {
+                    add(Rule::EmptyTarget, c.target ? c.target->line : c.label->line, s.name,
+                        labelled + " nie ma celu: prowadzi do ekranu startowego i opróżnia "
+                                   "ekwipunek");
+                    m_edges[&s].push_back(game::kTargetStart);
+                    continue;
+                }
+                const auto parsed = parseInt32(c.target->value);
+                if (!parsed) {
+                    add(Rule::NonDecimalTarget, c.target->line, s.name,
+                        "cel " + quoted(c.target->value) + " wyboru " + std::to_string(c.k) +
+                            " nie jest liczbą: gracz czyta go jako 0 (ekran startowy, "
+                            "ekwipunek opróżniony)");
+                } else if (game::sectionName(*parsed) != c.target->value) {
+                    add(Rule::NonDecimalTarget, c.target->line, s.name,
+                        "cel " + quoted(c.target->value) + " wyboru " + std::to_string(c.k) +
+                            " nie jest zwykłą liczbą dziesiętną: gracz czyta go jako " +
+                            std::to_string(*parsed));
+                }
+                const auto n = playerTarget(c);
+                if (n == game::kTargetEnd || n == game::kTargetLoad)
+                    continue;
+                // A missing start screen is reported once, as the file's own finding.
+                if (n != game::kTargetStart && !m_scan.find(game::sectionName(n)))
+                    add(Rule::MissingTarget, c.target->line, s.name,
+                        labelled + " prowadzi do paragrafu " + std::to_string(n) +
+                            ", którego nie ma: gracz pokaże „" +
+                            shown(game::kBadParagraphText) + "”");
+                m_edges[&s].push_back(n);
+            }
+        }
+    }
+
+    void checkReachability() {
+        std::deque<const ScanSection*> queue;
+        if (const auto* start = m_scan.find(game::kSectionStart)) {
+            queue.push_back(start);
+            m_reached.insert(start);
+        } else {
+            add(Rule::Stuck, 0, game::kSectionStart,
+                "brak sekcji [0]: ekran startowy jest pusty i nie ma żadnego wyboru");
+        }
+        while (!queue.empty()) {
+            const auto* s = queue.front();
+            queue.pop_front();
+            for (const auto n : m_edges[s]) {
+                const auto* next = m_scan.find(game::sectionName(n));
+                if (next && m_reached.insert(next).second)
+                    queue.push_back(next);
+            }
+        }
+        for (const auto& s : m_scan.sections()) {
+            if (!isPlayed(s))
+                continue;
+            const bool reached = m_reached.count(&s) != 0;
+            if (reached && m_offered[&s] == 0)
+                add(Rule::Stuck, s.line, s.name,
+                    isStart(s) ? std::string("ekran startowy nie ma żadnego wyboru z opisem: gry "
+                                             "nie da się zacząć")
+                               : "paragraf " + shown(s.name) +
+                                     " nie ma żadnego wyboru z opisem: czytelnik utknie");
+            if (!reached)
+                add(Rule::Unreachable, s.line, s.name,
+                    "paragraf " + shown(s.name) +
+                        " jest nieosiągalny: żaden ciąg wyborów nie prowadzi do niego z ekranu "
+                        "startowego");
+        }
+    }
+
+    void checkTexts() {
+        const int row = m_headerShown ? 4 : 0;
+        for (const auto& s : m_scan.sections()) {
+            if (!isPlayed(s) || isStart(s))
+                continue;
+            const auto* text = GameScan::entry(s, game::kKeyText);
+            const std::string bad = "„" + shown(game::kBadParagraphText) + "”";
+            if (!text) {
+                add(Rule::EmptyText, s.line, s.name,
+                    "paragraf " + shown(s.name) + " nie ma wpisu Text: gracz pokaże " + bad);
+                continue;
+            }
+            if (text->value.empty()) {
+                add(Rule::EmptyText, text->line, s.name,
+                    "treść paragrafu " + shown(s.name) +
+                        " jest pusta: po optymalizacji gracz pokaże " + bad);
+                continue;
+            }
+            const int last = lastTextRow(m_screen, row, text->value);
+            if (last >= kFirstChoiceRow)
+                add(Rule::TextOverflow, text->line, s.name,
+                    "treść paragrafu " + shown(s.name) + " zajmuje " +
+                        std::to_string(last - row + 1) + " wierszy ekranu, a mieści się " +
+                        std::to_string(kFirstChoiceRow - row) +
+                        ": wchodzi na wiersze wyborów i zostanie przez nie zasłonięta");
+        }
+    }
+
+    void checkRemoveTexts() {
+        std::vector<const std::string*> adds;
+        for (const auto& s : m_scan.sections())
+            if (isPlayed(s))
+                if (const auto* e = GameScan::entry(s, game::kKeyAdd); e && !e->value.empty())
+                    adds.push_back(&e->value);
+        for (const auto& s : m_scan.sections()) {
+            if (!isPlayed(s))
+                continue;
+            for (const char* key : {game::kKeyRemove1, game::kKeyRemove2}) {
+                const auto* e = GameScan::entry(s, key);
+                if (!e || e->value.empty())
+                    continue;
+                const bool added = std::any_of(adds.begin(), adds.end(), [&](const auto* a) {
+                    return a->find(e->value) != std::string::npos;
+                });
+                if (!added)
+                    add(Rule::RemoveNeverAdded, e->line, s.name,
+                        "tekstu " + quoted(e->value) + " (" + key +
+                            ") nie dodaje żaden paragraf: usuwanie niczego nie zmieni");
+            }
+        }
+    }
+
+    void checkWideLines() {
+        const auto check = [&](const ScanSection& s, const std::string& key,
+                               const std::string& what) {
+            const auto* e = GameScan::entry(s, key);
+            if (!e || Screen::wrap(e->value, m_columns).size() <= 1)
+                return;
+            add(Rule::WideLine, e->line, s.name,
+                what + " ma " + std::to_string(e->value.size()) + " znaków, a ekran " +
+                    std::to_string(m_columns) +
+                    " kolumn: zawinie się, a następny wiersz zasłoni jego koniec");
+        };
+        if (const auto* main = m_scan.find(game::kSectionMain); main && m_headerShown)
+            for (int i = 0; i < 3; ++i)
+                check(*main, game::kKeyHeaderLines[i],
+                      "wiersz nagłówka " + std::to_string(i + 1));
+        if (const auto* start = m_scan.find(game::kSectionStart))
+            for (int i = 1; i <= game::kLogoLines; ++i)
+                check(*start, game::logoKey(i), "wiersz logo " + std::to_string(i));
+    }
+
+    void checkDuplicateKeys() {
+        for (const auto& s : m_scan.sections()) {
+            if (!s.visible)
+                continue;
+            for (std::size_t i = 0; i < s.entries.size(); ++i) {
+                const auto& e = s.entries[i];
+                const auto* first = GameScan::entry(s, e.key);
+                if (first == &e)
+                    continue;
+                add(Rule::DuplicateKey, e.line, s.name,
+                    "klucz " + quoted(e.key) + " stoi w sekcji [" + shown(s.name) +
+                        "] drugi raz (pierwszy w wierszu " + std::to_string(first->line) +
+                        "): czytany jest tylko pierwszy");
+            }
+        }
+    }
+
+    GameScan m_scan;
+    int m_columns;
+    bool m_headerShown = true;
+    Screen m_screen;
+    std::map<const ScanSection*, std::vector<std::int32_t>> m_edges;
+    std::map<const ScanSection*, int> m_offered; // labelled choices
+    std::set<const ScanSection*> m_reached;
+    std::vector<Finding> m_findings;
+};
+
+} // namespace
+
+std::vector<Finding> checkGame(std::string_view bytes, const Options& options) {
+    return Checker(bytes, options).run();
+}
+
+std::optional<std::vector<Finding>> checkFile(const std::string& path, const Options& options) {
+    const auto bytes = readFileBytes(path);
+    if (!bytes)
+        return std::nullopt;
+    return checkGame(*bytes, options);
+}
+
+const char* severityName(Severity severity) {
+    return severity == Severity::Error ? "error" : "warning";
+}
+
+Severity severityOf(Rule rule) {
+    switch (rule) {
+    case Rule::MissingTarget:
+    case Rule::Stuck:
+    case Rule::UnreachableName:
+    case Rule::CaseTwin:
+    case Rule::TextOverflow:
+        return Severity::Error;
+    default:
+        return Severity::Warning;
+    }
+}
+
+const char* ruleName(Rule rule) {
+    switch (rule) {
+    case Rule::MissingTarget: return "missing-target";
+    case Rule::Stuck: return "stuck";
+    case Rule::UnreachableName: return "unreachable-name";
+    case Rule::CaseTwin: return "case-twin";
+    case Rule::TextOverflow: return "text-overflow";
+    case Rule::Unreachable: return "unreachable";
+    case Rule::EmptyTarget: return "empty-target";
+    case Rule::TargetWithoutLabel: return "target-without-label";
+    case Rule::NonDecimalTarget: return "non-decimal-target";
+    case Rule::EmptyText: return "empty-text";
+    case Rule::RemoveNeverAdded: return "remove-never-added";
+    case Rule::WideLine: return "wide-line";
+    case Rule::DuplicateKey: return "duplicate-key";
+    }
+    return "?";
+}
+
+} // namespace velmora::check
