@@ -1,0 +1,160 @@
+#include "Session.h"
+
+#include "SavedGame.h"
+
+#include <exception>
+
+namespace velmora::term {
+
+Key keyForChar(int ch) {
+    switch (ch) {
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+        return {Command::Digit, static_cast<char>(ch)};
+    case '\n':
+    case '\r':
+        return {Command::Enter};
+    case 's':
+    case 'S':
+    case 'z':
+    case 'Z':
+        return {Command::Save};
+    case 'l':
+    case 'L':
+    case 'w':
+    case 'W':
+        return {Command::Load};
+    case 'q':
+    case 'Q':
+    case 27:
+        return {Command::Quit};
+    default:
+        return {};
+    }
+}
+
+std::string errorBoxText(std::string message) {
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+        message += '.';
+    return message;
+}
+
+Session::Session(std::string gamePath, std::string sideFolder, int columns)
+    : m_gameFile(std::move(gamePath)), m_engine(m_gameFile, columns),
+      m_sideFolder(std::move(sideFolder)) {
+    m_engine.onEnd = [this] { m_ended = true; };
+    m_engine.onLoad = [this] { saved::load(m_engine, m_sideFolder); };
+}
+
+// Runs `action`; an error of the system's own becomes error() and play goes on, as the window's
+// one guard at its edge does.
+template <class F> Outcome Session::guarded(Outcome success, F&& action) {
+    try {
+        action();
+    } catch (const std::exception& e) {
+        m_error = errorBoxText(e.what());
+        return Outcome::Failed;
+    }
+    return m_ended ? Outcome::Ended : success;
+}
+
+void Session::start() {
+    m_error.clear();
+    try {
+        m_scheme = colours::readScheme(colours::optionsPath(m_sideFolder));
+    } catch (const std::exception& e) {
+        // The start screen still comes, in the default colours.
+        m_scheme = colours::Scheme{};
+        m_error = errorBoxText(e.what());
+    }
+    const std::string schemeError = m_error;
+    m_error.clear();
+    guarded(Outcome::Moved, [this] {
+        m_engine.readTitleBlock();
+        m_engine.LadujParagraf(0);
+    });
+    if (m_error.empty())
+        m_error = schemeError;
+}
+
+Outcome Session::press(const Key& key) {
+    if (finished())
+        return Outcome::Nothing;
+    // Any key dismisses the error shown, as OK closes the window's error box.
+    m_error.clear();
+    switch (key.command) {
+    case Command::None:
+        return Outcome::Nothing;
+    case Command::Digit:
+        // The line holds one character: a digit typed while it is full is not added.
+        if (!m_input.empty())
+            return Outcome::Nothing;
+        m_input.assign(1, key.digit);
+        return Outcome::Typed;
+    case Command::Erase:
+        if (m_input.empty())
+            return Outcome::Nothing;
+        m_input.clear();
+        return Outcome::Typed;
+    case Command::Enter:
+        return enter();
+    case Command::Save:
+        return guarded(Outcome::Saved, [this] { saved::save(m_engine, m_sideFolder); });
+    case Command::Load:
+        return guarded(Outcome::Loaded, [this] { saved::load(m_engine, m_sideFolder); });
+    case Command::Quit:
+        m_quit = true;
+        return Outcome::Quit;
+    }
+    return Outcome::Nothing;
+}
+
+Outcome Session::enter() {
+    if (m_input.empty())
+        return Outcome::Nothing;
+    const int n = m_input[0] - '0';
+    if (!m_engine.hasChoice(n)) {
+        m_input.clear();
+        return Outcome::NoChoice;
+    }
+    // The load runs before the line is emptied, as in the window; a failed load keeps it.
+    const Outcome outcome =
+        guarded(Outcome::Moved, [&] { m_engine.LadujParagraf(m_engine.ChoiceTargets[n - 1]); });
+    if (outcome != Outcome::Failed)
+        m_input.clear();
+    return outcome;
+}
+
+void Session::resize(int columns) {
+    if (columns > 0 && columns != m_engine.screen().columns())
+        m_engine.screen().setColumns(columns);
+}
+
+std::string Session::savedGamePath() const {
+    return saved::path(m_sideFolder, m_engine.GameName);
+}
+
+const std::string& Session::keysHelp() {
+    // "Wybór" and "Wyjście" in Windows-1250.
+    static const std::string help = "1-4 i Enter: wyb\xF3r   F2/z: Zapisz   F3/w: Wczytaj   "
+                                    "q/Esc: Wyj\x9C" "cie";
+    return help;
+}
+
+std::vector<std::string> Session::frame(int rows) const {
+    std::vector<std::string> out;
+    if (rows <= 0)
+        return out;
+    const int textRows = rows >= 2 ? rows - 2 : 0;
+    const auto& lines = m_engine.screen().displayLines();
+    for (int r = 0; r < textRows; ++r)
+        out.push_back(r < static_cast<int>(lines.size()) ? lines[r] : std::string());
+    out.push_back(std::string(kPrompt) + m_input);
+    if (rows >= 2)
+        out.push_back(m_error.empty() ? keysHelp() : m_error);
+    return out;
+}
+
+} // namespace velmora::term
