@@ -9,4 +9,4 @@ game=examples/wyprawa.pgt
 if [ -x build/bin/player ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
   exec build/bin/player "$game"
 fi
-exec build/bin/velmora sections "$game"
+exec build/bin/velmora play "$game"
