@@ -75,6 +75,7 @@ void Session::start() {
         m_engine.readTitleBlock();
         m_engine.LadujParagraf(0);
     });
+    m_started = true;
     if (m_error.empty())
         m_error = schemeError;
 }
@@ -128,8 +129,13 @@ Outcome Session::enter() {
 }
 
 void Session::resize(int columns) {
-    if (columns > 0 && columns != m_engine.screen().columns())
-        m_engine.screen().setColumns(columns);
+    if (columns <= 0 || columns == m_engine.screen().columns())
+        return;
+    m_engine.screen().setColumns(columns);
+    // Drawn anew from the paragraph state, as a load at this width draws it (rows written at
+    // the old width would otherwise keep their old places in the wrapped text).
+    if (m_started)
+        m_engine.redrawInventoryRow();
 }
 
 std::string Session::savedGamePath() const {

@@ -68,7 +68,8 @@ public:
     void start();
     // Runs one key. After Ended or Quit the session takes no more keys (Nothing).
     Outcome press(const Key& key);
-    // Changes the width: the screen wraps its display lines again at `columns`.
+    // Changes the width: the screen is drawn again at `columns` as a load of the current
+    // paragraph with the current inventory draws it.
     void resize(int columns);
 
     bool ended() const { return m_ended; }
@@ -110,6 +111,7 @@ private:
     colours::Scheme m_scheme;
     std::string m_input;
     std::string m_error;
+    bool m_started = false;
     bool m_ended = false;
     bool m_quit = false;
 };

@@ -29,35 +29,47 @@ std::string printable(std::string_view cp1250) {
     return out;
 }
 
-// One character at a time, so a character the target cannot hold costs one "?" and the
-// columns stay in step.
+// The nearest ASCII character of each Windows-1250 byte from 0x80 on: the letter without its
+// mark, the quote or dash of the same look. It does not depend on the locale's tables.
+constexpr std::string_view kAsciiOf = "E?,?\".++?%S<STZZ"
+                                      "?''\"\"*--?Ts>stzz"
+                                      " ^^L*A|S\"CS<--RZ"
+                                      "o+,l'uP.,as>L\"lz"
+                                      "RAAAALCCCEEEEIID"
+                                      "DNNOOOOxRUUUUYTs"
+                                      "raaaalccceeeeiid"
+                                      "dnnoooo/ruuuuyt'";
+static_assert(kAsciiOf.size() == 128);
+
+// One character at a time, so each byte stays one column: what the character set holds
+// exactly, else the nearest ASCII character.
 std::string throughIconv(const std::string& codeset, const std::string& cp1250) {
-    const std::string target = codeset + "//TRANSLIT";
-    iconv_t cd = iconv_open(target.c_str(), "WINDOWS-1250");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return cp1250;
+    iconv_t cd = iconv_open(codeset.c_str(), "WINDOWS-1250");
     std::string out;
     for (char c : cp1250) {
-        if (static_cast<unsigned char>(c) < 0x80) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
             out += c;
             continue;
         }
-        char in[1] = {c};
-        char buffer[16];
-        char* inPtr = in;
-        size_t inLeft = 1;
-        char* outPtr = buffer;
-        size_t outLeft = sizeof buffer;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        const size_t done = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-        const size_t length = sizeof buffer - outLeft;
-        // Transliteration may give several characters ("ß" as "ss"): only one column is there.
-        if (done == static_cast<size_t>(-1) || length == 0)
-            out += '?';
-        else
-            out += length == 1 ? std::string(buffer, 1) : std::string(1, buffer[0]);
+        if (cd != reinterpret_cast<iconv_t>(-1)) {
+            char in[1] = {c};
+            char buffer[8];
+            char* inPtr = in;
+            size_t inLeft = 1;
+            char* outPtr = buffer;
+            size_t outLeft = sizeof buffer;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1) &&
+                sizeof buffer - outLeft == 1) {
+                out += buffer[0];
+                continue;
+            }
+        }
+        out += kAsciiOf[b - 0x80];
     }
-    iconv_close(cd);
+    if (cd != reinterpret_cast<iconv_t>(-1))
+        iconv_close(cd);
     return out;
 }
 

@@ -11,8 +11,9 @@ namespace velmora::term {
 // Turns Windows-1250 text into the bytes of a terminal's character set, one character for
 // every byte, so the screen's columns stay the terminal's columns: control characters (and the
 // five bytes Windows-1250 leaves undefined) show as "?", a tab as a blank. UTF-8 goes through
-// the one codec of the kit; Windows-1250 passes unchanged; any other character set through
-// iconv with transliteration ("ł" as "l" in ASCII), "?" for what it cannot show.
+// the one codec of the kit; Windows-1250 passes unchanged; any other single-byte character set
+// through iconv, with the nearest ASCII character ("ł" as "l", "„" as '"') for what it cannot
+// hold.
 class Encoder {
 public:
     // For a character-set name as nl_langinfo(CODESET) gives it ("UTF-8", "ANSI_X3.4-1968").
