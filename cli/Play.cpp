@@ -1,4 +1,5 @@
 // velmora play: the player in a terminal, or played from a script.
+#include "Arguments.h"
 #include "Command.h"
 #include "Paths.h"
 #include "Screen.h"
@@ -71,52 +72,25 @@ const Command& command() {
 }
 
 int play(const std::vector<std::string>& args) {
-    std::string game;
-    std::optional<std::string> script;
-    std::optional<std::string> sideFolder;
-    std::optional<int> columns;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size())
-                return false;
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--script") {
-            if (!value(v))
-                return usageError(command(), "--script needs the keys");
-            script = v;
-        } else if (a == "--side-folder") {
-            if (!value(v) || v.empty())
-                return usageError(command(), "--side-folder needs a folder");
-            sideFolder = v;
-        } else if (a == "--columns") {
-            int n = 0;
-            try {
-                if (!value(v))
-                    throw std::invalid_argument(v);
-                std::size_t used = 0;
-                n = std::stoi(v, &used);
-                if (used != v.size())
-                    throw std::invalid_argument(v);
-            } catch (const std::exception&) {
-                return usageError(command(), "--columns needs a number");
-            }
-            if (n < 1 || n > 1000)
-                return usageError(command(), "--columns must be from 1 to 1000");
-            columns = n;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return usageError(command(), "unknown option '" + a + "'");
-        } else if (game.empty()) {
-            game = a;
-        } else {
-            return usageError(command(), "one game file only");
-        }
-    }
-    if (game.empty())
+    const auto a = parseArguments(args, {}, {"--script", "--columns", "--side-folder"});
+    if (!a.error.empty())
+        return usageError(command(), a.error);
+    if (a.positional.empty())
         return usageError(command(), "which game? Give a .pgt file");
+    if (a.positional.size() > 1)
+        return usageError(command(), "one game file only");
+    const std::string& game = a.positional[0];
+    const std::optional<std::string> script = a.value("--script");
+    const std::optional<std::string> sideFolder = a.value("--side-folder");
+    if (sideFolder && sideFolder->empty())
+        return usageError(command(), "--side-folder needs a folder");
+    std::optional<int> columns;
+    if (const auto text = a.value("--columns")) {
+        const auto n = parseCount(*text, 1, 1000);
+        if (!n)
+            return usageError(command(), "--columns must be a number from 1 to 1000");
+        columns = static_cast<int>(*n);
+    }
     std::error_code ec;
     if (!std::filesystem::is_regular_file(game, ec))
         return fail("play", "no such game file: " + game);

@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"UnknownKey", {"play", kWyprawa, "--script", "1x", "--side-folder", "/tmp"}, 2,
          "unknown key 'x' at character 2"},
         {"BadColumns", {"play", kWyprawa, "--columns", "0"}, 2, "--columns"},
-        {"UnknownOption", {"play", kWyprawa, "--fast"}, 2, "unknown option '--fast'"},
+        {"UnknownOption", {"play", kWyprawa, "--fast"}, 2, "unknown option --fast"},
         {"NotATerminal", {"play", kWyprawa}, 0, "=== start: paragraph 0 ==="},
         {"Help", {"play", "--help"}, 0, "--script KEYS"},
     }),
