@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <unordered_set>
 
 namespace velmora::check {
 namespace {
@@ -241,11 +242,17 @@ private:
     }
 
     void checkRemoveTexts() {
-        std::vector<const std::string*> adds;
+        // Most remove-texts are some add-text exactly; only the others are searched for inside
+        // the add-texts, joined with a byte no value holds.
+        std::unordered_set<std::string_view> adds;
+        std::string joined;
         for (const auto& s : m_scan.sections())
             if (isPlayed(s))
-                if (const auto* e = GameScan::entry(s, game::kKeyAdd); e && !e->value.empty())
-                    adds.push_back(&e->value);
+                if (const auto* e = GameScan::entry(s, game::kKeyAdd); e && !e->value.empty()) {
+                    adds.insert(e->value);
+                    joined += e->value;
+                    joined += '\n';
+                }
         for (const auto& s : m_scan.sections()) {
             if (!isPlayed(s))
                 continue;
@@ -253,9 +260,8 @@ private:
                 const auto* e = GameScan::entry(s, key);
                 if (!e || e->value.empty())
                     continue;
-                const bool added = std::any_of(adds.begin(), adds.end(), [&](const auto* a) {
-                    return a->find(e->value) != std::string::npos;
-                });
+                const bool added =
+                    adds.count(e->value) != 0 || joined.find(e->value) != std::string::npos;
                 if (!added)
                     add(Rule::RemoveNeverAdded, e->line, s.name,
                         "tekstu " + quoted(e->value) + " (" + key +
