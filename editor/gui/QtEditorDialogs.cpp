@@ -1,0 +1,106 @@
+#include "EditorDialogs.h"
+
+#include "Cp1250Input.h"
+#include "GameFormat.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+
+namespace {
+
+QString gameFilter() { return QString::fromLatin1(velmora::game::kEditorFilter); }
+
+void box(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text) {
+    QMessageBox message(icon, caption, text, QMessageBox::Ok, parent);
+    message.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    message.exec();
+}
+
+} // namespace
+
+QString QtEditorDialogs::saveGameFile(QWidget* parent) {
+    QFileDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("Zapisuj"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(gameFilter());
+    dialog.setDefaultSuffix(QString::fromLatin1(velmora::game::kExtension));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QString QtEditorDialogs::openGameFile(QWidget* parent) {
+    QFileDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("Otwieraj"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(gameFilter());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QString QtEditorDialogs::chooseFolder(QWidget* parent, const QString& title, const QString& prompt,
+                                      const QString& start) {
+    QFileDialog dialog(parent, title, start);
+    dialog.setObjectName(QStringLiteral("Dialog"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setOption(QFileDialog::DontUseNativeDialog); // the native one has no place for a prompt
+    dialog.setLabelText(QFileDialog::LookIn, prompt);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QString> QtEditorDialogs::getText(QWidget* parent, const QString& caption,
+                                                const QString& prompt, int maxLength) {
+    QInputDialog dialog(parent);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Cancel"));
+    velmora::gui::Cp1250Validator validator;
+    if (auto* line = dialog.findChild<QLineEdit*>()) {
+        line->setMaxLength(maxLength);
+        line->setValidator(&validator);
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
+bool QtEditorDialogs::confirm(QWidget* parent, const QString& caption, const QString& text) {
+    QMessageBox message(QMessageBox::Question, caption, text,
+                        QMessageBox::Ok | QMessageBox::Cancel, parent);
+    message.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    message.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancel"));
+    message.setDefaultButton(QMessageBox::Ok);
+    message.setEscapeButton(QMessageBox::Cancel);
+    return message.exec() == QMessageBox::Ok;
+}
+
+void QtEditorDialogs::information(QWidget* parent, const QString& caption, const QString& text) {
+    box(parent, QMessageBox::Information, caption, text);
+}
+
+void QtEditorDialogs::error(QWidget* parent, const QString& caption, const QString& text) {
+    box(parent, QMessageBox::Critical, caption, text);
+}
+
+int QtEditorDialogs::execDialog(QDialog* dialog) { return dialog->exec(); }
+
+bool QtEditorDialogs::startDetached(const QString& program, const QStringList& arguments) {
+    return QProcess::startDetached(program, arguments);
+}
+
+void QtEditorDialogs::openUrl(const QUrl& url) { QDesktopServices::openUrl(url); }

@@ -1,0 +1,153 @@
+// The editor's main window: the toolbar, the three tabs of fields and the status bar with the
+// hint line, and the handlers of its commands (New, Open, Save, the paragraph commands,
+// Information, Help, Exit).
+//
+// The fields are the only buffer: every command reads or writes the game file directly through
+// the window's one profile store, which points at the file named by the path box `NazwaPliku`
+// (empty before New or Open). Every handler runs its body inside guard(): an error it raises ends
+// the command and is shown in a message box with the error icon.
+//
+// Other parts of the editor extend the window through the public members below: they add
+// handlers to the Test, Optimize and Build buttons, add tabs to `pages()`, select a paragraph
+// with selectParagraph() and follow the file through currentFileChanged() and gameFileWritten().
+#pragma once
+
+#include "ProfileStore.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+class EditorDialogs;
+class QCheckBox;
+class QComboBox;
+class QDialog;
+class QLineEdit;
+class QStatusBar;
+class QStringListModel;
+class QTabWidget;
+class QToolButton;
+
+namespace velmora::gui {
+class HelpWindow;
+class HintTracker;
+class ParagraphTextEdit;
+class Cp1250Validator;
+class SwitchableList;
+} // namespace velmora::gui
+
+class TGlowna : public QWidget {
+    Q_OBJECT
+public:
+    // `executablePath` is the editor's own executable; its folder holds "Pomoc.html" and the
+    // player. The dialogs are used for every question, message and dialog the window shows.
+    TGlowna(EditorDialogs& dialogs, const QString& executablePath, QWidget* parent = nullptr);
+    ~TGlowna() override;
+
+    // The current game file as the path box shows it; empty when none is open.
+    QString gameFilePath() const;
+    velmora::ProfileStore& store() { return m_store; }
+    EditorDialogs& dialogs() { return m_dialogs; }
+    QString executablePath() const { return m_executablePath; }
+    // The folder of the executable, ending in the platform's separator.
+    QString executableFolder() const;
+    // The page control `Zakladki`; a further tab may be added to it.
+    QTabWidget* pages() const { return m_pages; }
+    // The paragraph numbers of the drop-down lists as the last refresh left them.
+    QStringList paragraphNumbers() const;
+
+    // The information window that Information shows (created hidden by main); without one, the
+    // window makes its own on first use.
+    void setInfoWindow(QDialog* info);
+    // Where Save takes the "Data" stamp from; by default the locale's long date and time now.
+    void setStampSource(std::function<QString()> stamp);
+
+    // Puts `number` into the selector and loads that paragraph, as picking it would.
+    void selectParagraph(const QString& number);
+    // Shows `text` in the status bar until the hint under the mouse changes.
+    void showStatus(const QString& text);
+    // Runs a handler's body: an error it throws is shown in the error box. Whether it ran to its
+    // end.
+    bool guard(const std::function<void()>& body);
+
+    // Refills the lists of the eight number drop-downs and the selector from the game file's
+    // section names; the texts the boxes show stay.
+    void OdswiezNumery();
+
+signals:
+    // After New or Open made a file current.
+    void currentFileChanged(const QString& path);
+    // After Save, Save paragraph, Add (when it wrote) and Delete changed the game file.
+    void gameFileWritten();
+
+public slots:
+    void NowyClick();
+    void OtworzClick();
+    void ZapiszClick();
+    void TestClick();
+    void OptimClick();
+    void BudujClick();
+    void InformacjeClick();
+    void PomocClick();
+    void WyjscieClick();
+    void DodajClick();
+    void UsunClick();
+    void Zapisz2Click();
+    // The load step: runs on every change of the selector's text by the author.
+    void NumerParagrafuChange();
+    // The status bar shows the long part of the hint under the mouse.
+    void AkcjeHint(const QString& hint);
+
+private:
+    void buildToolbar();
+    void buildSettingsTab(QWidget* page);
+    void buildStartTab(QWidget* page);
+    void buildParagraphTab(QWidget* page);
+    QToolButton* toolButton(QWidget* parent, const char* name, const QString& hint, int left,
+                            int top, int width, int height);
+    QLineEdit* edit(QWidget* parent, const char* name, const QString& hint, bool fixed);
+    QComboBox* numberBox(QWidget* parent, const char* name, const QString& hint);
+    void buildChoices(QWidget* group, std::array<QLineEdit*, 4>& labels,
+                      std::array<QComboBox*, 4>& targets, const char* suffix,
+                      const std::array<QString, 4>& labelHints);
+    void refuseCharacters(const QString& characters);
+    std::string currentPath() const;
+    std::vector<QComboBox*> listBoxes() const;
+
+    EditorDialogs& m_dialogs;
+    QString m_executablePath;
+    velmora::ProfileStore m_store;
+    std::function<QString()> m_stamp;
+
+    velmora::gui::Cp1250Validator* m_validator = nullptr;
+    QStringListModel* m_numbers = nullptr;           // the one list of paragraph numbers
+    velmora::gui::SwitchableList* m_targetList = nullptr; // that list as the eight drop-downs see it
+    velmora::gui::HintTracker* m_hints = nullptr;
+    QPointer<QDialog> m_info;
+    QPointer<velmora::gui::HelpWindow> m_help;
+
+    QLineEdit* m_path = nullptr; // NazwaPliku
+    QTabWidget* m_pages = nullptr;
+    QStatusBar* m_status = nullptr;
+
+    QLineEdit* m_author = nullptr;
+    QLineEdit* m_name = nullptr;
+    QLineEdit* m_page = nullptr;
+    QLineEdit* m_mail = nullptr;
+    QCheckBox* m_headerShown = nullptr;
+    std::array<QLineEdit*, 3> m_header{};
+    std::array<QLineEdit*, 10> m_logo{};
+    std::array<QLineEdit*, 4> m_startLabels{};
+    std::array<QComboBox*, 4> m_startTargets{};
+
+    QComboBox* m_selector = nullptr; // NumerParagrafu
+    velmora::gui::ParagraphTextEdit* m_text = nullptr;
+    QLineEdit* m_add = nullptr;
+    QLineEdit* m_remove1 = nullptr;
+    QLineEdit* m_remove2 = nullptr;
+    std::array<QLineEdit*, 4> m_labels{};
+    std::array<QComboBox*, 4> m_targets{};
+};

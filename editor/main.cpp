@@ -1,0 +1,17 @@
+// VelmoraEdit: the editor of Velmora games.
+#include "EditorDialogs.h"
+#include "TGlowna.h"
+#include "TInfo.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VelmoraZadev"));
+    QtEditorDialogs dialogs;
+    TGlowna window(dialogs, QApplication::applicationFilePath());
+    TInfo info(dialogs, &window); // hidden until Information shows it
+    window.setInfoWindow(&info);
+    window.show();
+    return app.exec();
+}
