@@ -1,0 +1,279 @@
+// The editor's main window: its layout and names, the hint line and tooltips, the fixed-pitch
+// fields, Information, Help and Exit, and the error guard.
+#include "EditorHarness.h"
+
+#include "Guard.h"
+#include "HelpWindow.h"
+#include "Stamp.h"
+#include "TInfo.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTextBrowser>
+#include <QtTest>
+#include <stdexcept>
+
+class TestEditorWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void windowIsFixedAndNamed();
+    void controlsStandAtTheirPlaces_data();
+    void controlsStandAtTheirPlaces();
+    void tabsInOrderFirstShown();
+    void pathBoxCannotBeEditedNorFocused();
+    void fixedPitchFields();
+    void statusBarShowsTheLongHint_data();
+    void statusBarShowsTheLongHint();
+    void onlyButtonsHaveTooltips();
+    void informationShowsTheInfoWindowModally();
+    void helpOpensBesideTheExecutable();
+    void helpWithoutItsFileSaysSo();
+    void exitClosesTheWindow();
+    void guardShowsAnErrorAndGoesOn();
+    void stampFollowsTheLocale_data();
+    void stampFollowsTheLocale();
+    void screenshots();
+};
+
+void TestEditorWindow::windowIsFixedAndNamed() {
+    EditorHarness h;
+    QCOMPARE(h.window->windowTitle(), QStringLiteral("VelmoraZadev 1.00"));
+    QCOMPARE(h.window->size(), QSize(593, 410));
+    QCOMPARE(h.window->minimumSize(), h.window->maximumSize());
+    QVERIFY(!(h.window->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!(h.window->windowFlags() & Qt::WindowMinimizeButtonHint));
+}
+
+void TestEditorWindow::controlsStandAtTheirPlaces_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QRect>("rect");
+    auto row = [](const char* name, QRect r) { QTest::newRow(name) << QByteArray(name) << r; };
+    row("Narzedzia", {0, 0, 593, 41});
+    row("Zakladki", {0, 48, 593, 337});
+    row("Stan", {0, 391, 593, 19});
+    const std::pair<const char*, int> buttons[] = {{"Nowy", 8},        {"Otworz", 40},
+                                                   {"Zapisz", 72},     {"Test", 112},
+                                                   {"Optim", 152},     {"Buduj", 184},
+                                                   {"Informacje", 224}, {"Pomoc", 256},
+                                                   {"Wyjscie", 296}};
+    for (const auto& [name, left] : buttons)
+        row(name, {left, 8, 25, 25});
+    row("NazwaPliku", {328, 10, 257, 21});
+    row("Prawa", {8, 8, 281, 49});
+    row("Nazwa", {296, 8, 281, 49});
+    row("grupa3", {8, 56, 281, 49});
+    row("grupa4", {296, 56, 281, 49});
+    row("Naglowek", {8, 104, 569, 105});
+    row("Logo", {8, 0, 569, 193});
+    row("DrogiWyboru", {8, 184, 569, 121});
+    row("NumerParagrafu", {8, 0, 81, 21});
+    row("Dodaj", {96, 0, 23, 22});
+    row("Usun", {120, 0, 23, 22});
+    row("Zapisz2", {144, 0, 23, 22});
+    row("grupa2", {8, 24, 569, 105});
+    row("Tresc", {8, 20, 553, 73});
+    row("EwkipunekDodaj", {8, 128, 273, 57});
+    row("EkwipunekUsun", {288, 128, 289, 57});
+    row("grupa1", {8, 184, 569, 121});
+    row("Linia1", {8, 16, 553, 16});
+    row("Linia10", {8, 160, 553, 16});
+    row("Pierwsza", {16, 16, 369, 21});
+    row("CzwartaNr", {472, 88, 81, 21});
+    row("Czwarta2", {16, 88, 369, 21});
+    row("PierwszaNr2", {472, 16, 81, 21});
+    row("DodajPrzedmiot", {8, 24, 257, 21});
+}
+
+void TestEditorWindow::controlsStandAtTheirPlaces() {
+    QFETCH(QByteArray, name);
+    QFETCH(QRect, rect);
+    EditorHarness h;
+    QCOMPARE(h.find(name.constData())->geometry(), rect);
+}
+
+void TestEditorWindow::tabsInOrderFirstShown() {
+    EditorHarness h;
+    auto* tabs = h.find<QTabWidget>("Zakladki");
+    QCOMPARE(tabs->count(), 3);
+    QCOMPARE(tabs->currentIndex(), 0);
+    const QStringList names = {"Glowne", "Paragraf0", "Paragrafy"};
+    const QStringList texts = {"Ustawienia gry", "Paragraf startowy", "Paragrafy"};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(tabs->widget(i)->objectName(), names[i]);
+        QCOMPARE(tabs->tabText(i), texts[i]);
+    }
+    QCOMPARE(h.find<QGroupBox>("EkwipunekUsun")->title(), QStringLiteral("Ewkipunek - usuń 1 i 2"));
+    QCOMPARE(h.find<QCheckBox>("NaglowekJest")->text(), QStringLiteral("Nagłówek obecny"));
+    QVERIFY(h.find<QCheckBox>("NaglowekJest")->isChecked());
+}
+
+void TestEditorWindow::pathBoxCannotBeEditedNorFocused() {
+    EditorHarness h;
+    auto* path = h.line("NazwaPliku");
+    QVERIFY(path->isReadOnly());
+    QCOMPARE(path->focusPolicy(), Qt::NoFocus);
+    QTest::mouseClick(path, Qt::LeftButton);
+    QVERIFY(!path->hasFocus());
+}
+
+void TestEditorWindow::fixedPitchFields() {
+    EditorHarness h;
+    for (const char* name : {"Naglowek1", "Naglowek3", "Linia1", "Linia10", "Tresc"}) {
+        const QFont font = h.find(name)->font();
+        QCOMPARE(font.family(), QStringLiteral("Courier New"));
+        QCOMPARE(font.pixelSize(), 12);
+        QVERIFY2(QFontInfo(font).fixedPitch(), name);
+    }
+    QVERIFY(h.line("NazwaGry")->font().family() != QStringLiteral("Courier New"));
+}
+
+void TestEditorWindow::statusBarShowsTheLongHint_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("button") << QByteArray("Optim")
+                            << "Optymalizuje plik (zalecane użycie po skończenu gry)";
+    QTest::newRow("path box") << QByteArray("NazwaPliku") << "Ścieżka aktualnie edytowanego pliku";
+    QTest::newRow("field") << QByteArray("NazwaGry")
+                           << "Nazwa gry widoczna na pasku tytułowym głównego okna i w okienku "
+                              "Informacje";
+    QTest::newRow("logo line") << QByteArray("Linia5")
+                               << "Piąta linia loga widocznego w ekranie głównym gry";
+    QTest::newRow("target") << QByteArray("TrzeciaNr2")
+                            << "Numer paragrafu odpowiadający trzeciemu wyborowi";
+    QTest::newRow("selector") << QByteArray("NumerParagrafu") << "Numer paragrafu do edycji";
+    QTest::newRow("paragraph button") << QByteArray("Zapisz2")
+                                      << "Zapisuje zmiany dokonane w danym paragrafie (zalecane "
+                                         "użycie po każdej zmianie)";
+    QTest::newRow("text box") << QByteArray("Tresc") << "Treść danego paragrafu";
+    QTest::newRow("check box has none") << QByteArray("NaglowekJest") << "";
+    QTest::newRow("group has none") << QByteArray("Logo") << "";
+    QTest::newRow("toolbar has none") << QByteArray("Narzedzia") << "";
+}
+
+void TestEditorWindow::statusBarShowsTheLongHint() {
+    QFETCH(QByteArray, name);
+    QFETCH(QString, status);
+    EditorHarness h;
+    auto* stan = h.find<QStatusBar>("Stan");
+    // Start over a control with a hint, so an empty hint has to empty the status bar.
+    QTest::mouseMove(h.find("Nowy"));
+    QCOMPARE(stan->currentMessage(), QStringLiteral("Tworzy nowy plik"));
+    QWidget* target = h.find(name.constData());
+    h.showTabOf(target);
+    // A corner of the widget, where no child of it stands.
+    QTest::mouseMove(target, QPoint(1, target->height() - 2));
+    QCOMPARE(stan->currentMessage(), status);
+}
+
+void TestEditorWindow::onlyButtonsHaveTooltips() {
+    EditorHarness h;
+    const std::pair<const char*, const char*> buttons[] = {
+        {"Nowy", "Nowy"},           {"Otworz", "Otwórz"}, {"Zapisz", "Zapisz"},
+        {"Test", "Testuj"},         {"Optim", "Optymalizuj"}, {"Buduj", "Buduj"},
+        {"Informacje", "Informacje"}, {"Pomoc", "Pomoc"},  {"Wyjscie", "Wyjście"},
+        {"Dodaj", "Dodaj"},         {"Usun", "Usuń"},     {"Zapisz2", "Zapisz"}};
+    int withTip = 0;
+    for (const auto& [name, tip] : buttons)
+        QCOMPARE(h.find(name)->toolTip(), QString::fromUtf8(tip));
+    for (QWidget* w : h.window->findChildren<QWidget*>())
+        withTip += w->toolTip().isEmpty() ? 0 : 1;
+    QCOMPARE(withTip, 12);
+}
+
+void TestEditorWindow::informationShowsTheInfoWindowModally() {
+    EditorHarness h;
+    TInfo info(h.dialogs, h.window.get());
+    h.window->setInfoWindow(&info);
+    h.click("Informacje");
+    h.click("Informacje");
+    QCOMPARE(h.dialogs.shownDialogs.size(), 2);
+    QCOMPARE(h.dialogs.shownDialogs.at(0), &info);
+    QCOMPARE(h.dialogs.shownDialogs.at(1), &info);
+    QCOMPARE(info.windowTitle(), QStringLiteral("Informacje"));
+}
+
+void TestEditorWindow::helpOpensBesideTheExecutable() {
+    EditorHarness h;
+    QVERIFY(QFile::copy(QStringLiteral(VELMORA_BIN "/Pomoc.html"), h.path(QStringLiteral("Pomoc.html"))));
+    QTemporaryDir elsewhere;
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(elsewhere.path());
+    h.click("Pomoc");
+    QDir::setCurrent(before);
+    QVERIFY(h.dialogs.errors.isEmpty());
+    auto* help = h.window->findChild<velmora::gui::HelpWindow*>();
+    QVERIFY(help);
+    QVERIFY(help->isVisible());
+    const QUrl source = help->browser()->source();
+    QCOMPARE(source.toLocalFile(), h.path(QStringLiteral("Pomoc.html")));
+    QCOMPARE(source.fragment(), QStringLiteral("tematy"));
+    const QString text = help->browser()->toPlainText();
+    for (const char* topic : {"Tematy pomocy", "Paragrafy", "Testowanie", "Budowanie",
+                              "Optymalizacja", "Klawisze"})
+        QVERIFY2(text.contains(QString::fromUtf8(topic)), topic);
+    h.click("Pomoc"); // the same window again
+    QCOMPARE(h.window->findChildren<velmora::gui::HelpWindow*>().size(), 1);
+}
+
+void TestEditorWindow::helpWithoutItsFileSaysSo() {
+    EditorHarness h;
+    h.click("Pomoc");
+    QCOMPARE(h.dialogs.errors.size(), 1);
+    QVERIFY(h.dialogs.errors.first().contains(h.path(QStringLiteral("Pomoc.html"))));
+}
+
+void TestEditorWindow::exitClosesTheWindow() {
+    EditorHarness h;
+    h.type("NazwaGry", QStringLiteral("niezapisane"));
+    h.click("Wyjscie");
+    QVERIFY(!h.window->isVisible());
+    QVERIFY(h.dialogs.asked.isEmpty()); // no question, nothing saved
+}
+
+void TestEditorWindow::guardShowsAnErrorAndGoesOn() {
+    EditorHarness h;
+    bool after = false;
+    QVERIFY(!h.window->guard([] { throw std::runtime_error("Unable to write to /x/gra.pgt"); }));
+    QVERIFY(h.window->guard([&] { after = true; }));
+    QVERIFY(after);
+    QCOMPARE(h.dialogs.errors, QStringList{"Unable to write to /x/gra.pgt."});
+}
+
+void TestEditorWindow::stampFollowsTheLocale_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("stamp");
+    QTest::newRow("Polish") << "pl_PL" << "czwartek, 14 marca 2002 18:05:41";
+    QTest::newRow("US 12-hour") << "en_US" << "Thursday, March 14, 2002 6:05:41 PM";
+    QTest::newRow("C") << "C" << "Thursday, 14 March 2002 18:05:41";
+}
+
+void TestEditorWindow::stampFollowsTheLocale() {
+    QFETCH(QString, locale);
+    const QDateTime moment(QDate(2002, 3, 14), QTime(18, 5, 41));
+    QTEST(velmora::gui::longStamp(QLocale(locale), moment), "stamp");
+}
+
+// Pictures of the three tabs for a look by eye: only when VELMORA_SHOTS names a folder.
+void TestEditorWindow::screenshots() {
+    const QString folder = qEnvironmentVariable("VELMORA_SHOTS");
+    if (folder.isEmpty())
+        QSKIP("VELMORA_SHOTS not set");
+    EditorHarness h;
+    const QString file = h.path(QStringLiteral("zamek.pgt"));
+    QVERIFY(QFile::copy(QStringLiteral(VELMORA_EXAMPLES "/zamek.pgt"), file) ||
+            QFile::copy(QStringLiteral(VELMORA_TEST_DATA "/editor_new_save/expected.pgt"), file));
+    h.openFile(file);
+    h.selectParagraphForTest(QStringLiteral("1"));
+    auto* tabs = h.find<QTabWidget>("Zakladki");
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QTest::mouseMove(h.find("NazwaGry"));
+        QTest::qWait(50);
+        QVERIFY(h.window->grab().save(folder + QStringLiteral("/tab%1.png").arg(i)));
+    }
+}
+
+QTEST_MAIN(TestEditorWindow)
+#include "tst_editor_window.moc"
