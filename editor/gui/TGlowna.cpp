@@ -88,6 +88,12 @@ QGroupBox* group(QWidget* parent, const char* name, const QString& title, QRect 
     auto* box = new QGroupBox(title, parent);
     box->setObjectName(QLatin1String(name));
     box->setGeometry(rect);
+    // The caption sits on the frame's top line, so the contents keep the places they were laid
+    // out at, whatever the desktop style does with group captions.
+    box->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+        " left: 6px; padding: 0px 2px; }"));
     return box;
 }
 
