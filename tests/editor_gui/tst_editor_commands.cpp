@@ -4,6 +4,8 @@
 #include "EditorHarness.h"
 
 #include "Cp1250Input.h"
+#include "GameText.h"
+#include "Engine.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -68,6 +70,7 @@ private slots:
     void nothingHappensWithoutACurrentFile();
     void tenThousandParagraphsAreAllListed();
     void longValuesRoundTripByteForByte();
+    void aGameWrittenFromNewPlaysInThePlayer();
 };
 
 void TestEditorCommands::newThenSaveWritesTheReferenceFile() {
@@ -516,6 +519,60 @@ void TestEditorCommands::longValuesRoundTripByteForByte() {
         QCOMPARE(after.size(), game.size());
         QVERIFY(after == game);
     }
+}
+
+void TestEditorCommands::aGameWrittenFromNewPlaysInThePlayer() {
+    EditorHarness h;
+    const QString file = h.path(QStringLiteral("zamek.pgt"));
+    h.newFile(file);
+    h.type("NazwaGry", QStringLiteral("Zamek"));
+    h.type("Copyrights", QStringLiteral("autor gry"));
+    h.type("Naglowek1", QStringLiteral("*** ZAMEK ***"));
+    h.type("Linia1", QStringLiteral("  ZAMEK"));
+    h.type("Pierwsza", QStringLiteral("Nowa gra"));
+    h.type("PierwszaNr", QStringLiteral("1"));
+    h.type("Druga", QStringLiteral("Koniec"));
+    h.type("DrugaNr", QStringLiteral("-1"));
+    h.click("Zapisz");
+
+    h.dialogs.texts.enqueue(QStringLiteral("1"));
+    h.click("Dodaj");
+    h.type("Tresc", QStringLiteral("Stoisz przed bramą zamku. W trawie leży klucz."));
+    h.type("DodajPrzedmiot", QStringLiteral("[klucz]"));
+    h.type("Pierwsza2", QStringLiteral("Otwórz bramę"));
+    h.type("PierwszaNr2", QStringLiteral("2"));
+    h.click("Zapisz2");
+    h.dialogs.texts.enqueue(QStringLiteral("2"));
+    h.click("Dodaj");
+    h.type("Tresc", QStringLiteral("Brama ustępuje."));
+    h.type("PrzedmiotUsun1", QStringLiteral("[klucz]"));
+    h.type("Pierwsza2", QStringLiteral("Zakończ grę"));
+    h.type("PierwszaNr2", QStringLiteral("-1"));
+    h.click("Zapisz2");
+    QVERIFY(h.dialogs.errors.isEmpty());
+
+    // The player's engine reads what the editor wrote.
+    const velmora::ProfileStore store(QFile::encodeName(file).toStdString());
+    velmora::Engine engine(store);
+    bool ended = false;
+    engine.onEnd = [&] { ended = true; };
+    engine.readTitleBlock();
+    QCOMPARE(engine.GameName, std::string("Zamek"));
+    QCOMPARE(engine.HeaderLines[0], std::string("*** ZAMEK ***"));
+    engine.LadujParagraf(0);
+    QCOMPARE(engine.ChoiceLabels[0], std::string("Nowa gra"));
+    engine.LadujParagraf(engine.ChoiceTargets[0]);
+    QCOMPARE(engine.CurrentParagraph, 1);
+    QCOMPARE(engine.ParagraphText, velmora::gui::toGame(QStringLiteral(
+                                       "Stoisz przed bramą zamku. W trawie leży klucz.")));
+    QCOMPARE(engine.Inventory, std::string("[klucz]"));
+    engine.LadujParagraf(engine.ChoiceTargets[0]);
+    QCOMPARE(engine.CurrentParagraph, 2);
+    QCOMPARE(engine.Inventory, std::string());
+    QVERIFY(engine.hasChoice(1));
+    QVERIFY(!engine.hasChoice(2));
+    engine.LadujParagraf(engine.ChoiceTargets[0]);
+    QVERIFY(ended);
 }
 
 QTEST_MAIN(TestEditorCommands)
