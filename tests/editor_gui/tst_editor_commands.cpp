@@ -60,6 +60,7 @@ private slots:
     void addOnAnExistingNumberOnlySelectsIt();
     void addCancelledOrEmptyDoesNothing_data();
     void addCancelledOrEmptyDoesNothing();
+    void addOfANameTheFileCannotHoldShowsAnError();
     void deleteAsksAndErases_data();
     void deleteAsksAndErases();
     void saveParagraphWritesTheTwelveEntries();
@@ -324,6 +325,18 @@ void TestEditorCommands::addCancelledOrEmptyDoesNothing() {
     QCOMPARE(readBytes(file), kTwoParagraphs);
     QCOMPARE(h.combo("NumerParagrafu")->currentText(), QStringLiteral("1"));
     QCOMPARE(h.find<velmora::gui::ParagraphTextEdit>("Tresc")->text(), QStringLiteral("jeden"));
+}
+
+void TestEditorCommands::addOfANameTheFileCannotHoldShowsAnError() {
+    EditorHarness h;
+    const QString file = h.path(QStringLiteral("gra.pgt"));
+    writeBytes(file, kTwoParagraphs);
+    h.openFile(file);
+    h.dialogs.texts.enqueue(QStringLiteral("5]"));
+    h.click("Dodaj");
+    QCOMPARE(h.dialogs.errors.size(), 1);
+    QCOMPARE(readBytes(file), kTwoParagraphs);
+    QCOMPARE(h.window->paragraphNumbers(), (QStringList{"1", "12"}));
 }
 
 void TestEditorCommands::deleteAsksAndErases_data() {

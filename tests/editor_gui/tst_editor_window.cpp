@@ -273,6 +273,16 @@ void TestEditorWindow::screenshots() {
         QTest::qWait(50);
         QVERIFY(h.window->grab().save(folder + QStringLiteral("/tab%1.png").arg(i)));
     }
+    TInfo info(h.dialogs, h.window.get());
+    info.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&info));
+    QVERIFY(info.grab().save(folder + QStringLiteral("/info.png")));
+    info.hide();
+    QVERIFY(QFile::copy(QStringLiteral(VELMORA_BIN "/Pomoc.html"), h.path(QStringLiteral("Pomoc.html"))));
+    h.click("Pomoc");
+    auto* help = h.window->findChild<velmora::gui::HelpWindow*>();
+    QVERIFY(help && QTest::qWaitForWindowExposed(help));
+    QVERIFY(help->grab().save(folder + QStringLiteral("/help.png")));
 }
 
 QTEST_MAIN(TestEditorWindow)
