@@ -1,0 +1,171 @@
+#include "Distribution.h"
+
+#include "Paths.h"
+
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace velmora::distribution {
+
+namespace {
+
+#ifdef _WIN32
+constexpr char kSearchPathSeparator = ';';
+#else
+constexpr char kSearchPathSeparator = ':';
+#endif
+
+bool isSeparator(char c) { return c == '/' || c == paths::separator(); }
+
+bool isRegularFile(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+// The system's reason in Polish for the errors a copy meets in practice; the system's own text
+// for the rest.
+std::string reasonOf(const std::error_code& ec) {
+    if (ec == std::errc::no_such_file_or_directory)
+        return "nie ma takiego pliku ani katalogu";
+    if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted)
+        return "brak uprawnień";
+    if (ec == std::errc::read_only_file_system)
+        return "system plików jest tylko do odczytu";
+    if (ec == std::errc::no_space_on_device)
+        return "brak miejsca na dysku";
+    if (ec == std::errc::is_a_directory)
+        return "pod tą nazwą jest katalog";
+    if (ec == std::errc::not_a_directory)
+        return "część ścieżki nie jest katalogiem";
+    if (ec == std::errc::filename_too_long)
+        return "za długa nazwa pliku";
+    if (ec == std::errc::text_file_busy || ec == std::errc::device_or_resource_busy)
+        return "plik jest w użyciu";
+    if (ec == std::errc::invalid_argument)
+        return "nieprawidłowa nazwa pliku";
+    return ec.message();
+}
+
+// A name for the temporary copy beside `target`, not in use at the moment.
+std::string temporaryBeside(const std::string& target) {
+    static std::mt19937_64 random{std::random_device{}()};
+    for (;;) {
+        std::string candidate = target + ".velmora-" + std::to_string(random() % 1000000000);
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(candidate, ec)))
+            return candidate;
+    }
+}
+
+bool nameFitsFileName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7F || isSeparator(static_cast<char>(c)))
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::string gameName(std::string_view field) {
+    return field.empty() ? std::string("Gra") : std::string(field);
+}
+
+std::string playerFileName() { return std::string("player") + paths::executableSuffix(); }
+
+std::string withSeparator(std::string folder) {
+    if (folder.empty() || !isSeparator(folder.back()))
+        folder += paths::separator();
+    return folder;
+}
+
+std::optional<std::string> findPlayer(const std::string& editorFolder,
+                                      std::string_view searchPath) {
+    const std::string name = playerFileName();
+    if (!editorFolder.empty() && isRegularFile(editorFolder + name))
+        return editorFolder + name;
+    while (!searchPath.empty()) {
+        const std::size_t end = searchPath.find(kSearchPathSeparator);
+        const std::string_view folder = searchPath.substr(0, end);
+        searchPath = end == std::string_view::npos ? std::string_view{} : searchPath.substr(end + 1);
+        if (folder.empty())
+            continue;
+        const std::string candidate = withSeparator(std::string(folder)) + name;
+        if (isRegularFile(candidate))
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+Copy copyReplacing(const std::string& source, const std::string& target) {
+    Copy copy{source, target, false, {}};
+    std::error_code ec;
+    if (fs::equivalent(source, target, ec)) {
+        copy.ok = true;
+        return copy;
+    }
+    if (!fs::exists(source, ec)) {
+        copy.reason = reasonOf(ec ? ec : std::make_error_code(std::errc::no_such_file_or_directory));
+        return copy;
+    }
+    if (fs::is_directory(source, ec)) {
+        copy.reason = reasonOf(std::make_error_code(std::errc::is_a_directory));
+        return copy;
+    }
+    const std::string temporary = temporaryBeside(target);
+    // copy_file gives the new file the source's permissions, the run bit included.
+    if (!fs::copy_file(source, temporary, fs::copy_options::none, ec)) {
+        copy.reason = reasonOf(ec);
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        return copy;
+    }
+    fs::rename(temporary, target, ec);
+    if (ec) {
+        copy.reason = reasonOf(ec);
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        return copy;
+    }
+    copy.ok = true;
+    return copy;
+}
+
+BuildResult build(const std::string& editorFolder, const std::string& gameFile,
+                  const std::string& folder, const std::string& name) {
+    const std::string target = withSeparator(folder) + name;
+    BuildResult result;
+    result.player = {editorFolder + playerFileName(), target + paths::executableSuffix(), false, {}};
+    result.game = {gameFile, target + ".pgt", false, {}};
+    if (!nameFitsFileName(name)) {
+        const std::string reason = "nazwa gry „" + name + "” nie może być nazwą pliku";
+        result.player.reason = reason;
+        result.game.reason = reason;
+        return result;
+    }
+    result.player = copyReplacing(result.player.source, result.player.target);
+    result.game = copyReplacing(result.game.source, result.game.target);
+    return result;
+}
+
+std::string buildMessage(const BuildResult& result) {
+    if (result.ok())
+        return "Gra zapisana poprawnie.";
+    std::string text = "Gra nie została zapisana poprawnie.";
+    auto describe = [&text](const Copy& copy, const char* what) {
+        if (copy.ok)
+            return;
+        text += "\nNie udało się skopiować ";
+        text += what;
+        text += " „" + copy.source + "” do „" + copy.target + "”: " + copy.reason + ".";
+    };
+    describe(result.player, "programu gracza");
+    describe(result.game, "pliku gry");
+    return text;
+}
+
+} // namespace velmora::distribution
