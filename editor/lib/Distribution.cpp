@@ -18,7 +18,9 @@ constexpr char kSearchPathSeparator = ';';
 constexpr char kSearchPathSeparator = ':';
 #endif
 
-bool isSeparator(char c) { return c == '/' || c == paths::separator(); }
+bool isSeparator(char c) {
+    return c == '/' || c == paths::separator();
+}
 
 bool isRegularFile(const std::string& path) {
     std::error_code ec;
@@ -75,7 +77,9 @@ std::string gameName(std::string_view field) {
     return field.empty() ? std::string("Gra") : std::string(field);
 }
 
-std::string playerFileName() { return std::string("player") + paths::executableSuffix(); }
+std::string playerFileName() {
+    return std::string("player") + paths::executableSuffix();
+}
 
 std::string withSeparator(std::string folder) {
     if (folder.empty() || !isSeparator(folder.back()))
@@ -91,7 +95,8 @@ std::optional<std::string> findPlayer(const std::string& editorFolder,
     while (!searchPath.empty()) {
         const std::size_t end = searchPath.find(kSearchPathSeparator);
         const std::string_view folder = searchPath.substr(0, end);
-        searchPath = end == std::string_view::npos ? std::string_view{} : searchPath.substr(end + 1);
+        searchPath =
+            end == std::string_view::npos ? std::string_view{} : searchPath.substr(end + 1);
         if (folder.empty())
             continue;
         const std::string candidate = withSeparator(std::string(folder)) + name;
@@ -109,7 +114,8 @@ Copy copyReplacing(const std::string& source, const std::string& target) {
         return copy;
     }
     if (!fs::exists(source, ec)) {
-        copy.reason = reasonOf(ec ? ec : std::make_error_code(std::errc::no_such_file_or_directory));
+        copy.reason =
+            reasonOf(ec ? ec : std::make_error_code(std::errc::no_such_file_or_directory));
         return copy;
     }
     if (fs::is_directory(source, ec)) {
@@ -139,7 +145,8 @@ BuildResult build(const std::string& editorFolder, const std::string& gameFile,
                   const std::string& folder, const std::string& name) {
     const std::string target = withSeparator(folder) + name;
     BuildResult result;
-    result.player = {editorFolder + playerFileName(), target + paths::executableSuffix(), false, {}};
+    result.player = {
+        editorFolder + playerFileName(), target + paths::executableSuffix(), false, {}};
     result.game = {gameFile, target + ".pgt", false, {}};
     if (!nameFitsFileName(name)) {
         const std::string reason = "nazwa gry „" + name + "” nie może być nazwą pliku";

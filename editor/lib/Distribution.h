@@ -24,8 +24,7 @@ std::string playerFileName();
 // file of that name is there; else the first one found in the folders of `searchPath` (the
 // PATH variable's value; empty entries are skipped, never read as the current folder); nothing
 // when there is none.
-std::optional<std::string> findPlayer(const std::string& editorFolder,
-                                      std::string_view searchPath);
+std::optional<std::string> findPlayer(const std::string& editorFolder, std::string_view searchPath);
 
 // `folder` with the platform's separator appended when it does not already end in one.
 std::string withSeparator(std::string folder);

@@ -98,8 +98,8 @@ Outcome optimizeFile(const std::string& path) {
 
 std::string reportText(std::uint64_t before, std::uint64_t after) {
     return "Opytmalizacja zakończona.\n\rRozmiar pliku  przed optymalizacją: " +
-           std::to_string(before) + " bajtów." + "\n\r" + "Rozmiar pliku po optymalizacji: " +
-           std::to_string(after) + " bajtów.";
+           std::to_string(before) + " bajtów." + "\n\r" +
+           "Rozmiar pliku po optymalizacji: " + std::to_string(after) + " bajtów.";
 }
 
 } // namespace velmora::optimize

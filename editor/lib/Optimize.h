@@ -33,9 +33,9 @@ bool isEmptyEntry(std::string_view line);
 std::uint64_t measuredSize(const std::vector<std::string_view>& lines);
 
 struct Outcome {
-    std::string bytes;       // the remaining lines, each followed by CR LF
-    std::uint64_t before{};  // the size before, counted over every line
-    std::uint64_t after{};   // the size after, counted over the remaining lines
+    std::string bytes;      // the remaining lines, each followed by CR LF
+    std::uint64_t before{}; // the size before, counted over every line
+    std::uint64_t after{};  // the size after, counted over the remaining lines
 };
 
 // Optimize on bytes in memory: no file is touched.

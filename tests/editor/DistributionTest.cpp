@@ -14,7 +14,9 @@ using namespace velmora;
 namespace {
 
 const std::string kSuffix = paths::executableSuffix();
-const std::string kPlayerBytes = std::string("\x7F" "ELF player\0bytes", 17);
+const std::string kPlayerBytes = std::string("\x7F"
+                                             "ELF player\0bytes",
+                                             17);
 const std::string kGameBytes = "[Glowne]\r\nNazwa=Zamek\r\n";
 
 bool runnable(const std::string& path) {
@@ -33,9 +35,8 @@ struct BuildSetup {
         fs::create_directories(temp.path("work"));
         fs::create_directories(target);
         writeBytes(editorFolder + "player" + kSuffix, kPlayerBytes);
-        fs::permissions(editorFolder + "player" + kSuffix, fs::perms::owner_all |
-                                                               fs::perms::group_read |
-                                                               fs::perms::group_exec);
+        fs::permissions(editorFolder + "player" + kSuffix,
+                        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
         writeBytes(gameFile, kGameBytes);
     }
 };
@@ -49,8 +50,8 @@ TEST(Build, GameNameIsTheFieldOrGra) {
 
 TEST(Build, BothFilesLandWithTheGameNameAndTheirBytes) {
     BuildSetup s;
-    const distribution::BuildResult result =
-        distribution::build(s.editorFolder, s.gameFile, s.target, "Zamek \xC5\xBC\xC3\xB3\xC5\x82w");
+    const distribution::BuildResult result = distribution::build(
+        s.editorFolder, s.gameFile, s.target, "Zamek \xC5\xBC\xC3\xB3\xC5\x82w");
     ASSERT_TRUE(result.ok()) << distribution::buildMessage(result);
     const std::string base = s.target + "/Zamek \xC5\xBC\xC3\xB3\xC5\x82w";
     EXPECT_EQ(result.player.target, base + kSuffix);
@@ -78,8 +79,8 @@ TEST(Build, ExistingPairIsReplacedAndThePlayerMadeRunnable) {
 
 TEST(Build, EmptyNameGivesGra) {
     BuildSetup s;
-    const auto result = distribution::build(s.editorFolder, s.gameFile, s.target,
-                                            distribution::gameName(""));
+    const auto result =
+        distribution::build(s.editorFolder, s.gameFile, s.target, distribution::gameName(""));
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(readBytes(s.target + "/Gra" + kSuffix), kPlayerBytes);
     EXPECT_EQ(readBytes(s.target + "/Gra.pgt"), kGameBytes);
@@ -135,11 +136,11 @@ TEST(Build, MessageNamesSourceTargetAndReason) {
     fs::remove(s.editorFolder + "player" + kSuffix);
     const auto result = distribution::build(s.editorFolder, s.gameFile, s.target, "Zamek");
     EXPECT_EQ(distribution::buildMessage(result),
-              "Gra nie zosta\xC5\x82" "a zapisana poprawnie.\n"
+              "Gra nie zosta\xC5\x82"
+              "a zapisana poprawnie.\n"
               "Nie uda\xC5\x82o si\xC4\x99 skopiowa\xC4\x87 programu gracza \xE2\x80\x9E" +
                   s.editorFolder + "player" + kSuffix + "\xE2\x80\x9D do \xE2\x80\x9E" + s.target +
-                  "/Zamek" + kSuffix +
-                  "\xE2\x80\x9D: nie ma takiego pliku ani katalogu.");
+                  "/Zamek" + kSuffix + "\xE2\x80\x9D: nie ma takiego pliku ani katalogu.");
 }
 
 TEST(Build, ReadOnlyTargetFolderLeavesTheOldPair) {
@@ -163,11 +164,12 @@ class BadName : public ::testing::TestWithParam<const char*> {};
 TEST_P(BadName, FailsBothCopiesAndWritesNothing) {
     BuildSetup s;
     fs::create_directories(s.target + "/sub");
-    const auto result = distribution::build(s.editorFolder, s.gameFile, s.target + "/sub",
-                                            GetParam());
+    const auto result =
+        distribution::build(s.editorFolder, s.gameFile, s.target + "/sub", GetParam());
     EXPECT_FALSE(result.player.ok);
     EXPECT_FALSE(result.game.ok);
-    EXPECT_NE(result.game.reason.find("nie mo\xC5\xBC" "e by\xC4\x87 nazw\xC4\x85 pliku"),
+    EXPECT_NE(result.game.reason.find("nie mo\xC5\xBC"
+                                      "e by\xC4\x87 nazw\xC4\x85 pliku"),
               std::string::npos);
     std::size_t files = 0;
     for (auto& entry : fs::recursive_directory_iterator(s.temp.folder()))

@@ -86,10 +86,14 @@ TEST_P(EmptyEntry, OnlyAnEntryWhoseFirstEqualsEndsTheLine) {
 }
 
 const LineCase kLines[] = {
-    {"Autor=", true},     {"=", true},           {"  Autor  =", true},   {"Autor= ", false},
-    {"Text=a=", false},   {"Text==", false},     {"", false},            {"   ", false},
-    {"[Glowne]", false},  {"[zepsuty=", false},  {" [7]=", false},       {"; uwaga=", false},
-    {"Autor", false},     {"Nazwa=Zamek", false}, {"\t;x=", false},      {"#x=", true},
+    {"Autor=", true},     {"=", true},
+    {"  Autor  =", true}, {"Autor= ", false},
+    {"Text=a=", false},   {"Text==", false},
+    {"", false},          {"   ", false},
+    {"[Glowne]", false},  {"[zepsuty=", false},
+    {" [7]=", false},     {"; uwaga=", false},
+    {"Autor", false},     {"Nazwa=Zamek", false},
+    {"\t;x=", false},     {"#x=", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Optimize, EmptyEntry, ::testing::ValuesIn(kLines));
@@ -104,7 +108,8 @@ TEST(Optimize, SplitsAtEveryKindOfLineEnd) {
 }
 
 TEST(Optimize, ReportTextIsExact) {
-    const std::string expected = "Opytmalizacja zako\xC5\x84" "czona.\n\r"
+    const std::string expected = "Opytmalizacja zako\xC5\x84"
+                                 "czona.\n\r"
                                  "Rozmiar pliku  przed optymalizacj\xC4\x85: 1234 bajt\xC3\xB3w."
                                  "\n\r"
                                  "Rozmiar pliku po optymalizacji: 987 bajt\xC3\xB3w.";

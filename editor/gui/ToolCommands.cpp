@@ -1,0 +1,73 @@
+#include "ToolCommands.h"
+
+#include "Distribution.h"
+#include "EditorDialogs.h"
+#include "Optimize.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+namespace velmora::editor {
+
+namespace {
+
+std::string native(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+QString fromNative(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+// The folder with a separator at its end, as the library expects it.
+std::string folderPath(const QString& folder) {
+    return distribution::withSeparator(native(QDir::toNativeSeparators(folder)));
+}
+
+} // namespace
+
+void optimizeCommand(QWidget* parent, EditorDialogs& dialogs, const QString& path) {
+    if (path.isEmpty()) {
+        dialogs.information(parent, kInformationCaption,
+                            QStringLiteral("Otwórz najpierw do edycji plik, który chcesz "
+                                           "zoptymalizować."));
+        return;
+    }
+    const optimize::Outcome outcome = optimize::optimizeFile(native(path));
+    dialogs.information(
+        parent, kInformationCaption,
+        QString::fromStdString(optimize::reportText(outcome.before, outcome.after)));
+}
+
+void testCommand(EditorDialogs& dialogs, const QString& editorFolder, const QString& path) {
+    if (path.isEmpty())
+        return;
+    const std::optional<std::string> player =
+        distribution::findPlayer(folderPath(editorFolder), qgetenv("PATH").toStdString());
+    if (!player)
+        return;
+    dialogs.startDetached(fromNative(*player), QStringList{path});
+}
+
+void buildCommand(QWidget* parent, EditorDialogs& dialogs, const QString& editorFolder,
+                  const QString& path, const QString& nameField, QString& lastFolder) {
+    const std::string name = distribution::gameName(native(nameField));
+    if (path.isEmpty())
+        return;
+    const QString folder = dialogs.chooseFolder(
+        parent, QStringLiteral("Wybór katalogu"),
+        QStringLiteral("Wybierz katalog gdzie ma zostać zapisana gra"), lastFolder);
+    if (folder.isEmpty())
+        return;
+    lastFolder = folder;
+    const distribution::BuildResult result =
+        distribution::build(folderPath(editorFolder), native(path), folderPath(folder), name);
+    const QString message = QString::fromStdString(distribution::buildMessage(result));
+    if (result.ok())
+        dialogs.information(parent, kInformationCaption, message);
+    else
+        dialogs.error(parent, kInformationCaption, message);
+}
+
+} // namespace velmora::editor

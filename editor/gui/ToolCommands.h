@@ -1,0 +1,36 @@
+// The bodies of the toolbar commands Optimize, Test and Build of the editor's main window. The
+// window's handlers read their controls and call these; everything the commands ask or show goes
+// through the window's EditorDialogs.
+//
+// Paths are QStrings here and native file-system bytes below (QFile::encodeName). Errors of the
+// store (velmora::ProfileError) leave these functions for the window's guard to show.
+#pragma once
+
+#include <QString>
+
+class EditorDialogs;
+class QWidget;
+
+namespace velmora::editor {
+
+// The caption of the editor's own messages.
+inline const QString kInformationCaption = QStringLiteral("Informacja");
+
+// Optimize on the file `path`: "Otwórz najpierw do edycji plik, który chcesz zoptymalizować."
+// when `path` is empty; else the file is optimized and the report shown. A file that cannot be
+// read or written throws (velmora::ProfileError) and is left as it was; no report is shown then.
+void optimizeCommand(QWidget* parent, EditorDialogs& dialogs, const QString& path);
+
+// Test: starts the player on `path`, detached, with the path as its only argument. The player is
+// the one in `editorFolder`, else the first on the PATH. Nothing happens for an empty path, and
+// nothing is reported when there is no player or it does not start.
+void testCommand(EditorDialogs& dialogs, const QString& editorFolder, const QString& path);
+
+// Build: for a non-empty `path`, asks for a folder ("Wybór katalogu", starting at `lastFolder`,
+// which it updates on a choice), copies the player of `editorFolder` and the game file there as
+// the game name (`nameField`, or "Gra" when empty) plus the executable suffix and plus ".pgt",
+// and reports "Gra zapisana poprawnie." or, with the error icon, which copy failed and why.
+void buildCommand(QWidget* parent, EditorDialogs& dialogs, const QString& editorFolder,
+                  const QString& path, const QString& nameField, QString& lastFolder);
+
+} // namespace velmora::editor
