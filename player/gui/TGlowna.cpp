@@ -1,0 +1,283 @@
+#include "TGlowna.h"
+
+#include "Cp1250.h"
+#include "ErrorBox.h"
+#include "GameFormat.h"
+#include "Paths.h"
+#include "PlayerDialogs.h"
+#include "SavedGame.h"
+#include "TInfo.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kScreenHeight = 337;
+constexpr int kInputTop = 336;
+constexpr int kInputHeight = 23;
+constexpr int kScreenMargin = 2; // between the frame-less screen's edge and its text
+
+QFont screenFont()
+{
+    QFont font(QStringLiteral("Courier New"));
+    font.setPixelSize(12);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    return font;
+}
+
+QString fromGameText(const std::string& bytes)
+{
+    return QString::fromStdString(velmora::cp1250::toUtf8(bytes));
+}
+
+} // namespace
+
+TGlowna::TGlowna(const QString& executablePath, const QStringList& arguments,
+                 PlayerDialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      m_dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("Glowna"));
+    setWindowTitle(QString::fromLatin1(kApplicationTitle));
+    setFixedSize(kClientWidth, kClientHeight);
+    move(kLeft, kTop);
+    buildControls();
+    setScreenColours(Qt::black, QColor(0xC0, 0xC0, 0xC0));
+    guard([&] { FormCreate(executablePath, arguments); });
+}
+
+TGlowna::~TGlowna()
+{
+    FormDestroy();
+}
+
+void TGlowna::buildControls()
+{
+    Pole = new QPlainTextEdit(this);
+    Pole->setObjectName(QStringLiteral("Pole"));
+    Pole->setGeometry(0, 0, kClientWidth, kScreenHeight);
+    Pole->setFont(screenFont());
+    Pole->setFrameShape(QFrame::NoFrame);
+    Pole->document()->setDocumentMargin(kScreenMargin);
+    Pole->setLineWrapMode(QPlainTextEdit::NoWrap); // the screen model wraps, the widget shows
+    Pole->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Pole->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Pole->setReadOnly(true);
+    Pole->setTextInteractionFlags(Qt::NoTextInteraction);
+    Pole->setFocusPolicy(Qt::NoFocus);
+    Pole->setUndoRedoEnabled(false);
+    Pole->setEnabled(false); // never focused, clicked, selected or scrolled; its menu is ours
+
+    Wpisz = new QLineEdit(this);
+    Wpisz->setObjectName(QStringLiteral("Wpisz"));
+    Wpisz->setGeometry(0, kInputTop, kClientWidth, kInputHeight);
+    Wpisz->setFont(screenFont());
+    Wpisz->setMaxLength(1);
+    Wpisz->setContextMenuPolicy(Qt::NoContextMenu); // the window shows Menu instead
+    Wpisz->setAcceptDrops(false);                   // a digit comes only by key (or paste)
+    Wpisz->setAttribute(Qt::WA_InputMethodEnabled, false);
+    Wpisz->installEventFilter(this);
+    Wpisz->setFocus();
+
+    Menu = new QMenu(this);
+    Menu->setObjectName(QStringLiteral("Menu"));
+    Zapisz1 = addMenuEntry("Zapisz1", QStringLiteral("Zapisz"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+                           &TGlowna::Zapisz1Click);
+    Wczytaj1 = addMenuEntry("Wczytaj1", QStringLiteral("Wczytaj"),
+                            QKeySequence(Qt::CTRL | Qt::Key_W), &TGlowna::Wczytaj1Click);
+    Kolory1 = addMenuEntry("Kolory1", QStringLiteral("Kolory"), QKeySequence(Qt::CTRL | Qt::Key_K),
+                           &TGlowna::Kolory1Click);
+    Informacje1 = addMenuEntry("Informacje1", QStringLiteral("Informacje"),
+                               QKeySequence(Qt::CTRL | Qt::Key_I), &TGlowna::Informacje1Click);
+}
+
+QAction* TGlowna::addMenuEntry(const char* name, const QString& caption,
+                               const QKeySequence& shortcut, void (TGlowna::*handler)())
+{
+    auto* action = new QAction(caption, this);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, [this, handler] { guard([=, this] { (this->*handler)(); }); });
+    Menu->addAction(action);
+    addAction(action); // the shortcut works while the menu is closed
+    return action;
+}
+
+void TGlowna::setScreenColours(const QColor& background, const QColor& text)
+{
+    for (QWidget* w : {static_cast<QWidget*>(Pole), static_cast<QWidget*>(Wpisz)}) {
+        QPalette palette = w->palette();
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            palette.setColor(group, QPalette::Base, background);
+            palette.setColor(group, QPalette::Window, background);
+            palette.setColor(group, QPalette::Text, text);
+            palette.setColor(group, QPalette::WindowText, text);
+        }
+        w->setPalette(palette);
+    }
+    QPalette own = palette();
+    own.setColor(QPalette::Window, background);
+    setPalette(own);
+    setAutoFillBackground(true);
+}
+
+void TGlowna::guard(const std::function<void()>& handler)
+{
+    guarded(m_dialogs, this, handler);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up and the engine
+
+void TGlowna::FormCreate(const QString& executablePath, const QStringList& arguments)
+{
+    // The colour scheme is applied here, before any game file is read.
+    const std::string exe = executablePath.toStdString();
+    m_sideFolder = velmora::paths::sideFolder(exe);
+
+    std::vector<std::string> args;
+    for (const QString& a : arguments)
+        args.push_back(a.toStdString());
+    std::string path;
+    if (auto chosen = velmora::paths::chooseGameFile(exe, args)) {
+        path = *chosen;
+    } else {
+        const QString picked = m_dialogs.openGameFile(this);
+        if (picked.isEmpty())
+            return; // no game: gameChosen() stays false and the program ends quietly
+        path = picked.toStdString();
+    }
+
+    m_gameFile = std::make_unique<velmora::ProfileStore>(path);
+    m_engine = std::make_unique<velmora::Engine>(*m_gameFile, screenColumns());
+    m_engine->onEnd = [this] { close(); };
+    m_engine->onLoad = [this] { Wczytaj1Click(); };
+    m_engine->readTitleBlock();
+    setWindowTitle(fromGameText(m_engine->GameName));
+    LadujParagraf(velmora::game::kTargetStart);
+}
+
+void TGlowna::FormDestroy()
+{
+    m_engine.reset();
+    m_gameFile.reset();
+}
+
+int TGlowna::screenColumns() const
+{
+    const QFontMetricsF metrics(Pole->font());
+    const qreal width = Pole->width() - 2 * Pole->frameWidth() - 2 * Pole->document()->documentMargin();
+    return std::max(1, static_cast<int>(std::floor(width / metrics.horizontalAdvance(QLatin1Char('M')))));
+}
+
+void TGlowna::LadujParagraf(std::int32_t number)
+{
+    if (!m_engine)
+        return;
+    m_engine->LadujParagraf(number);
+    showScreen();
+}
+
+void TGlowna::showScreen()
+{
+    Pole->setPlainText(fromGameText(m_engine->screen().text()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Choice input
+
+bool TGlowna::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != Wpisz)
+        return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // The menu's shortcuts win over the line's own use of the same keys (Ctrl+Z is Save,
+        // not Undo): an ignored override lets the shortcut fire.
+        for (QAction* action : Menu->actions()) {
+            if (action->shortcut() == QKeySequence(key->keyCombination())) {
+                event->ignore();
+                return true;
+            }
+        }
+        return false;
+    case QEvent::KeyPress: {
+        guard([&] { WpiszKeyDown(key->key()); });
+        // Keys without a character (arrows, Delete, Home) keep their effect in the line.
+        const QString text = key->text();
+        if (text.isEmpty() || key->key() == Qt::Key_Delete)
+            return false;
+        QChar typed = text.front();
+        WpiszKeyPress(typed);
+        return typed.isNull();
+    }
+    default:
+        return false;
+    }
+}
+
+void TGlowna::WpiszKeyPress(QChar& key)
+{
+    if (key < QLatin1Char('1') || key > QLatin1Char('4'))
+        key = QChar(0);
+}
+
+void TGlowna::WpiszKeyDown(int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return;
+    if (Wpisz->text().isEmpty())
+        return;
+    const std::int32_t n = velmora::StrToInt(Wpisz->text().toStdString());
+    if (m_engine && m_engine->hasChoice(n))
+        LadujParagraf(m_engine->ChoiceTargets[static_cast<std::size_t>(n - 1)]);
+    Wpisz->clear();
+    Wpisz->setCursorPosition(0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The player menu
+
+void TGlowna::contextMenuEvent(QContextMenuEvent* event)
+{
+    Menu->popup(event->globalPos());
+    event->accept();
+}
+
+void TGlowna::Zapisz1Click()
+{
+    if (m_engine)
+        velmora::saved::save(*m_engine, m_sideFolder);
+}
+
+void TGlowna::Wczytaj1Click()
+{
+    if (!m_engine)
+        return;
+    velmora::saved::load(*m_engine, m_sideFolder);
+    showScreen();
+}
+
+void TGlowna::Kolory1Click()
+{
+}
+
+void TGlowna::Informacje1Click()
+{
+    if (!m_info)
+        m_info = new TInfo(*this, m_dialogs);
+    m_dialogs.execDialog(m_info);
+}

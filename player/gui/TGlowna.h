@@ -1,0 +1,104 @@
+// The player's main window: the screen `Pole`, the one-character input line `Wpisz` and the
+// player menu `Menu`, over the paragraph engine of one game file.
+//
+// Construction is start-up: it works out the side-file folder from the executable path, chooses
+// the game file (own-name file, else the first argument, else the open dialog), reads the title
+// block and shows the start screen. When no game file is chosen, gameChosen() is false and the
+// caller ends the program without showing the window. Every handler runs inside the error guard
+// (ErrorBox.h): an error is shown in the error box and the window goes on.
+#pragma once
+
+#include "Engine.h"
+#include "ProfileStore.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class PlayerDialogs;
+class QAction;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class TInfo;
+
+class TGlowna : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kClientWidth = 537;
+    static constexpr int kClientHeight = 359;
+    static constexpr int kLeft = 118;
+    static constexpr int kTop = 128;
+
+    // `executablePath` is the program's own path (its folder holds the own-name game file and,
+    // when writable, the side files); `arguments` the command line without the program.
+    // `dialogs` must outlive the window.
+    TGlowna(const QString& executablePath, const QStringList& arguments, PlayerDialogs& dialogs,
+            QWidget* parent = nullptr);
+    ~TGlowna() override;
+
+    // Whether start-up found or was given a game file.
+    bool gameChosen() const { return m_engine != nullptr; }
+    // The engine of the game being played; null when no game was chosen.
+    velmora::Engine* engine() { return m_engine.get(); }
+    const velmora::Engine* engine() const { return m_engine.get(); }
+    // The folder of the options file and the saved games, with a trailing separator.
+    const std::string& sideFolder() const { return m_sideFolder; }
+    PlayerDialogs& dialogs() { return m_dialogs; }
+
+    // The window the "Informacje" entry shows; made on first use when none was handed in.
+    void setInformationWindow(TInfo* info) { m_info = info; }
+    TInfo* informationWindow() const { return m_info; }
+
+    // Loads paragraph `number` and shows it; -1 closes the window, -2 runs the Load command.
+    void LadujParagraf(std::int32_t number);
+    static std::string DeleteSubstring(std::string text, std::string_view part)
+    {
+        return velmora::Engine::DeleteSubstring(std::move(text), part);
+    }
+
+    // The event handlers, by the names of their controls.
+    void WpiszKeyDown(int key);
+    void WpiszKeyPress(QChar& key);
+    void Zapisz1Click();
+    void Wczytaj1Click();
+    void Kolory1Click();
+    void Informacje1Click();
+
+    // Colours of the screen and the input line.
+    void setScreenColours(const QColor& background, const QColor& text);
+
+    // The controls.
+    QPlainTextEdit* Pole = nullptr;
+    QLineEdit* Wpisz = nullptr;
+    QMenu* Menu = nullptr;
+    QAction* Zapisz1 = nullptr;
+    QAction* Wczytaj1 = nullptr;
+    QAction* Kolory1 = nullptr;
+    QAction* Informacje1 = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void FormCreate(const QString& executablePath, const QStringList& arguments);
+    void FormDestroy();
+    void buildControls();
+    QAction* addMenuEntry(const char* name, const QString& caption, const QKeySequence& shortcut,
+                          void (TGlowna::*handler)());
+    int screenColumns() const;
+    void showScreen();
+    void guard(const std::function<void()>& handler);
+
+    PlayerDialogs& m_dialogs;
+    std::string m_sideFolder;
+    std::unique_ptr<velmora::ProfileStore> m_gameFile; // GameFile
+    std::unique_ptr<velmora::Engine> m_engine;
+    TInfo* m_info = nullptr;
+};
