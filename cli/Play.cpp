@@ -29,7 +29,7 @@ Keys:  1 to 4, then Enter   take that choice
        F3 or w (or l)       load the saved game ("Wczytaj")
        Delete               empty the input line
        q or Esc             leave the player
-Resizing the terminal wraps the screen again at the new width.
+Resizing the terminal draws the screen again at the new width.
 
 Script mode (--script KEYS, or keys piped to standard input): plays without a
 screen and prints each screen as text.
