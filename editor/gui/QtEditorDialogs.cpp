@@ -63,13 +63,13 @@ QString QtEditorDialogs::chooseFolder(QWidget* parent, const QString& title, con
 
 std::optional<QString> QtEditorDialogs::getText(QWidget* parent, const QString& caption,
                                                 const QString& prompt, int maxLength) {
+    velmora::gui::Cp1250Validator validator; // outlives the dialog that uses it
     QInputDialog dialog(parent);
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);
     dialog.setOkButtonText(QStringLiteral("OK"));
     dialog.setCancelButtonText(QStringLiteral("Cancel"));
-    velmora::gui::Cp1250Validator validator;
     if (auto* line = dialog.findChild<QLineEdit*>()) {
         line->setMaxLength(maxLength);
         line->setValidator(&validator);

@@ -1,5 +1,7 @@
 #include "Stamp.h"
 
+#include "GameText.h"
+
 namespace velmora::gui {
 namespace {
 
@@ -24,7 +26,11 @@ QString longStamp(const QLocale& locale, const QDateTime& moment) {
     const QString date = locale.toString(moment.date(), QLocale::LongFormat);
     const QString time =
         locale.toString(moment.time(), timeFormatWithoutZone(locale.timeFormat(QLocale::LongFormat)));
-    return date + u' ' + time;
+    const QString stamp = date + u' ' + time;
+    // A locale whose names Windows-1250 cannot hold gets a stamp of digits instead of "?"s.
+    if (!encodable(stamp))
+        return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return stamp;
 }
 
 } // namespace velmora::gui

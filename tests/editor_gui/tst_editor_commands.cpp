@@ -414,8 +414,10 @@ void TestEditorCommands::lineBreaksBecomeBlanks() {
     QTest::keyClicks(text, QStringLiteral("c"));
     text->insertPlainText(QStringLiteral("\r\nd\ne"));
     QCOMPARE(text->text(), QStringLiteral("ab\nc\nd\ne"));
+    h.line("Pierwsza2")->insert(QStringLiteral("x\r\ny\nz")); // as a paste puts it there
     h.click("Zapisz2");
     QVERIFY(readBytes(file).startsWith("[1]\r\nText=ab c d e\r\nDodaj=\r\n"));
+    QVERIFY(readBytes(file).contains("\r\nPierwsza=x y z\r\n"));
 }
 
 void TestEditorCommands::charactersOutsideWindows1250AreRefused() {

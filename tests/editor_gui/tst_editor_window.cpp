@@ -247,6 +247,8 @@ void TestEditorWindow::stampFollowsTheLocale_data() {
     QTest::newRow("Polish") << "pl_PL" << "czwartek, 14 marca 2002 18:05:41";
     QTest::newRow("US 12-hour") << "en_US" << "Thursday, March 14, 2002 6:05:41 PM";
     QTest::newRow("C") << "C" << "Thursday, 14 March 2002 18:05:41";
+    QTest::newRow("German") << "de_DE" << "Donnerstag, 14. März 2002 18:05:41";
+    QTest::newRow("outside Windows-1250") << "ja_JP" << "2002-03-14 18:05:41";
 }
 
 void TestEditorWindow::stampFollowsTheLocale() {
