@@ -1,6 +1,7 @@
 #include "ProfileDocument.h"
 
 #include <array>
+#include <cstring>
 
 namespace velmora {
 namespace {
@@ -101,25 +102,40 @@ template <typename F> void forEachLine(std::string_view all, F&& f) {
 ProfileDocument::ProfileDocument(std::string bytes) : m_bytes(std::move(bytes)) {
     const std::string_view all = m_bytes;
     m_sections.emplace_back(); // the lines before the first header
+    // Only header lines matter here, and a header is the one kind of line whose first byte after
+    // blanks is "[": jump from "[" to "[" (memchr is many times faster than walking every line)
+    // and keep those that start their line.
+    const std::size_t guess = all.size() / 512 + 16;
+    m_sections.reserve(guess);
+    m_first.reserve(guess);
     std::size_t start = 0;
-    const auto close = [&](std::size_t end) { m_sections.back().raw = all.substr(start, end - start); };
-    forEachLine(all, [&](std::string_view text, std::string_view) {
-        const std::size_t offset = static_cast<std::size_t>(text.data() - all.data());
-        // A header starts with "[" after blanks; test the first byte before anything else.
-        if (text.empty() || (text[0] != '[' && text[0] != ' ' && text[0] != '\t'))
-            return;
-        const auto name = headerName(text);
-        if (!name)
-            return;
-        close(offset);
+    const char* const begin = all.data();
+    const char* const end = begin + all.size();
+    for (const char* p = begin; p < end;) {
+        const auto* bracket = static_cast<const char*>(std::memchr(p, '[', static_cast<std::size_t>(end - p)));
+        if (!bracket)
+            break;
+        p = bracket + 1;
+        const char* lineStart = bracket;
+        while (lineStart > begin && isBlank(lineStart[-1]))
+            --lineStart;
+        if (lineStart > begin && lineStart[-1] != '\r' && lineStart[-1] != '\n')
+            continue;
+        const char* lineEnd = bracket;
+        while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n')
+            ++lineEnd;
+        const auto offset = static_cast<std::size_t>(lineStart - begin);
+        const auto name = headerName(all.substr(offset, static_cast<std::size_t>(lineEnd - lineStart)));
+        m_sections.back().raw = all.substr(start, offset - start);
         start = offset;
         Section s;
         s.name = *name;
         s.hasHeader = true;
         m_sections.push_back(std::move(s));
         m_first.try_emplace(foldName(*name), m_sections.size() - 1);
-    });
-    close(all.size());
+        p = lineEnd;
+    }
+    m_sections.back().raw = all.substr(start);
 }
 
 void ProfileDocument::splitLines(Section& s) {

@@ -175,9 +175,23 @@ std::optional<FileContent> readFile(const std::string& path) {
     c.bytes.resize(static_cast<std::size_t>(st.st_size));
     std::size_t got = 0;
     while (true) {
-        if (got == c.bytes.size())
-            c.bytes.resize(c.bytes.size() + 65536); // the file grew while we read
-        const ssize_t n = ::read(fd, c.bytes.data() + got, c.bytes.size() - got);
+        ssize_t n;
+        if (got < c.bytes.size()) {
+            n = ::read(fd, c.bytes.data() + got, c.bytes.size() - got);
+        } else {
+            // The size stat gave is read; only a file that grew since has more. Probe with a
+            // small buffer so the common case copies the bytes once.
+            char more[4096];
+            n = ::read(fd, more, sizeof more);
+            if (n > 0)
+                c.bytes.append(more, static_cast<std::size_t>(n));
+            else if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += static_cast<std::size_t>(n);
+            continue;
+        }
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
