@@ -1,4 +1,5 @@
 // VelmoraEdit: the editor of Velmora games.
+#include "CheckPage.h"
 #include "EditorDialogs.h"
 #include "TGlowna.h"
 #include "TInfo.h"
@@ -10,6 +11,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("VelmoraZadev"));
     QtEditorDialogs dialogs;
     TGlowna window(dialogs, QApplication::applicationFilePath());
+    CheckPage::install(window); // the fourth tab, "Sprawdzanie"
     TInfo info(dialogs, &window); // hidden until Information shows it
     window.setInfoWindow(&info);
     window.show();

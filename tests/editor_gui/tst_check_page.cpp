@@ -1,0 +1,165 @@
+// The "Sprawdzanie" tab: the checker's findings of the saved game file, and double-clicking one to
+// reach its place in the editor.
+#include "CheckPage.h"
+#include "EditorHarness.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+
+class TestCheckPage : public QObject {
+    Q_OBJECT
+
+    struct Editor : EditorHarness {
+        CheckPage* page = nullptr;
+        Editor() { page = CheckPage::install(*window); }
+
+        // Puts a fixture game of the checker's tests into the folder and opens it.
+        QString openFixture(const QString& name) {
+            const QString file = path(name + QStringLiteral(".pgt"));
+            writeBytes(file, fixture(QStringLiteral("check/%1/game.pgt").arg(name)));
+            openFile(file);
+            return file;
+        }
+        QTreeWidget* list() const { return find<QTreeWidget>("Uwagi"); }
+        QString summary() const { return find<QLabel>("Podsumowanie")->text(); }
+        QStringList row(int r) const {
+            QStringList cells;
+            for (int c = 0; c < 4; ++c)
+                cells << list()->topLevelItem(r)->text(c);
+            return cells;
+        }
+        void doubleClickRow(int r) const {
+            auto* tabs = find<QTabWidget>("Zakladki");
+            tabs->setCurrentWidget(page);
+            QTreeWidget* l = list();
+            const QRect rect = l->visualItemRect(l->topLevelItem(r));
+            QVERIFY(rect.isValid());
+            // A double click is a press and release followed by the double-click event.
+            QTest::mouseClick(l->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+            QTest::mouseDClick(l->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        }
+        QString currentTab() const { return find<QTabWidget>("Zakladki")->currentWidget()->objectName(); }
+    };
+
+private slots:
+    void isTheFourthTab() {
+        Editor e;
+        auto* tabs = e.find<QTabWidget>("Zakladki");
+        QCOMPARE(tabs->count(), 4);
+        QCOMPARE(tabs->widget(3), e.page);
+        QCOMPARE(tabs->tabText(3), QStringLiteral("Sprawdzanie"));
+        QCOMPARE(tabs->currentIndex(), 0);
+    }
+
+    void listsTheFindingsOfTheOpenedFile() {
+        Editor e;
+        e.openFixture(QStringLiteral("non_decimal_target"));
+        QCOMPARE(e.list()->topLevelItemCount(), 4);
+        QCOMPARE(e.row(0), (QStringList{QStringLiteral("ostrzeżenie"), QStringLiteral("1"),
+                                        QStringLiteral("18"),
+                                        QStringLiteral("cel „0x2” wyboru 1 nie jest zwykłą liczbą "
+                                                       "dziesiętną: gracz czyta go jako 2")}));
+        QCOMPARE(e.summary(), QStringLiteral("0 błędów, 4 ostrzeżenia"));
+        QVERIFY(e.dialogs.asked.count() == 1); // only the open dialog: the check asks nothing
+    }
+
+    void withoutAFileSaysSo() {
+        Editor e;
+        e.click("Sprawdz");
+        QCOMPARE(e.list()->topLevelItemCount(), 0);
+        QCOMPARE(e.summary(), QStringLiteral("Najpierw utwórz lub otwórz plik gry."));
+    }
+
+    // The list shows the file as saved: edits in the fields count only once Save paragraph wrote
+    // them, and that write refreshes the list.
+    void checksTheFileAsSaved() {
+        Editor e;
+        e.openFixture(QStringLiteral("clean"));
+        QCOMPARE(e.list()->topLevelItemCount(), 0);
+        QCOMPARE(e.summary(), QStringLiteral("Brak uwag: gra jest spójna."));
+
+        e.selectParagraphForTest(QStringLiteral("2"));
+        e.type("PierwszaNr2", QStringLiteral("9"));
+        e.click("Sprawdz");
+        QCOMPARE(e.list()->topLevelItemCount(), 0);
+
+        e.click("Zapisz2");
+        QCOMPARE(e.list()->topLevelItemCount(), 1);
+        QCOMPARE(e.row(0).mid(0, 2), (QStringList{QStringLiteral("błąd"), QStringLiteral("2")}));
+        QVERIFY(e.row(0)[3].contains(QStringLiteral("paragrafu 9")));
+    }
+
+    void doubleClickShowsThePlace_data() {
+        QTest::addColumn<QString>("game");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("selected"); // the selector's text; empty: not touched
+        QTest::addColumn<QString>("text");     // what "Treść paragrafu" then holds
+
+        QTest::newRow("paragraph") << "missing_target" << 0 << "Paragrafy" << "2"
+                                   << "Urwisko. Schodzisz po linie i zostawiasz ją na haku.";
+        QTest::newRow("later paragraph") << "empty_text" << 1 << "Paragrafy" << "4" << "";
+        QTest::newRow("title block") << "wide_line" << 0 << "Glowne" << "" << "";
+        QTest::newRow("start screen") << "wide_line" << 1 << "Paragraf0" << "" << "";
+    }
+
+    void doubleClickShowsThePlace() {
+        QFETCH(QString, game);
+        QFETCH(int, row);
+        QFETCH(QString, tab);
+        QFETCH(QString, selected);
+        QFETCH(QString, text);
+        Editor e;
+        e.openFixture(game);
+        QVERIFY(e.list()->topLevelItemCount() > row);
+
+        e.doubleClickRow(row);
+
+        QCOMPARE(e.currentTab(), tab);
+        if (!selected.isEmpty()) {
+            QCOMPARE(e.combo("NumerParagrafu")->currentText(), selected);
+            QCOMPARE(e.find<QPlainTextEdit>("Tresc")->toPlainText(), text);
+        } else {
+            QCOMPARE(e.combo("NumerParagrafu")->currentText(), QString());
+        }
+    }
+
+    // The keyboard reaches the same: the arrow keys show each message whole below the list, and
+    // Enter shows the place of the current finding.
+    void keyboardShowsMessagesAndPlaces() {
+        Editor e;
+        e.openFixture(QStringLiteral("empty_text"));
+        e.find<QTabWidget>("Zakladki")->setCurrentWidget(e.page);
+        QTreeWidget* l = e.list();
+        l->setFocus();
+        QTest::keyClick(l, Qt::Key_Home);
+        QTest::keyClick(l, Qt::Key_Down);
+        QCOMPARE(e.find<QLabel>("Szczegoly")->text(), e.row(1)[3]);
+        QVERIFY(e.row(1)[3].contains(QStringLiteral("nieosiągalny")));
+
+        QTest::keyClick(l, Qt::Key_Return);
+
+        QCOMPARE(e.currentTab(), QStringLiteral("Paragrafy"));
+        QCOMPARE(e.combo("NumerParagrafu")->currentText(), QStringLiteral("4"));
+        QCOMPARE(e.line("Pierwsza2")->text(), QStringLiteral("x"));
+    }
+
+    // Loading a paragraph from the list is the selector's load step: the same fields as typing
+    // its number into the selector.
+    void doubleClickLoadsAsTheSelectorDoes() {
+        Editor byList;
+        byList.openFixture(QStringLiteral("missing_target"));
+        byList.doubleClickRow(0);
+        Editor bySelector;
+        bySelector.openFixture(QStringLiteral("missing_target"));
+        bySelector.selectParagraphForTest(QStringLiteral("2"));
+        for (const char* field : {"Pierwsza2", "Druga2", "PrzedmiotUsun1", "DodajPrzedmiot"})
+            QCOMPARE(byList.line(field)->text(), bySelector.line(field)->text());
+        for (const char* box : {"PierwszaNr2", "DrugaNr2"})
+            QCOMPARE(byList.combo(box)->currentText(), bySelector.combo(box)->currentText());
+    }
+};
+
+QTEST_MAIN(TestCheckPage)
+#include "tst_check_page.moc"
