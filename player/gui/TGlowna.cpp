@@ -125,6 +125,9 @@ void TGlowna::setScreenColours(const QColor& background, const QColor& text)
             palette.setColor(group, QPalette::Text, text);
             palette.setColor(group, QPalette::WindowText, text);
         }
+        if (w == Wpisz) // the line's frame is drawn from this role: a thin line in the text colour
+            for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+                palette.setColor(group, QPalette::Window, text);
         w->setPalette(palette);
     }
     QPalette own = palette();
