@@ -20,5 +20,6 @@ int main(int argc, char* argv[])
     auto* info = new TInfo(window, dialogs); // owned by the window
     window.setInformationWindow(info);
     window.show();
+    window.activateWindow(); // the input line has the focus from the start, even without a window manager
     return QApplication::exec();
 }
