@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,25 @@ TEST(EngineTest, TextOfTwelveDisplayLinesLeavesTheChoicesInPlace)
     EXPECT_EQ(s.row(19), "4 > y");
     EXPECT_EQ(s.row(20), "Ekwipunek: ");
     EXPECT_EQ(s.row(21), "k");
+}
+
+TEST(EngineTest, TextFarWiderThanTheScreenWrapsWithoutLimit)
+{
+    // A paragraph of 200 000 characters without a blank is cut at every 74th; each row written
+    // over it replaces one display line of it and joins the rest, which wraps after the row's
+    // last blank.
+    const std::string text(200000, 'x');
+    EngineFixture f("[1]\nText=" + text + "\nPierwsza=a\nDodaj=k\n");
+    f.engine.LadujParagraf(1);
+    const Screen& s = f.engine.screen();
+    EXPECT_EQ(s.row(4), std::string(74, 'x'));
+    EXPECT_EQ(s.row(15), std::string(74, 'x'));
+    EXPECT_EQ(s.row(16), "1 > ");
+    EXPECT_EQ(s.row(17), "a" + std::string(73, 'x'));
+    EXPECT_EQ(s.row(20), "Ekwipunek: ");
+    EXPECT_EQ(s.row(21), "k" + std::string(73, 'x'));
+    const std::string all = s.text();
+    EXPECT_EQ(std::count(all.begin(), all.end(), 'x'), 200000 - 2 * 74);
 }
 
 TEST(EngineTest, WrappedHeaderLineHasItsContinuationReplaced)
