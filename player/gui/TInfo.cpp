@@ -1,11 +1,215 @@
 #include "TInfo.h"
 
+#include "CaptionBar.h"
+#include "Cp1250.h"
+#include "ErrorBox.h"
+#include "PlayerDialogs.h"
 #include "TGlowna.h"
 
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QUrl>
+#include <QVBoxLayout>
+
+static void initPlayerInfoResources() {
+    Q_INIT_RESOURCE(player_info);
+}
+
+const QString TInfo::kToolMail = QStringLiteral("autor@velmora.pl");
+const QString TInfo::kToolPage = QStringLiteral("https://velmora.pl/");
+const QString TInfo::kCopyright = QStringLiteral("\u00A9 2026 Zesp\u00F3\u0142 Velmora");
+
+namespace {
+
+constexpr int kClientWidth = 220;
+constexpr int kClientHeight = 202;
+
+QString fromGameText(const std::string& bytes) {
+    return QString::fromStdString(velmora::cp1250::toUtf8(bytes));
+}
+
+} // namespace
+
 TInfo::TInfo(TGlowna& main, PlayerDialogs& dialogs)
-    : QDialog(&main), m_main(main), m_dialogs(dialogs)
-{
+    : TInfo(dialogs, velmora::colours::optionsPath(main.sideFolder()), &main) {
+    setAuthorSource([&main] {
+        const velmora::Engine* engine = main.engine();
+        if (!engine)
+            return Author{};
+        return Author{fromGameText(engine->AuthorText), fromGameText(engine->AuthorMail),
+                      fromGameText(engine->AuthorPage)};
+    });
+}
+
+TInfo::TInfo(PlayerDialogs& dialogs, std::string optionsPath, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_dialogs(dialogs),
+      m_optionsPath(std::move(optionsPath)) {
+    initPlayerInfoResources();
     setObjectName(QStringLiteral("Info"));
     setWindowTitle(QStringLiteral("VelmoraPlayer"));
-    setFixedSize(220, 202);
+
+    auto* layout = new QVBoxLayout(this);
+    // A one-pixel frame in the text colour stands in for the window border the frameless window
+    // lacks.
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    m_gora = new CaptionBar(this, true);
+    m_gora->setObjectName(QStringLiteral("Gora"));
+    layout->addWidget(m_gora);
+
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    m_client->setFixedSize(kClientWidth, kClientHeight);
+    m_client->setAutoFillBackground(true);
+    layout->addWidget(m_client);
+
+    auto* logo = new QLabel(m_client);
+    logo->setObjectName(QStringLiteral("Logo"));
+    logo->setGeometry(10, 8, 201, 57);
+    logo->setPixmap(QPixmap(QStringLiteral(":/player/info/logo.png")));
+    logo->setScaledContents(true);
+    auto* obwodka = new QFrame(m_client);
+    obwodka->setObjectName(QStringLiteral("obwodka"));
+    obwodka->setGeometry(10, 8, 201, 57);
+    obwodka->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    obwodka->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    m_copygra = addLabel(m_client, "copygra", kCopyright, 8, 72);
+    m_copygra->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_copygra->setFixedWidth(199);
+    m_copyrightsy = addLabel(m_client, "Copyrightsy", QStringLiteral("copyrightsy"), 8, 88);
+
+    m_gra = new QGroupBox(QStringLiteral("Autor gry"), m_client);
+    m_gra->setObjectName(QStringLiteral("gra"));
+    m_gra->setGeometry(10, 102, 201, 41);
+    m_velmoramaker = new QGroupBox(QStringLiteral("Autor VelmoraMakera"), m_client);
+    m_velmoramaker->setObjectName(QStringLiteral("velmoramaker"));
+    m_velmoramaker->setGeometry(10, 152, 201, 41);
+
+    const QString write = QStringLiteral("Napisz");
+    const QString visit = QStringLiteral("Odwied\u017A stron\u0119");
+    m_napisz1 = addLabel(m_gra, "Napisz1", write, 40, 18);
+    m_strona1 = addLabel(m_gra, "Strona1", visit, 96, 18);
+    m_napisz2 = addLabel(m_velmoramaker, "Napisz2", write, 40, 18);
+    m_strona2 = addLabel(m_velmoramaker, "Strona2", visit, 96, 18);
+    for (QLabel* link : {m_napisz1, m_strona1, m_napisz2, m_strona2}) {
+        link->setCursor(Qt::PointingHandCursor);
+        link->installEventFilter(this);
+    }
+
+    // Design colours until the scheme is applied: black background, silver text.
+    applyBackground(velmora::scheme::designColour(velmora::scheme::Part::Background));
+    applyText(velmora::scheme::designColour(velmora::scheme::Part::Text));
+    setFixedSize(sizeHint());
+
+    FormCreate();
+}
+
+QLabel* TInfo::addLabel(QWidget* parent, const char* name, const QString& text, int x, int y) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(false);
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+void TInfo::setAuthor(const Author& author) {
+    m_authorSource = [author] { return author; };
+}
+
+void TInfo::applyBackground(const QColor& colour) {
+    QPalette p = m_client->palette();
+    p.setColor(QPalette::Window, colour);
+    m_client->setPalette(p);
+    m_gora->setColorLeftActive(colour);
+    m_gora->setColorRightActive(colour);
+    m_gora->setCaptionColorInactive(colour);
+}
+
+void TInfo::applyText(const QColor& colour) {
+    QPalette own = palette();
+    own.setColor(QPalette::Window, colour);
+    setPalette(own);
+    m_gora->setColorLeftInActive(colour);
+    m_gora->setColorRightInActive(colour);
+    m_gora->setCaptionColorActive(colour);
+    for (QLabel* label : {m_copyrightsy, m_copygra, m_napisz1, m_strona1, m_napisz2, m_strona2}) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, colour);
+        label->setPalette(p);
+    }
+    // Styles draw a group box's caption in its WindowText or Text colour.
+    for (QGroupBox* box : {m_gra, m_velmoramaker}) {
+        QPalette p = box->palette();
+        p.setColor(QPalette::WindowText, colour);
+        p.setColor(QPalette::Text, colour);
+        box->setPalette(p);
+    }
+}
+
+void TInfo::FormCreate() {
+    guarded(m_dialogs, this, [this] { velmora::scheme::loadScheme(*this, m_optionsPath); });
+}
+
+void TInfo::FormShow() {
+    const Author author = m_authorSource ? m_authorSource() : Author{};
+    m_copyrightsy->setText(author.text);
+    m_copyrightsy->adjustSize();
+}
+
+bool TInfo::isOpenable(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+                             scheme == QLatin1String("mailto"));
+}
+
+void TInfo::open(const QString& address) {
+    const QUrl url(address);
+    if (isOpenable(url))
+        m_dialogs.openUrl(url);
+}
+
+void TInfo::Napisz1Click() {
+    open(QStringLiteral("mailto:") + (m_authorSource ? m_authorSource().mail : QString()));
+}
+
+void TInfo::Strona1Click() {
+    open(m_authorSource ? m_authorSource().page : QString());
+}
+
+void TInfo::Napisz2Click() {
+    open(QStringLiteral("mailto:") + kToolMail);
+}
+
+void TInfo::Strona2Click() {
+    open(kToolPage);
+}
+
+void TInfo::showEvent(QShowEvent* event) {
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+bool TInfo::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        auto* label = qobject_cast<QLabel*>(watched);
+        if (label && mouse->button() == Qt::LeftButton &&
+            label->rect().contains(mouse->position().toPoint())) {
+            if (label == m_napisz1)
+                Napisz1Click();
+            else if (label == m_strona1)
+                Strona1Click();
+            else if (label == m_napisz2)
+                Napisz2Click();
+            else if (label == m_strona2)
+                Strona2Click();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
