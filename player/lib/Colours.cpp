@@ -1,5 +1,7 @@
 #include "Colours.h"
 
+#include "Cp1250.h"
+
 #include <array>
 #include <cstdio>
 #include <optional>
@@ -115,7 +117,8 @@ std::optional<std::int32_t> readNumber(std::string_view text) {
 } // namespace
 
 ConversionError::ConversionError(std::string_view text)
-    : std::runtime_error("'" + std::string(text) + "' is not a valid integer value") {}
+    : std::runtime_error("'" + cp1250::toUtf8(text) + "' is not a valid integer value"),
+      m_text(text) {}
 
 std::string ColourToText(std::int32_t value) {
     for (const NamedColour& row : kNames)

@@ -23,10 +23,15 @@ inline constexpr std::int32_t kSilver = 0x00C0C0C0;
 inline constexpr std::int32_t kNone = 0x1FFFFFFF;
 inline constexpr std::uint32_t kSystemBase = 0x80000000u;
 
-// "'<text>' is not a valid integer value".
+// "'<text>' is not a valid integer value", in UTF-8 (the text is Windows-1250 bytes, as the
+// options file holds them, and is converted for the message); text() is the text as read.
 class ConversionError : public std::runtime_error {
 public:
     explicit ConversionError(std::string_view text);
+    const std::string& text() const { return m_text; }
+
+private:
+    std::string m_text;
 };
 
 // The name of the table row holding `value`, else "$" and eight upper-case hex digits.

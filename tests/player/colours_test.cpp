@@ -1,6 +1,8 @@
 // The colour text: the name table both ways, the "$" form, the number forms and the errors.
 #include "Colours.h"
 
+#include "Cp1250.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -165,7 +167,9 @@ TEST_P(Unreadable, TextIsAConversionErrorNamingIt) {
         TextToColour(text);
         FAIL() << "no error for '" << text << "'";
     } catch (const ConversionError& e) {
-        EXPECT_EQ(std::string(e.what()), "'" + text + "' is not a valid integer value");
+        EXPECT_EQ(e.text(), text);
+        EXPECT_EQ(std::string(e.what()),
+                  "'" + velmora::cp1250::toUtf8(text) + "' is not a valid integer value");
     }
 }
 
@@ -176,8 +180,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, Unreadable,
                              " 255", "255 ", "12a", "1e3", "-$10", "+0x10", "$-1", "$ FF", "0xG",
                              "clRed ", " clRed", "clRedd", "cl Red", "Red", "clGrey", "\xB3\xEA"));
 
-TEST(ColourText, EmptyTextNamesItselfInTheMessage) {
+TEST(ColourText, MessageNamesTheTextInUtf8) {
     EXPECT_STREQ(ConversionError("").what(), "'' is not a valid integer value");
+    EXPECT_STREQ(ConversionError("\xBF\xF3\xB3ty").what(),
+                 "'\xC5\xBC\xC3\xB3\xC5\x82ty' is not a valid integer value");
 }
 
 TEST(ColourText, TextOfEveryValueReadsBackToIt) {
