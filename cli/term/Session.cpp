@@ -145,7 +145,8 @@ std::string Session::savedGamePath() const {
 const std::string& Session::keysHelp() {
     // "Wybór" and "Wyjście" in Windows-1250.
     static const std::string help = "1-4 i Enter: wyb\xF3r   F2/z: Zapisz   F3/w: Wczytaj   "
-                                    "q/Esc: Wyj\x9C" "cie";
+                                    "q/Esc: Wyj\x9C"
+                                    "cie";
     return help;
 }
 

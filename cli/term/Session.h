@@ -50,9 +50,9 @@ enum class Outcome {
     NoChoice, // Enter on a digit whose choice is not offered: nothing loaded, line emptied
     Saved,
     Loaded,
-    Ended,    // a target of -1 (or a saved -1) ended the game
+    Ended, // a target of -1 (or a saved -1) ended the game
     Quit,
-    Failed,   // see error()
+    Failed, // see error()
 };
 
 class Session {

@@ -13,7 +13,9 @@ namespace velmora::term {
 
 namespace {
 
-bool sameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+bool sameName(const std::string& a, const char* b) {
+    return strcasecmp(a.c_str(), b) == 0;
+}
 
 // Control characters and the undefined bytes would take no column or several.
 std::string printable(std::string_view cp1250) {
@@ -84,7 +86,9 @@ Encoder::Encoder(std::string codeset) : m_codeset(std::move(codeset)) {
         m_kind = Kind::Iconv;
 }
 
-Encoder Encoder::forLocale() { return Encoder(nl_langinfo(CODESET)); }
+Encoder Encoder::forLocale() {
+    return Encoder(nl_langinfo(CODESET));
+}
 
 std::string Encoder::operator()(std::string_view cp1250) const {
     const std::string text = printable(cp1250);
@@ -103,10 +107,9 @@ bool rgbOf(std::int32_t colour, Rgb& out) {
     // The desktop's default system colours, by index (scroll bar, background, ... info
     // background).
     static constexpr std::array<std::uint32_t, 25> kSystem = {
-        0xC8C8C8, 0x000000, 0x99B4D1, 0xBFCDDB, 0xF0F0F0, 0xFFFFFF, 0x646464,
-        0x000000, 0x000000, 0x000000, 0xB4B4B4, 0xF4F7FC, 0xABABAB, 0x0078D7,
-        0xFFFFFF, 0xF0F0F0, 0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF,
-        0x696969, 0xE3E3E3, 0x000000, 0xFFFFE1};
+        0xC8C8C8, 0x000000, 0x99B4D1, 0xBFCDDB, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000, 0x000000,
+        0x000000, 0xB4B4B4, 0xF4F7FC, 0xABABAB, 0x0078D7, 0xFFFFFF, 0xF0F0F0, 0xA0A0A0, 0x6D6D6D,
+        0x000000, 0x000000, 0xFFFFFF, 0x696969, 0xE3E3E3, 0x000000, 0xFFFFE1};
     const auto value = static_cast<std::uint32_t>(colour);
     if ((value & 0xFF000000u) == 0) {
         out = {int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF)};

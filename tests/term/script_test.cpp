@@ -87,8 +87,8 @@ TEST(ScriptTest, PlaysTheExampleToAnEndingShowingTheWindowsScreens) {
     const auto route = routeToAnEnding(kWyprawa);
     ASSERT_GE(route.size(), 3u) << "the example game has no ending past its start screen";
 
-    const auto run = runVelmora(
-        {"play", kWyprawa, "--script", keysOf(route), "--side-folder", folder.path()});
+    const auto run =
+        runVelmora({"play", kWyprawa, "--script", keysOf(route), "--side-folder", folder.path()});
     ASSERT_EQ(run.status, 0) << run.out;
     const auto printed = parseScript(run.out);
     ASSERT_EQ(printed.size(), route.size() + 1) << run.out;
@@ -112,10 +112,9 @@ TEST(ScriptTest, PlaysTheExampleToAnEndingShowingTheWindowsScreens) {
 TEST(ScriptTest, KeysFromAPipedStandardInput) {
     TempFolder folder;
     const std::string keys = "1\n2\n";
-    const auto piped =
-        runVelmora({"play", kWyprawa, "--side-folder", folder.path()}, &keys);
-    const auto given = runVelmora(
-        {"play", kWyprawa, "--script", "1\\n2\\n", "--side-folder", folder.path()});
+    const auto piped = runVelmora({"play", kWyprawa, "--side-folder", folder.path()}, &keys);
+    const auto given =
+        runVelmora({"play", kWyprawa, "--script", "1\\n2\\n", "--side-folder", folder.path()});
     ASSERT_EQ(piped.status, 0);
     EXPECT_EQ(piped.out, given.out);
     const auto printed = parseScript(piped.out);
@@ -152,8 +151,8 @@ TEST(ScriptTest, ANarrowScreenWrapsByTheDisplayLineRule) {
 // The terminal's save is the window player's saved game, and the other way round.
 TEST(ScriptTest, TheTerminalsSaveLoadsInTheWindowPlayer) {
     TempFolder folder;
-    const auto run = runVelmora({"play", kWyprawa, "--script", "1\n1\n1\n s 1\n",
-                                 "--side-folder", folder.path()});
+    const auto run = runVelmora(
+        {"play", kWyprawa, "--script", "1\n1\n1\n s 1\n", "--side-folder", folder.path()});
     ASSERT_EQ(run.status, 0) << run.out;
     const auto printed = parseScript(run.out);
     ASSERT_EQ(printed.size(), 6u);
@@ -221,8 +220,7 @@ TEST(ScriptTest, TheSideFolderIsTheWindowPlayersBesideVelmora) {
 TEST(ScriptTest, AFailedSaveIsPrintedAndPlayGoesOn) {
     TempFolder folder;
     const std::string missing = folder.file("gone");
-    const auto run =
-        runVelmora({"play", kWyprawa, "--script", "s1\n", "--side-folder", missing});
+    const auto run = runVelmora({"play", kWyprawa, "--script", "s1\n", "--side-folder", missing});
     EXPECT_EQ(run.status, 1);
     const auto printed = parseScript(run.out);
     ASSERT_EQ(printed.size(), 3u) << run.out;
@@ -243,8 +241,8 @@ struct UsageCase {
 class PlayUsageTest : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(PlayUsageTest, RefusesWithAReason) {
-    const auto run = runVelmora(GetParam().args, nullptr,
-                                std::string(VELMORA_BIN) + "/velmora", true);
+    const auto run =
+        runVelmora(GetParam().args, nullptr, std::string(VELMORA_BIN) + "/velmora", true);
     EXPECT_EQ(run.status, GetParam().status) << run.out;
     EXPECT_NE(run.out.find(GetParam().says), std::string::npos) << run.out;
 }
@@ -254,7 +252,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::ValuesIn(std::vector<UsageCase>{
         {"NoGame", {"play"}, 2, "which game?"},
         {"MissingGame", {"play", "/nonexistent/x.pgt", "--script", "1"}, 1, "no such game file"},
-        {"UnknownKey", {"play", kWyprawa, "--script", "1x", "--side-folder", "/tmp"}, 2,
+        {"UnknownKey",
+         {"play", kWyprawa, "--script", "1x", "--side-folder", "/tmp"},
+         2,
          "unknown key 'x' at character 2"},
         {"BadColumns", {"play", kWyprawa, "--columns", "0"}, 2, "--columns"},
         {"UnknownOption", {"play", kWyprawa, "--fast"}, 2, "unknown option --fast"},

@@ -28,21 +28,27 @@ TEST_P(EncoderTest, OneCharacterPerByte) {
 // "Zażółć gęślą" in Windows-1250.
 const std::string kPolish = "Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9";
 
-INSTANTIATE_TEST_SUITE_P(
-    Codesets, EncoderTest,
-    ::testing::ValuesIn(std::vector<EncodeCase>{
-        {"Utf8", "UTF-8", kPolish, "Zażółć gęślą"},
-        {"Utf8LowerCase", "utf8", kPolish, "Zażółć gęślą"},
-        {"Cp1250Unchanged", "CP1250", kPolish, kPolish},
-        {"AsciiTransliterated", "ANSI_X3.4-1968", kPolish, "Zazolc gesla"},
-        {"Latin2", "ISO-8859-2", kPolish, "Za\xBF\xF3\xB3\xE6 g\xEA\xB6l\xB1"},
-        {"ControlsShowAsQuestionMarks", "UTF-8", std::string("a\x01" "b\x7F" "c\x1B", 6),
-         "a?b?c?"},
-        {"UndefinedBytes", "UTF-8", "\x81\x83\x88\x90\x98", "?????"},
-        {"TabIsABlank", "UTF-8", "a\tb", "a b"},
-        {"QuotesTransliterated", "ANSI_X3.4-1968", "\x84" "a\x94", "\"a\""},
-    }),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Codesets, EncoderTest,
+                         ::testing::ValuesIn(std::vector<EncodeCase>{
+                             {"Utf8", "UTF-8", kPolish, "Zażółć gęślą"},
+                             {"Utf8LowerCase", "utf8", kPolish, "Zażółć gęślą"},
+                             {"Cp1250Unchanged", "CP1250", kPolish, kPolish},
+                             {"AsciiTransliterated", "ANSI_X3.4-1968", kPolish, "Zazolc gesla"},
+                             {"Latin2", "ISO-8859-2", kPolish, "Za\xBF\xF3\xB3\xE6 g\xEA\xB6l\xB1"},
+                             {"ControlsShowAsQuestionMarks", "UTF-8",
+                              std::string("a\x01"
+                                          "b\x7F"
+                                          "c\x1B",
+                                          6),
+                              "a?b?c?"},
+                             {"UndefinedBytes", "UTF-8", "\x81\x83\x88\x90\x98", "?????"},
+                             {"TabIsABlank", "UTF-8", "a\tb", "a b"},
+                             {"QuotesTransliterated", "ANSI_X3.4-1968",
+                              "\x84"
+                              "a\x94",
+                              "\"a\""},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct ColourCase {
     const char* name;
@@ -101,8 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::ValuesIn(std::vector<ScriptCase>{
         {"LineBreaks", "1\n2\r", {C::Digit, C::Enter, C::Digit, C::Enter}},
         {"EscapedEnter", "1\\n 2\\n", {C::Digit, C::Enter, C::Digit, C::Enter}},
-        {"SaveAndLoadLetters", "szSZlwLW", {C::Save, C::Save, C::Save, C::Save, C::Load,
-                                            C::Load, C::Load, C::Load}},
+        {"SaveAndLoadLetters",
+         "szSZlwLW",
+         {C::Save, C::Save, C::Save, C::Save, C::Load, C::Load, C::Load, C::Load}},
         {"Quit", "q", {C::Quit}},
         {"FilteredDigitsAndSeparators", "0 5,9\t", {}},
         {"Empty", "", {}},

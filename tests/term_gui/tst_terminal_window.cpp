@@ -18,8 +18,7 @@ namespace {
 
 // The window's player with velmora installed beside it, on a copy of the example game.
 struct SideBySide {
-    SideBySide()
-    {
+    SideBySide() {
         game = p.file(QStringLiteral("wyprawa.pgt"));
         QFile::copy(QStringLiteral(VELMORA_EXAMPLES "/wyprawa.pgt"), game);
         velmora = p.binFolder() + QStringLiteral("/velmora");
@@ -28,8 +27,8 @@ struct SideBySide {
         p.start({game});
     }
     // The terminal player on the same game, at the window's width, without a side folder given.
-    std::vector<velmora::testing::Printed> terminal(const std::string& keys, int* status = nullptr)
-    {
+    std::vector<velmora::testing::Printed> terminal(const std::string& keys,
+                                                    int* status = nullptr) {
         const int columns = p.window->engine()->screen().columns();
         const auto run = velmora::testing::runVelmora(
             {"play", game.toStdString(), "--script", keys, "--columns", std::to_string(columns)},
@@ -39,8 +38,7 @@ struct SideBySide {
         return velmora::testing::parseScript(run.out);
     }
     // The window's screen, line by line, as its widget shows it.
-    std::vector<std::string> windowLines() const
-    {
+    std::vector<std::string> windowLines() const {
         std::vector<std::string> out;
         for (const QString& line : p.screen()->toPlainText().split(QLatin1Char('\n')))
             out.push_back(line.toStdString());
@@ -54,8 +52,7 @@ struct SideBySide {
 
 } // namespace
 
-void TestTerminalWindow::sameScreensForTheSameMoves()
-{
+void TestTerminalWindow::sameScreensForTheSameMoves() {
     SideBySide s;
     // Village, shop, lantern, crossroads, forest, hermit, pass, camp, the lantern's light.
     const std::string moves = "111111121";
@@ -78,8 +75,7 @@ void TestTerminalWindow::sameScreensForTheSameMoves()
     }
 }
 
-void TestTerminalWindow::theWindowsSaveLoadsInTheTerminal()
-{
+void TestTerminalWindow::theWindowsSaveLoadsInTheTerminal() {
     SideBySide s;
     for (char c : {'1', '1', '1'}) // the shop, then the lantern
         s.p.choose(c);
@@ -92,8 +88,7 @@ void TestTerminalWindow::theWindowsSaveLoadsInTheTerminal()
     QVERIFY(s.p.row(20).contains(QStringLiteral("[lina] [latarnia]")));
 }
 
-void TestTerminalWindow::theTerminalsSaveLoadsInTheWindow()
-{
+void TestTerminalWindow::theTerminalsSaveLoadsInTheWindow() {
     SideBySide s;
     const auto printed = s.terminal("1\n1\nz");
     QCOMPARE(printed.size(), std::size_t(4));
