@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the benchmark programs (Release, in build-bench) and prints the report: every figure
+# beside the floor and the best peer, and the targets (bench/README.md).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S . -B build-bench -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=Release -DVELMORA_BENCH=ON >/dev/null
+cmake --build build-bench --parallel "$(nproc)" --target velmora_gen velmora_bench \
+  velmora_player_memory $(grep -q velmora_editor_gui build-bench/build.ninja && echo velmora_bench_editor_window player)
+python3 bench/report.py build-bench
