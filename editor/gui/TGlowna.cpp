@@ -157,7 +157,17 @@ TGlowna::TGlowna(EditorDialogs& dialogs, const QString& executablePath, QWidget*
     }
 }
 
-TGlowna::~TGlowna() = default;
+TGlowna::~TGlowna() {
+    // Closing the window takes the focus out of the boxes, which may still signal; nothing of
+    // the window may run once its destruction has begun.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+}
+
+void TGlowna::setSelectorText(const QString& text) {
+    m_selectorText = text;
+    m_selector->setEditText(text);
+}
 
 QToolButton* TGlowna::toolButton(QWidget* parent, const char* name, const QString& hint, int left,
                                  int top, int width, int height) {
@@ -340,8 +350,19 @@ void TGlowna::buildParagraphTab(QWidget* page) {
     m_selector = numberBox(page, "NumerParagrafu", QStringLiteral("Numer paragrafu do edycji"));
     m_selector->setModel(m_numbers); // the selector keeps its list through New
     m_selector->setGeometry(8, 0, 81, kEditHeight);
-    connect(m_selector->lineEdit(), &QLineEdit::textEdited, this, &TGlowna::NumerParagrafuChange);
-    connect(m_selector, &QComboBox::activated, this, &TGlowna::NumerParagrafuChange);
+    connect(m_selector->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_selectorText = text;
+        NumerParagrafuChange();
+    });
+    // A pick from the list (mouse or arrow key). The box also reports a pick when it loses the
+    // focus with a text that its list holds: that changes nothing and must not load again, or
+    // it would throw away what the fields hold.
+    connect(m_selector, &QComboBox::activated, this, [this] {
+        if (m_selector->currentText() == m_selectorText)
+            return;
+        m_selectorText = m_selector->currentText();
+        NumerParagrafuChange();
+    });
 
     connect(toolButton(page, "Dodaj", QStringLiteral("Dodaj|Dodaje nowy pusty paragraf"), 96, 0,
                        23, 22),
@@ -404,7 +425,7 @@ void TGlowna::setInfoWindow(QDialog* info) { m_info = info; }
 void TGlowna::setStampSource(std::function<QString()> stamp) { m_stamp = std::move(stamp); }
 
 void TGlowna::selectParagraph(const QString& number) {
-    m_selector->setEditText(number);
+    setSelectorText(number);
     NumerParagrafuChange();
 }
 
@@ -503,7 +524,7 @@ void TGlowna::OtworzClick() {
         for (int i = 0; i < 4; ++i)
             m_startTargets[i]->setEditText(fromGame(t.targets[i]));
         OdswiezNumery();
-        m_selector->setEditText(QString());
+        setSelectorText(QString());
         emit currentFileChanged(path);
     });
 }
@@ -571,7 +592,7 @@ void TGlowna::DodajClick() {
         if (!exists)
             m_store.WriteString(section, velmora::game::kKeyText, "");
         OdswiezNumery();
-        m_selector->setEditText(*number);
+        setSelectorText(*number);
         NumerParagrafuChange();
         if (!exists)
             emit gameFileWritten();
@@ -589,7 +610,7 @@ void TGlowna::UsunClick() {
             return;
         m_store.EraseSection(toGame(number));
         OdswiezNumery();
-        m_selector->setEditText(QString());
+        setSelectorText(QString());
         emit gameFileWritten();
     });
 }

@@ -114,6 +114,8 @@ private:
                       std::array<QComboBox*, 4>& targets, const char* suffix,
                       const std::array<QString, 4>& labelHints);
     void refuseCharacters(const QString& characters);
+    // Sets the selector's text as a command does: no load.
+    void setSelectorText(const QString& text);
     std::string currentPath() const;
     std::vector<QComboBox*> listBoxes() const;
 
@@ -144,6 +146,7 @@ private:
     std::array<QComboBox*, 4> m_startTargets{};
 
     QComboBox* m_selector = nullptr; // NumerParagrafu
+    QString m_selectorText;          // its text as the author or a command last left it
     velmora::gui::ParagraphTextEdit* m_text = nullptr;
     QLineEdit* m_add = nullptr;
     QLineEdit* m_remove1 = nullptr;

@@ -7,6 +7,7 @@
 #include "GameText.h"
 #include "Engine.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QStatusBar>
@@ -56,6 +57,7 @@ private slots:
     void openKeepsTheParagraphTab();
     void typingIntoTheSelectorLoadsEachPrefix();
     void pickingFromTheListLoads();
+    void leavingTheSelectorDoesNotLoadAgain();
     void addCreatesAnEmptyParagraph();
     void addOnAnExistingNumberOnlySelectsIt();
     void addCancelledOrEmptyDoesNothing_data();
@@ -271,6 +273,36 @@ void TestEditorCommands::pickingFromTheListLoads() {
     QTest::keyClick(selector, Qt::Key_Down);
     QCOMPARE(selector->currentText(), QStringLiteral("12"));
     QCOMPARE(h.find<velmora::gui::ParagraphTextEdit>("Tresc")->text(), QStringLiteral("dwanaście"));
+    // With the mouse, from the open list.
+    selector->showPopup();
+    QAbstractItemView* view = selector->view();
+    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+    const QRect item = view->visualRect(view->model()->index(0, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+    QCOMPARE(selector->currentText(), QStringLiteral("1"));
+    QCOMPARE(h.find<velmora::gui::ParagraphTextEdit>("Tresc")->text(), QStringLiteral("jeden"));
+}
+
+void TestEditorCommands::leavingTheSelectorDoesNotLoadAgain() {
+    EditorHarness h;
+    const QString file = h.path(QStringLiteral("gra.pgt"));
+    writeBytes(file, kTwoParagraphs);
+    h.openFile(file);
+    h.selectParagraphForTest(QStringLiteral("1"));
+    auto* text = h.find<velmora::gui::ParagraphTextEdit>("Tresc");
+    QCOMPARE(text->text(), QStringLiteral("jeden"));
+    // Another writer changes the paragraph; a load now would show it.
+    velmora::ProfileStore(QFile::encodeName(file).toStdString()).WriteString("1", "Text", "inny");
+    QTest::mouseClick(text->viewport(), Qt::LeftButton);
+    QVERIFY(text->hasFocus());
+    QCOMPARE(text->text(), QStringLiteral("jeden"));
+    // Nor after a command set the selector's text.
+    h.dialogs.texts.enqueue(QStringLiteral("12"));
+    h.click("Dodaj");
+    h.combo("NumerParagrafu")->setFocus();
+    text->setFocus();
+    QCOMPARE(text->text(), QStringLiteral("dwanaście"));
+    QVERIFY(h.dialogs.errors.isEmpty());
 }
 
 void TestEditorCommands::addCreatesAnEmptyParagraph() {

@@ -15,6 +15,9 @@
 #include <QtTest>
 #include <stdexcept>
 
+// The help as it ships (CMake copies it beside the editor).
+const QString kHelpSource = QStringLiteral(VELMORA_TEST_DATA "/../../editor/Pomoc.html");
+
 class TestEditorWindow : public QObject {
     Q_OBJECT
 private slots:
@@ -196,7 +199,7 @@ void TestEditorWindow::informationShowsTheInfoWindowModally() {
 
 void TestEditorWindow::helpOpensBesideTheExecutable() {
     EditorHarness h;
-    QVERIFY(QFile::copy(QStringLiteral(VELMORA_BIN "/Pomoc.html"), h.path(QStringLiteral("Pomoc.html"))));
+    QVERIFY(QFile::copy(kHelpSource, h.path(QStringLiteral("Pomoc.html"))));
     QTemporaryDir elsewhere;
     const QString before = QDir::currentPath();
     QDir::setCurrent(elsewhere.path());
@@ -280,7 +283,7 @@ void TestEditorWindow::screenshots() {
     QVERIFY(QTest::qWaitForWindowExposed(&info));
     QVERIFY(info.grab().save(folder + QStringLiteral("/info.png")));
     info.hide();
-    QVERIFY(QFile::copy(QStringLiteral(VELMORA_BIN "/Pomoc.html"), h.path(QStringLiteral("Pomoc.html"))));
+    QVERIFY(QFile::copy(kHelpSource, h.path(QStringLiteral("Pomoc.html"))));
     h.click("Pomoc");
     auto* help = h.window->findChild<velmora::gui::HelpWindow*>();
     QVERIFY(help && QTest::qWaitForWindowExposed(help));
