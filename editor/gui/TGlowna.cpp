@@ -10,6 +10,7 @@
 #include "Hints.h"
 #include "Stamp.h"
 #include "TInfo.h"
+#include "ToolCommands.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -634,11 +635,22 @@ void TGlowna::Zapisz2Click() {
     });
 }
 
-// --- Test, Optimize and Build are other parts' handlers ---
+// --- Test, Optimize and Build ---
 
-void TGlowna::TestClick() {}
-void TGlowna::OptimClick() {}
-void TGlowna::BudujClick() {}
+void TGlowna::TestClick() {
+    guard([this] { velmora::gui::testCommand(m_dialogs, executableFolder(), m_path->text()); });
+}
+
+void TGlowna::OptimClick() {
+    guard([this] { velmora::gui::optimizeCommand(this, m_dialogs, m_path->text()); });
+}
+
+void TGlowna::BudujClick() {
+    guard([this] {
+        velmora::gui::buildCommand(this, m_dialogs, executableFolder(), m_path->text(),
+                                   m_name->text(), m_buildFolder);
+    });
+}
 
 // --- Information, Help, Exit ---
 

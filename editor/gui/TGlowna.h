@@ -123,6 +123,7 @@ private:
     QString m_executablePath;
     velmora::ProfileStore m_store;
     std::function<QString()> m_stamp;
+    QString m_buildFolder; // the folder Build wrote to last, while the editor runs
 
     velmora::gui::Cp1250Validator* m_validator = nullptr;
     QStringListModel* m_numbers = nullptr;           // the one list of paragraph numbers

@@ -2,13 +2,14 @@
 
 #include "Distribution.h"
 #include "EditorDialogs.h"
+#include "Guard.h"
 #include "Optimize.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringList>
 
-namespace velmora::editor {
+namespace velmora::gui {
 
 namespace {
 
@@ -67,7 +68,7 @@ void buildCommand(QWidget* parent, EditorDialogs& dialogs, const QString& editor
     if (result.ok())
         dialogs.information(parent, kInformationCaption, message);
     else
-        dialogs.error(parent, kInformationCaption, message);
+        dialogs.error(parent, QString::fromLatin1(kErrorCaption), message);
 }
 
-} // namespace velmora::editor
+} // namespace velmora::gui

@@ -11,7 +11,7 @@
 class EditorDialogs;
 class QWidget;
 
-namespace velmora::editor {
+namespace velmora::gui {
 
 // The caption of the editor's own messages.
 inline const QString kInformationCaption = QStringLiteral("Informacja");
@@ -29,8 +29,8 @@ void testCommand(EditorDialogs& dialogs, const QString& editorFolder, const QStr
 // Build: for a non-empty `path`, asks for a folder ("Wybór katalogu", starting at `lastFolder`,
 // which it updates on a choice), copies the player of `editorFolder` and the game file there as
 // the game name (`nameField`, or "Gra" when empty) plus the executable suffix and plus ".pgt",
-// and reports "Gra zapisana poprawnie." or, with the error icon, which copy failed and why.
+// and reports "Gra zapisana poprawnie." or, in the error box, which copy failed and why.
 void buildCommand(QWidget* parent, EditorDialogs& dialogs, const QString& editorFolder,
                   const QString& path, const QString& nameField, QString& lastFolder);
 
-} // namespace velmora::editor
+} // namespace velmora::gui

@@ -25,6 +25,7 @@ public:
     QList<QDialog*> shownDialogs;
     int maxLengthAsked = -1;
     QList<QPair<QString, QStringList>> started;
+    bool reallyStart = false; // startDetached starts the program for real (QtEditorDialogs)
     QList<QUrl> opened;
 
     QString saveGameFile(QWidget*) override {
@@ -66,7 +67,7 @@ public:
     bool startDetached(const QString& program, const QStringList& arguments) override {
         asked << QStringLiteral("start|%1").arg(program);
         started.append({program, arguments});
-        return true;
+        return reallyStart ? QtEditorDialogs().startDetached(program, arguments) : true;
     }
     void openUrl(const QUrl& url) override {
         asked << QStringLiteral("url|%1").arg(url.toString());

@@ -1,0 +1,400 @@
+// The toolbar commands Optimize, Test and Build, driven with mouse clicks on the editor window:
+// the messages they show, the program Test really starts, the files Build leaves, and the built
+// folder playing its game in the real player.
+#include "EditorHarness.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+const QString kOpenFirst =
+    QStringLiteral("Otwórz najpierw do edycji plik, który chcesz zoptymalizować.");
+const QString kBuilt = QStringLiteral("Gra zapisana poprawnie.");
+const QString kFolderQuestion =
+    QStringLiteral("folder|Wybór katalogu|Wybierz katalog gdzie ma zostać zapisana gra|");
+
+// The Optimize report, piece by piece; the line breaks are LF then CR.
+QString report(int before, int after) {
+    return QStringLiteral("Opytmalizacja zakończona.") + u'\n' + u'\r' +
+           QStringLiteral("Rozmiar pliku  przed optymalizacją: ") + QString::number(before) +
+           QStringLiteral(" bajtów.") + u'\n' + u'\r' +
+           QStringLiteral("Rozmiar pliku po optymalizacji: ") + QString::number(after) +
+           QStringLiteral(" bajtów.");
+}
+
+// A small game as Save leaves it, empty entries included; "Nazwa" holds Polish letters.
+const QByteArray kGame = "[Glowne]\r\nAutor=\r\nNazwa=Zamek \xBF\xF3\xB3w\r\nStronaWWW=\r\n"
+                         "[0]\r\nLinia1=*** ZAMEK ***\r\nLinia2=\r\nPierwsza=Wejd\x9F\r\n"
+                         "PierwszaNr=1\r\nDruga=\r\nDrugaNr=\r\n"
+                         "[1]\r\nText=Brama jest zamkni\xEAta.\r\nDodaj=\r\n";
+
+// A stand-in for the player: records its arguments (each ended by a NUL) and publishes the record
+// whole by renaming it, so a reader never sees half of it.
+void writeStandIn(const QString& program, const QString& record) {
+    writeBytes(program, "#!/bin/sh\n"
+                        "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" +
+                            QFile::encodeName(record) +
+                            ".part'\n"
+                            "mv '" +
+                            QFile::encodeName(record) + ".part' '" + QFile::encodeName(record) +
+                            "'\n");
+    QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner);
+}
+
+QStringList recordedArguments(const QString& record) {
+    QStringList arguments;
+    const QByteArray bytes = readBytes(record);
+    for (const QByteArray& field : bytes.split('\0').mid(0, bytes.count('\0')))
+        arguments << QFile::decodeName(field);
+    return arguments;
+}
+
+bool runnable(const QString& path) {
+    return QFileInfo(path).permissions() & QFile::ExeOwner;
+}
+
+// Sets PATH for one test and puts the old value back.
+struct SearchPath {
+    QByteArray old = qgetenv("PATH");
+    explicit SearchPath(const QString& value) { qputenv("PATH", QFile::encodeName(value)); }
+    ~SearchPath() { qputenv("PATH", old); }
+};
+
+} // namespace
+
+class TestEditorTools : public QObject {
+    Q_OBJECT
+private slots:
+    void optimizeWithoutAFileAsksToOpenOne();
+    void optimizeRewritesAndReports_data();
+    void optimizeRewritesAndReports();
+    void optimizeLeavesTheFieldsAlone();
+    void optimizeOfAFileItCannotUseShowsTheError_data();
+    void optimizeOfAFileItCannotUseShowsTheError();
+
+    void testStartsThePlayerWithThePathAsItsOnlyArgument();
+    void testChoosesThePlayer_data();
+    void testChoosesThePlayer();
+    void testWithoutAFileDoesNothing();
+
+    void buildLeavesThePair_data();
+    void buildLeavesThePair();
+    void buildRemembersTheLastFolder();
+    void buildCancelledWritesNothing();
+    void buildWithoutAFileShowsNoDialog();
+    void buildSaysWhichCopyFailed_data();
+    void buildSaysWhichCopyFailed();
+    void builtPlayerPlaysItsGameWithoutAnArgument();
+};
+
+// --- Optimize ---
+
+void TestEditorTools::optimizeWithoutAFileAsksToOpenOne() {
+    EditorHarness h;
+    h.click("Optim");
+    QCOMPARE(h.dialogs.asked, QStringList{"information|Informacja|" + kOpenFirst});
+}
+
+void TestEditorTools::optimizeRewritesAndReports_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::newRow("CR LF without empty entries: byte for byte") << "crlf_clean" << 87 << 87;
+    QTest::newRow("CR LF with empty entries") << "crlf_empty_entries" << 80 << 42;
+    QTest::newRow("LF only: two bytes counted per line") << "lf_only" << 60 << 44;
+    QTest::newRow("no line end after the last line") << "no_final_line_end" << 31 << 23;
+    QTest::newRow("values ending in =") << "value_ends_in_equals" << 33 << 25;
+    QTest::newRow("header kept when emptied") << "header_kept_when_emptied" << 77 << 46;
+    QTest::newRow("blank after =") << "blank_after_equals" << 36 << 28;
+}
+
+void TestEditorTools::optimizeRewritesAndReports() {
+    QFETCH(QString, folder);
+    QFETCH(int, before);
+    QFETCH(int, after);
+    EditorHarness h;
+    const QString file = h.path(QStringLiteral("gra.pgt"));
+    writeBytes(file, fixture("optimize/" + folder + "/input.pgt"));
+    h.openFile(file);
+    h.dialogs.asked.clear();
+
+    h.click("Optim");
+
+    QCOMPARE(h.dialogs.asked, QStringList{"information|Informacja|" + report(before, after)});
+    QCOMPARE(readBytes(file), fixture("optimize/" + folder + "/expected.pgt"));
+}
+
+void TestEditorTools::optimizeLeavesTheFieldsAlone() {
+    EditorHarness h;
+    const QString file = h.path(QStringLiteral("zamek.pgt"));
+    writeBytes(file, kGame);
+    h.openFile(file);
+    h.type("NazwaGry", QStringLiteral("niezapisana"));
+    h.click("Optim");
+    QCOMPARE(h.line("NazwaGry")->text(), QStringLiteral("niezapisana"));
+    QCOMPARE(h.line("Copyrights")->text(), QString());
+    QVERIFY(!readBytes(file).contains("Autor="));
+}
+
+void TestEditorTools::optimizeOfAFileItCannotUseShowsTheError_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("gone since it was opened") << "gone"
+                                              << "Cannot open file \"%1\". ";
+    QTest::newRow("read-only") << "read-only"
+                               << "Unable to write to %1.";
+}
+
+void TestEditorTools::optimizeOfAFileItCannotUseShowsTheError() {
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    EditorHarness h;
+    const QString file = h.path(QStringLiteral("zamek.pgt"));
+    writeBytes(file, kGame);
+    h.openFile(file);
+    if (kind == "gone")
+        QVERIFY(QFile::remove(file));
+    else
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup));
+    h.dialogs.asked.clear();
+
+    h.click("Optim");
+
+    QCOMPARE(h.dialogs.informations, QStringList()); // no report
+    QCOMPARE(h.dialogs.errors.size(), 1);
+    QVERIFY2(h.dialogs.errors[0].startsWith(message.arg(file)), qPrintable(h.dialogs.errors[0]));
+    QCOMPARE(readBytes(file), kind == "gone" ? QByteArray("<missing>") : kGame);
+    QCOMPARE(QDir(h.dir.path()).entryList(QDir::Files).size(), kind == "gone" ? 0 : 1);
+}
+
+// --- Test ---
+
+void TestEditorTools::testStartsThePlayerWithThePathAsItsOnlyArgument() {
+    EditorHarness h;
+    h.dialogs.reallyStart = true;
+    const QString record = h.path(QStringLiteral("arguments"));
+    writeStandIn(h.path(QStringLiteral("player")), record);
+    // A name a shell would take apart or run: it must reach the player as one argument.
+    QTemporaryDir work;
+    const QString game =
+        work.filePath(QStringLiteral("gra \"z\" $(touch zle); `touch zle` 'q'.pgt"));
+    writeBytes(game, kGame);
+    h.openFile(game);
+
+    h.click("Test");
+
+    QCOMPARE(h.dialogs.started.size(), 1);
+    QCOMPARE(h.dialogs.started[0].first, h.path(QStringLiteral("player")));
+    // The player runs on its own; the limit only keeps a broken start from hanging the test.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 60000);
+    QCOMPARE(recordedArguments(record), QStringList{game});
+    QVERIFY(!QFile::exists(work.filePath(QStringLiteral("zle"))));
+    QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("zle"))));
+    QCOMPARE(h.dialogs.errors, QStringList());
+}
+
+void TestEditorTools::testChoosesThePlayer_data() {
+    QTest::addColumn<bool>("besideTheEditor");
+    QTest::addColumn<bool>("onThePath");
+    QTest::addColumn<QString>("expected"); // "editor", "path" or "" for no start
+    QTest::newRow("beside the editor first") << true << true << "editor";
+    QTest::newRow("else on the PATH") << false << true << "path";
+    QTest::newRow("nowhere: nothing, and nothing said") << false << false << "";
+}
+
+void TestEditorTools::testChoosesThePlayer() {
+    QFETCH(bool, besideTheEditor);
+    QFETCH(bool, onThePath);
+    QFETCH(QString, expected);
+    EditorHarness h;
+    QTemporaryDir bin;
+    const SearchPath path(bin.path());
+    if (besideTheEditor)
+        writeStandIn(h.path(QStringLiteral("player")), h.path(QStringLiteral("unused")));
+    if (onThePath)
+        writeStandIn(bin.filePath(QStringLiteral("player")), h.path(QStringLiteral("unused")));
+    const QString game = h.path(QStringLiteral("zamek.pgt"));
+    writeBytes(game, kGame);
+    h.openFile(game);
+    h.dialogs.asked.clear();
+
+    h.click("Test");
+
+    if (expected.isEmpty()) {
+        QCOMPARE(h.dialogs.asked, QStringList());
+        return;
+    }
+    const QString program = expected == "editor" ? h.path(QStringLiteral("player"))
+                                                 : bin.filePath(QStringLiteral("player"));
+    QCOMPARE(h.dialogs.asked, QStringList{"start|" + program});
+    QCOMPARE(h.dialogs.started[0].second, QStringList{game});
+}
+
+void TestEditorTools::testWithoutAFileDoesNothing() {
+    EditorHarness h;
+    writeStandIn(h.path(QStringLiteral("player")), h.path(QStringLiteral("unused")));
+    h.click("Test");
+    QCOMPARE(h.dialogs.asked, QStringList());
+}
+
+// --- Build ---
+
+void TestEditorTools::buildLeavesThePair_data() {
+    QTest::addColumn<QString>("nameField");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("pairThere");
+    QTest::newRow("the name as typed, saved or not")
+        << QStringLiteral("Wyprawa żółwia") << QStringLiteral("Wyprawa żółwia") << false;
+    QTest::newRow("an empty name gives Gra") << QString() << QStringLiteral("Gra") << false;
+    QTest::newRow("an existing pair is replaced")
+        << QStringLiteral("Zamek") << QStringLiteral("Zamek") << true;
+}
+
+void TestEditorTools::buildLeavesThePair() {
+    QFETCH(QString, nameField);
+    QFETCH(QString, fileName);
+    QFETCH(bool, pairThere);
+    EditorHarness h;
+    const QByteArray player = "#!/bin/sh\necho player\n";
+    writeBytes(h.path(QStringLiteral("player")), player);
+    QFile::setPermissions(h.path(QStringLiteral("player")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString game = h.path(QStringLiteral("roboczy.pgt"));
+    writeBytes(game, kGame);
+    h.openFile(game);
+    h.type("NazwaGry", nameField);
+    QTemporaryDir target;
+    const QString base = target.filePath(fileName);
+    if (pairThere) {
+        writeBytes(base, "an older player, longer than the new one ...............");
+        writeBytes(base + ".pgt", "[Glowne]\r\nNazwa=stara\r\n");
+        QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    h.dialogs.folders.enqueue(target.path());
+    h.dialogs.asked.clear();
+
+    h.click("Buduj");
+
+    QCOMPARE(h.dialogs.asked, QStringList({kFolderQuestion, "information|Informacja|" + kBuilt}));
+    QCOMPARE(readBytes(base), player);
+    QVERIFY(runnable(base));
+    QCOMPARE(readBytes(base + ".pgt"), kGame); // the file as last written
+    QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+void TestEditorTools::buildRemembersTheLastFolder() {
+    EditorHarness h;
+    writeStandIn(h.path(QStringLiteral("player")), h.path(QStringLiteral("unused")));
+    const QString game = h.path(QStringLiteral("zamek.pgt"));
+    writeBytes(game, kGame);
+    h.openFile(game);
+    QTemporaryDir first, second;
+    h.dialogs.folders.enqueue(first.path());
+    h.dialogs.folders.enqueue(QString()); // cancelled: the folder stays as it was
+    h.dialogs.folders.enqueue(second.path());
+    h.dialogs.folders.enqueue(QString());
+    h.dialogs.asked.clear();
+    for (int i = 0; i < 4; ++i)
+        h.click("Buduj");
+    QCOMPARE(h.dialogs.asked,
+             QStringList({kFolderQuestion, "information|Informacja|" + kBuilt,
+                          kFolderQuestion + first.path(), kFolderQuestion + first.path(),
+                          "information|Informacja|" + kBuilt, kFolderQuestion + second.path()}));
+}
+
+void TestEditorTools::buildCancelledWritesNothing() {
+    EditorHarness h;
+    writeStandIn(h.path(QStringLiteral("player")), h.path(QStringLiteral("unused")));
+    const QString game = h.path(QStringLiteral("zamek.pgt"));
+    writeBytes(game, kGame);
+    h.openFile(game);
+    h.dialogs.folders.enqueue(QString());
+    h.dialogs.asked.clear();
+    h.click("Buduj");
+    QCOMPARE(h.dialogs.asked, QStringList{kFolderQuestion});
+    QCOMPARE(QDir(h.dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+void TestEditorTools::buildWithoutAFileShowsNoDialog() {
+    EditorHarness h;
+    h.click("Buduj");
+    QCOMPARE(h.dialogs.asked, QStringList());
+}
+
+void TestEditorTools::buildSaysWhichCopyFailed_data() {
+    QTest::addColumn<bool>("playerThere");
+    QTest::addColumn<bool>("gameThere");
+    QTest::newRow("no player beside the editor") << false << true;
+    QTest::newRow("game file gone") << true << false;
+    QTest::newRow("neither") << false << false;
+}
+
+void TestEditorTools::buildSaysWhichCopyFailed() {
+    QFETCH(bool, playerThere);
+    QFETCH(bool, gameThere);
+    EditorHarness h;
+    if (playerThere)
+        writeStandIn(h.path(QStringLiteral("player")), h.path(QStringLiteral("unused")));
+    const QString game = h.path(QStringLiteral("zamek.pgt"));
+    writeBytes(game, kGame);
+    h.openFile(game);
+    if (!gameThere)
+        QVERIFY(QFile::remove(game));
+    h.type("NazwaGry", QStringLiteral("Zamek"));
+    QTemporaryDir target;
+    h.dialogs.folders.enqueue(target.path());
+    h.dialogs.asked.clear();
+
+    h.click("Buduj");
+
+    QCOMPARE(h.dialogs.informations, QStringList()); // no success message
+    QCOMPARE(h.dialogs.errors.size(), 1);
+    const QString message = h.dialogs.errors[0];
+    QVERIFY2(h.dialogs.asked.last().startsWith("error|VelmoraZadev|"), qPrintable(message));
+    QCOMPARE(message.contains("programu gracza"), !playerThere);
+    QCOMPARE(message.contains("pliku gry"), !gameThere);
+    QVERIFY2(message.contains("nie ma takiego pliku ani katalogu"), qPrintable(message));
+    // The copy that could be made was made.
+    QCOMPARE(QFile::exists(target.filePath(QStringLiteral("Zamek"))), playerThere);
+    QCOMPARE(QFile::exists(target.filePath(QStringLiteral("Zamek.pgt"))), gameThere);
+}
+
+// The built folder plays by itself: the copied player, started from there with no argument,
+// finds the game by its own name. The real player reports what it shows through its test hook
+// (VELMORA_PLAYER_PROBE: print the caption and the screen after start-up, then end).
+void TestEditorTools::builtPlayerPlaysItsGameWithoutAnArgument() {
+    const QString realPlayer = QStringLiteral(VELMORA_BIN "/player");
+    QVERIFY2(QFile::exists(realPlayer), "the player program is built with the tree");
+    EditorHarness h;
+    QVERIFY(QFile::copy(realPlayer, h.path(QStringLiteral("player"))));
+    const QString game = h.path(QStringLiteral("roboczy.pgt"));
+    writeBytes(game, kGame);
+    h.openFile(game);
+    h.type("NazwaGry", QStringLiteral("Wyprawa żółwia")); // not saved: names the files only
+    QTemporaryDir target, elsewhere;
+    h.dialogs.folders.enqueue(target.path());
+    h.click("Buduj");
+    QCOMPARE(h.dialogs.informations, QStringList{kBuilt});
+
+    QProcess player;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VELMORA_PLAYER_PROBE"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    player.setProcessEnvironment(environment);
+    player.setWorkingDirectory(elsewhere.path());
+    player.start(target.filePath(QStringLiteral("Wyprawa żółwia")), {});
+    // The limit only keeps a broken start from hanging the test.
+    QVERIFY(player.waitForFinished(60000));
+    QCOMPARE(player.exitCode(), 0);
+    const QStringList shown = QString::fromUtf8(player.readAllStandardOutput()).split(u'\n');
+    QVERIFY2(shown.size() > 2, qPrintable(shown.join(u'\n')));
+    QCOMPARE(shown[0], QStringLiteral("Zamek żółw")); // the caption: the game's saved name
+    QCOMPARE(shown[1], QStringLiteral("*** ZAMEK ***"));
+    QVERIFY2(shown.contains(QStringLiteral("1 > Wejdź")), qPrintable(shown.join(u'\n')));
+}
+
+QTEST_MAIN(TestEditorTools)
+#include "tst_editor_tools.moc"
