@@ -1,5 +1,7 @@
 #include "TGlowna.h"
 
+#include "CaptionBar.h"
+#include "Colours.h"
 #include "Cp1250.h"
 #include "ErrorBox.h"
 #include "GameFormat.h"
@@ -16,6 +18,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextDocument>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -25,6 +28,7 @@ constexpr int kScreenHeight = 337;
 constexpr int kInputTop = 336;
 constexpr int kInputHeight = 23;
 constexpr int kScreenMargin = 2; // between the frame-less screen's edge and its text
+constexpr int kWindowFrame = 1;  // the line that stands in for the border of the frameless window
 
 QFont screenFont()
 {
@@ -44,15 +48,13 @@ QString fromGameText(const std::string& bytes)
 
 TGlowna::TGlowna(const QString& executablePath, const QStringList& arguments,
                  PlayerDialogs& dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("Glowna"));
     setWindowTitle(QString::fromLatin1(kApplicationTitle));
-    setFixedSize(kClientWidth, kClientHeight);
-    move(kLeft, kTop);
     buildControls();
+    move(kLeft, kTop);
     setScreenColours(Qt::black, QColor(0xC0, 0xC0, 0xC0));
     guard([&] { FormCreate(executablePath, arguments); });
 }
@@ -64,7 +66,19 @@ TGlowna::~TGlowna()
 
 void TGlowna::buildControls()
 {
-    Pole = new QPlainTextEdit(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kWindowFrame, kWindowFrame, kWindowFrame, kWindowFrame);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    Gora = new CaptionBar(this);
+    Gora->setObjectName(QStringLiteral("Gora"));
+    layout->addWidget(Gora);
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(kClientWidth, kClientHeight);
+    layout->addWidget(client);
+
+    Pole = new QPlainTextEdit(client);
     Pole->setObjectName(QStringLiteral("Pole"));
     Pole->setGeometry(0, 0, kClientWidth, kScreenHeight);
     Pole->setFont(screenFont());
@@ -79,7 +93,7 @@ void TGlowna::buildControls()
     Pole->setUndoRedoEnabled(false);
     Pole->setEnabled(false); // never focused, clicked, selected or scrolled; its menu is ours
 
-    Wpisz = new QLineEdit(this);
+    Wpisz = new QLineEdit(client);
     Wpisz->setObjectName(QStringLiteral("Wpisz"));
     Wpisz->setGeometry(0, kInputTop, kClientWidth, kInputHeight);
     Wpisz->setFont(screenFont());
@@ -100,6 +114,7 @@ void TGlowna::buildControls()
                            &TGlowna::Kolory1Click);
     Informacje1 = addMenuEntry("Informacje1", QStringLiteral("Informacje"),
                                QKeySequence(Qt::CTRL | Qt::Key_I), &TGlowna::Informacje1Click);
+    layout->activate();
 }
 
 QAction* TGlowna::addMenuEntry(const char* name, const QString& caption,
@@ -117,21 +132,44 @@ QAction* TGlowna::addMenuEntry(const char* name, const QString& caption,
 
 void TGlowna::setScreenColours(const QColor& background, const QColor& text)
 {
+    applyBackground(background);
+    applyText(text);
+}
+
+void TGlowna::applyBackground(const QColor& colour)
+{
     for (QWidget* w : {static_cast<QWidget*>(Pole), static_cast<QWidget*>(Wpisz)}) {
         QPalette palette = w->palette();
         for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-            palette.setColor(group, QPalette::Base, background);
-            palette.setColor(group, QPalette::Window, background);
-            palette.setColor(group, QPalette::Text, text);
-            palette.setColor(group, QPalette::WindowText, text);
+            palette.setColor(group, QPalette::Base, colour);
+            if (w == Pole)
+                palette.setColor(group, QPalette::Window, colour);
         }
-        if (w == Wpisz) // the line's frame is drawn from this role: a thin line in the text colour
-            for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-                palette.setColor(group, QPalette::Window, text);
         w->setPalette(palette);
     }
+    Gora->setColorLeftActive(colour);
+    Gora->setColorRightActive(colour);
+    Gora->setCaptionColorInactive(colour);
+}
+
+void TGlowna::applyText(const QColor& colour)
+{
+    for (QWidget* w : {static_cast<QWidget*>(Pole), static_cast<QWidget*>(Wpisz)}) {
+        QPalette palette = w->palette();
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            palette.setColor(group, QPalette::Text, colour);
+            palette.setColor(group, QPalette::WindowText, colour);
+            // The input line's frame is drawn from this role: a thin line in the text colour.
+            if (w == Wpisz)
+                palette.setColor(group, QPalette::Window, colour);
+        }
+        w->setPalette(palette);
+    }
+    Gora->setColorLeftInActive(colour);
+    Gora->setColorRightInActive(colour);
+    Gora->setCaptionColorActive(colour);
     QPalette own = palette();
-    own.setColor(QPalette::Window, background);
+    own.setColor(QPalette::Window, colour);
     setPalette(own);
     setAutoFillBackground(true);
 }
@@ -146,9 +184,13 @@ void TGlowna::guard(const std::function<void()>& handler)
 
 void TGlowna::FormCreate(const QString& executablePath, const QStringList& arguments)
 {
-    // The colour scheme is applied here, before any game file is read.
     const std::string exe = executablePath.toStdString();
     m_sideFolder = velmora::paths::sideFolder(exe);
+    // The colour scheme, before any game file is read. An unreadable colour text is reported and
+    // start-up goes on in the design colours.
+    guard([this] {
+        velmora::scheme::loadScheme(*this, velmora::colours::optionsPath(m_sideFolder));
+    });
 
     std::vector<std::string> args;
     for (const QString& a : arguments)
@@ -276,11 +318,18 @@ void TGlowna::Wczytaj1Click()
 
 void TGlowna::Kolory1Click()
 {
+    velmora::scheme::chooseScheme(m_dialogs, this, velmora::colours::optionsPath(m_sideFolder),
+                                  *this, info());
 }
 
 void TGlowna::Informacje1Click()
 {
+    m_dialogs.execDialog(&info());
+}
+
+TInfo& TGlowna::info()
+{
     if (!m_info)
         m_info = new TInfo(*this, m_dialogs);
-    m_dialogs.execDialog(m_info);
+    return *m_info;
 }

@@ -10,6 +10,7 @@
 
 #include "Engine.h"
 #include "ProfileStore.h"
+#include "SchemeColours.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,7 @@
 #include <memory>
 #include <string>
 
+class CaptionBar;
 class PlayerDialogs;
 class QAction;
 class QLineEdit;
@@ -27,7 +29,7 @@ class QMenu;
 class QPlainTextEdit;
 class TInfo;
 
-class TGlowna : public QWidget {
+class TGlowna : public QWidget, public velmora::scheme::SchemeTarget {
     Q_OBJECT
 public:
     static constexpr int kClientWidth = 537;
@@ -72,8 +74,15 @@ public:
 
     // Colours of the screen and the input line.
     void setScreenColours(const QColor& background, const QColor& text);
+    // The scheme's parts: the background of the screen, the input line and the caption bar's
+    // active fill and inactive caption; the text colour of the screen and the input line, the
+    // caption bar's inactive fill and active caption, and the window's one-pixel frame.
+    void applyBackground(const QColor& colour) override;
+    void applyText(const QColor& colour) override;
 
-    // The controls.
+    // The controls. The window is frameless: `Gora` draws its title bar, above the client area of
+    // kClientWidth x kClientHeight that holds `Pole` and `Wpisz`.
+    CaptionBar* Gora = nullptr;
     QPlainTextEdit* Pole = nullptr;
     QLineEdit* Wpisz = nullptr;
     QMenu* Menu = nullptr;
@@ -95,6 +104,8 @@ private:
     int screenColumns() const;
     void showScreen();
     void guard(const std::function<void()>& handler);
+    // The information window, made on first use when none was handed in.
+    TInfo& info();
 
     PlayerDialogs& m_dialogs;
     std::string m_sideFolder;

@@ -299,7 +299,7 @@ void TestInput::contextMenuOnTheScreen()
                                    QStringLiteral("Informacje1=Informacje=Ctrl+I")}));
     for (QWidget* target : {static_cast<QWidget*>(p.screen()), static_cast<QWidget*>(p.input())}) {
         // A right click as the window system delivers it, on the control's area.
-        const QPoint at = target->geometry().topLeft() + QPoint(20, 10);
+        const QPoint at = target->mapTo(p.window.get(), QPoint(20, 10));
         QTest::mouseClick(p.window->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
         QTRY_VERIFY2(menu->isVisible(), qPrintable(target->objectName()));
         menu->hide();

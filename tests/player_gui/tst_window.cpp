@@ -80,7 +80,11 @@ void TestWindow::layoutAndSettings()
     p.start({p.writeGame(QStringLiteral("g.pgt"), "[0]\nLinia1=x\n")});
     TGlowna& w = *p.window;
     QCOMPARE(w.objectName(), QStringLiteral("Glowna"));
-    QCOMPARE(w.size(), QSize(537, 359));
+    // Frameless: the caption bar `Gora` on top, then the client area of 537 x 359.
+    QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(p.screen()->parentWidget()->size(), QSize(537, 359));
+    QVERIFY(w.findChild<QWidget*>(QStringLiteral("Gora"))->geometry().bottom() <
+            p.screen()->parentWidget()->geometry().top());
     QCOMPARE(w.pos(), QPoint(118, 128));
     QVERIFY(!(w.windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
