@@ -1,6 +1,7 @@
 // VelmoraEdit: the editor of Velmora games.
 #include "CheckPage.h"
 #include "EditorDialogs.h"
+#include "MapPage.h"
 #include "TGlowna.h"
 #include "TInfo.h"
 
@@ -11,7 +12,9 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("VelmoraZadev"));
     QtEditorDialogs dialogs;
     TGlowna window(dialogs, QApplication::applicationFilePath());
-    CheckPage::install(window); // the fourth tab, "Sprawdzanie"
+    // The fourth tab, "Sprawdzanie i mapa": the checker's findings and the story map.
+    CheckPage::install(window);
+    MapPage::install(window);
     TInfo info(dialogs, &window); // hidden until Information shows it
     window.setInfoWindow(&info);
     window.show();

@@ -1,5 +1,7 @@
 #include "CheckPage.h"
 
+#include "ReviewTab.h"
+
 #include "Cp1250.h"
 #include "GameFormat.h"
 #include "GameScan.h"
@@ -91,7 +93,7 @@ CheckPage::CheckPage(TGlowna& window, QWidget* parent) : QWidget(parent), m_wind
 
 CheckPage* CheckPage::install(TGlowna& window) {
     auto* page = new CheckPage(window);
-    window.pages()->addTab(page, QStringLiteral("Sprawdzanie"));
+    velmora::gui::addReviewPage(window, page, QStringLiteral("Sprawdzanie"));
     return page;
 }
 

@@ -27,7 +27,7 @@ class CheckPage : public QWidget {
 public:
     explicit CheckPage(TGlowna& window, QWidget* parent = nullptr);
 
-    // Adds the page as a tab after the window's tabs; returns it.
+    // Adds the page as the sub-tab "Sprawdzanie" of the fourth tab (ReviewTab.h); returns it.
     static CheckPage* install(TGlowna& window);
 
     // The findings of the last check, in list order.

@@ -40,12 +40,14 @@ struct EditorHarness {
     QLineEdit* line(const char* name) const { return find<QLineEdit>(name); }
     QComboBox* combo(const char* name) const { return find<QComboBox>(name); }
 
-    // Shows the tab that holds `widget`, as the author would before using it.
+    // Shows the tab that holds `widget` (and the sub-tab, for a page of the fourth tab), as the
+    // author would before using it.
     void showTabOf(QWidget* widget) const {
-        auto* tabs = find<QTabWidget>("Zakladki");
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->widget(i)->isAncestorOf(widget))
-                tabs->setCurrentIndex(i);
+        QList<QTabWidget*> all = window->findChildren<QTabWidget*>();
+        for (QTabWidget* tabs : all)
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(widget))
+                    tabs->setCurrentIndex(i);
     }
     void click(const char* button) const {
         auto* b = find<QToolButton>(button);

@@ -2,6 +2,7 @@
 // reach its place in the editor.
 #include "CheckPage.h"
 #include "EditorHarness.h"
+#include "ReviewTab.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -30,8 +31,7 @@ class TestCheckPage : public QObject {
             return cells;
         }
         void doubleClickRow(int r) const {
-            auto* tabs = find<QTabWidget>("Zakladki");
-            tabs->setCurrentWidget(page);
+            velmora::gui::showReviewPage(*window, page);
             QTreeWidget* l = list();
             const QRect rect = l->visualItemRect(l->topLevelItem(r));
             QVERIFY(rect.isValid());
@@ -47,8 +47,12 @@ private slots:
         Editor e;
         auto* tabs = e.find<QTabWidget>("Zakladki");
         QCOMPARE(tabs->count(), 4);
-        QCOMPARE(tabs->widget(3), e.page);
-        QCOMPARE(tabs->tabText(3), QStringLiteral("Sprawdzanie"));
+        // The fourth tab holds the page as its sub-tab "Sprawdzanie".
+        auto* review = e.find<QTabWidget>("Przeglad");
+        QCOMPARE(tabs->widget(3), review);
+        QCOMPARE(tabs->tabText(3), QStringLiteral("Sprawdzanie i mapa"));
+        QCOMPARE(review->widget(0), e.page);
+        QCOMPARE(review->tabText(0), QStringLiteral("Sprawdzanie"));
         QCOMPARE(tabs->currentIndex(), 0);
     }
 
@@ -130,7 +134,7 @@ private slots:
     void keyboardShowsMessagesAndPlaces() {
         Editor e;
         e.openFixture(QStringLiteral("empty_text"));
-        e.find<QTabWidget>("Zakladki")->setCurrentWidget(e.page);
+        velmora::gui::showReviewPage(*e.window, e.page);
         QTreeWidget* l = e.list();
         l->setFocus();
         QTest::keyClick(l, Qt::Key_Home);

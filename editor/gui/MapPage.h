@@ -1,0 +1,72 @@
+// The editor's "Mapa" page: the story map of the current game file as it is saved on disk.
+//
+// Every paragraph is a box with its number and first words, every labelled choice an arrow with
+// its digit; endings, saved-game loads and choices into missing paragraphs stand apart, and the
+// checker's findings colour the boxes they concern (the box's tooltip says them).
+//
+// Games of up to kWholeMapLimit paragraphs are shown whole. Beyond that the page shows the
+// neighbourhood of the selected paragraph (or of the start screen), so that reading and laying out
+// stays quick however large the game is; it follows the selection.
+//
+// A click on a paragraph's box selects that paragraph on the "Paragrafy" tab and loads it, as the
+// selector's load step does (a box of a missing number selects that number, so its paragraph can
+// be written); a double click or Enter also shows the "Paragrafy" tab. Selecting a paragraph there
+// centres the map on it. The map is read again on "Odśwież", and after New, Open, Save, Save
+// paragraph, Add and Delete: at once when the page is shown, else when it is next shown.
+//
+// The page works through the main window's public interface only and owns no file.
+#pragma once
+
+#include "StoryGraph.h"
+
+#include <QWidget>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QToolButton;
+class TGlowna;
+
+namespace velmora::gui {
+class StoryMapView;
+}
+
+class MapPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit MapPage(TGlowna& window, QWidget* parent = nullptr);
+
+    // Adds the page as the sub-tab "Mapa" of the fourth tab (ReviewTab.h); returns it.
+    static MapPage* install(TGlowna& window);
+
+    velmora::gui::StoryMapView* view() const { return m_view; }
+    // The graph of the file as last read (the whole game), if any.
+    const std::optional<velmora::story::StoryGraph>& graph() const { return m_graph; }
+    // Whether the map shows a neighbourhood rather than the whole game.
+    bool showsNeighbourhood() const { return m_neighbourhood; }
+
+public slots:
+    // Reads the game file again and draws the map.
+    void refresh();
+    // Centres the map on a paragraph (drawing its neighbourhood when the game is large).
+    void centreOn(const QString& number);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void fileChanged();
+    void draw(std::size_t centre);
+    void boxClicked(std::size_t box, bool open);
+    QString selectedNumber() const;
+
+    TGlowna& m_window;
+    velmora::gui::StoryMapView* m_view = nullptr;
+    QLabel* m_summary = nullptr;
+    std::optional<velmora::story::StoryGraph> m_graph;
+    bool m_dirty = true;
+    bool m_neighbourhood = false;
+    std::size_t m_centre = 0; // the node of the whole graph the map is drawn around
+    std::vector<std::string> m_shownSections; // the section of every node of the drawn graph
+};

@@ -1,0 +1,234 @@
+// The "Mapa" page of the fourth tab: the story map of the saved file, clicks that select and load
+// a paragraph, the selection that centres the map, refreshes after writes, and the neighbourhood
+// of a large game.
+#include "CheckPage.h"
+#include "Cp1250.h"
+#include "EditorHarness.h"
+#include "MapPage.h"
+#include "ReviewTab.h"
+#include "StoryMap.h"
+#include "StoryMapView.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+
+using velmora::gui::StoryMapView;
+using velmora::story::BoxKind;
+using velmora::story::kNone;
+
+class TestMapPage : public QObject {
+    Q_OBJECT
+
+    struct Editor : EditorHarness {
+        MapPage* page = nullptr;
+        Editor() {
+            CheckPage::install(*window);
+            page = MapPage::install(*window);
+        }
+        QString openGame(const QString& name, const QByteArray& bytes) {
+            const QString file = path(name);
+            writeBytes(file, bytes);
+            openFile(file);
+            return file;
+        }
+        void showMap() const {
+            velmora::gui::showReviewPage(*window, page);
+            QVERIFY(page->isVisible());
+        }
+        StoryMapView* view() const { return find<StoryMapView>("Mapa"); }
+        // The box of a paragraph on the map, or kNone.
+        std::size_t boxOf(const QString& number) const {
+            const auto& boxes = view()->drawing().boxes;
+            for (std::size_t i = 0; i < boxes.size(); ++i)
+                if (boxes[i].kind != BoxKind::End && boxes[i].kind != BoxKind::Load &&
+                    QString::fromStdString(boxes[i].lines.at(0)) == number)
+                    return i;
+            return kNone;
+        }
+        // A real mouse click in the middle of a box, scrolled into view first.
+        void clickBox(std::size_t box) const {
+            StoryMapView* v = view();
+            v->centerOn(v->boxCentre(box));
+            const QPoint at = v->mapFromScene(v->boxCentre(box));
+            QVERIFY(v->viewport()->rect().contains(at));
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        }
+        QString selected() const { return combo("NumerParagrafu")->currentText(); }
+        QString text() const { return find<QPlainTextEdit>("Tresc")->toPlainText(); }
+        QString summary() const { return find<QLabel>("MapaOpis")->text(); }
+    };
+
+    // A game of `n` paragraphs in a ring: paragraph i leads to i+1 and i+2.
+    static QByteArray ringGame(int n) {
+        QByteArray text = "[0]\r\nPierwsza=Start\r\nPierwszaNr=1\r\n";
+        for (int i = 1; i <= n; ++i)
+            text += QStringLiteral("[%1]\r\nText=Paragraf %1\r\nPierwsza=Dalej\r\nDruga=Skok\r\n"
+                                   "PierwszaNr=%2\r\nDrugaNr=%3\r\n")
+                        .arg(i)
+                        .arg(i % n + 1)
+                        .arg((i + 1) % n + 1)
+                        .toLatin1();
+        return text;
+    }
+
+private slots:
+    void isTheSecondPageOfTheFourthTab() {
+        Editor e;
+        auto* tabs = e.find<QTabWidget>("Zakladki");
+        QCOMPARE(tabs->count(), 4);
+        auto* review = e.find<QTabWidget>("Przeglad");
+        QCOMPARE(review->indexOf(e.page), 1);
+        QCOMPARE(review->tabText(1), QStringLiteral("Mapa"));
+        e.showMap();
+        QCOMPARE(e.summary(), QStringLiteral("Brak otwartego pliku"));
+    }
+
+    void showsTheWholeExampleGame() {
+        Editor e;
+        e.openGame(QStringLiteral("wyprawa.pgt"), readBytes(QStringLiteral(VELMORA_EXAMPLES "/wyprawa.pgt")));
+        e.showMap();
+        QVERIFY(!e.page->showsNeighbourhood());
+        const auto& g = *e.page->graph();
+        // Every paragraph and the start screen has a box.
+        for (const auto& node : g.nodes())
+            QVERIFY2(e.boxOf(QString::fromStdString(velmora::cp1250::toUtf8(node.section))) != kNone,
+                     node.section.c_str());
+        QCOMPARE(e.view()->drawing().arrows.size(), g.choices().size());
+        QVERIFY(e.summary().startsWith(QStringLiteral("Cała gra: paragrafów: 25")));
+    }
+
+    // A click on a box selects that paragraph and loads it, as the selector's load step does.
+    void clickOnABoxLoadsThatParagraph() {
+        Editor e;
+        e.openGame(QStringLiteral("wyprawa.pgt"), readBytes(QStringLiteral(VELMORA_EXAMPLES "/wyprawa.pgt")));
+        e.showMap();
+        const std::size_t box = e.boxOf(QStringLiteral("13"));
+        QVERIFY(box != kNone);
+        e.clickBox(box);
+        QTRY_COMPARE(e.selected(), QStringLiteral("13"));
+        const QString stored = QString::fromStdString(velmora::cp1250::toUtf8(
+            e.window->store().ReadString("13", "Text", "")));
+        QVERIFY(!stored.isEmpty());
+        QCOMPARE(e.text(), stored);
+        QCOMPARE(e.view()->highlighted(), box);
+        // The map stays in front; a double click shows the paragraph's tab.
+        QCOMPARE(e.find<QTabWidget>("Zakladki")->currentIndex(), 3);
+        const QPoint at = e.view()->mapFromScene(e.view()->boxCentre(box));
+        QTest::mouseDClick(e.view()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTRY_COMPARE(e.find<QTabWidget>("Zakladki")->currentWidget()->objectName(),
+                     QStringLiteral("Paragrafy"));
+    }
+
+    // A missing paragraph's box selects its number, so that the author can write it.
+    void clickOnAMissingParagraphSelectsItsNumber() {
+        Editor e;
+        e.openGame(QStringLiteral("specials.pgt"), fixture(QStringLiteral("map/specials/game.pgt")));
+        e.selectParagraphForTest(QStringLiteral("12"));
+        QCOMPARE(e.text(), QStringLiteral("Most."));
+        e.showMap();
+        const std::size_t box = e.boxOf(QStringLiteral("57"));
+        QVERIFY(box != kNone);
+        QCOMPARE(e.view()->drawing().boxes[box].kind, BoxKind::Missing);
+        e.clickBox(box);
+        QTRY_COMPARE(e.selected(), QStringLiteral("57"));
+        QCOMPARE(e.text(), QString());
+    }
+
+    void selectingAParagraphCentresTheMap() {
+        Editor e;
+        e.openGame(QStringLiteral("wyprawa.pgt"), readBytes(QStringLiteral(VELMORA_EXAMPLES "/wyprawa.pgt")));
+        e.showMap();
+        e.view()->resetTransform();
+        for (const QString& number : {QStringLiteral("24"), QStringLiteral("2")}) {
+            e.selectParagraphForTest(number);
+            e.showMap();
+            const std::size_t box = e.boxOf(number);
+            QCOMPARE(e.view()->highlighted(), box);
+            const QPoint at = e.view()->mapFromScene(e.view()->boxCentre(box));
+            QVERIFY2(e.view()->viewport()->rect().contains(at), qPrintable(number));
+        }
+    }
+
+    // The map follows the file as saved: Add (and any write) draws it again.
+    void aWriteRedrawsTheMap() {
+        Editor e;
+        e.openGame(QStringLiteral("zamek.pgt"), readBytes(QStringLiteral(VELMORA_EXAMPLES "/zamek.pgt")));
+        e.showMap();
+        QCOMPARE(e.boxOf(QStringLiteral("99")), kNone);
+        // While the map is shown.
+        e.dialogs.texts.enqueue(QStringLiteral("99"));
+        e.window->DodajClick();
+        QVERIFY(e.boxOf(QStringLiteral("99")) != kNone);
+        // While another tab is shown: drawn when the map is shown again.
+        e.dialogs.texts.enqueue(QStringLiteral("98"));
+        e.click("Dodaj");
+        e.showMap();
+        QVERIFY(e.boxOf(QStringLiteral("98")) != kNone);
+    }
+
+    // Beyond the whole-map limit the page shows the selected paragraph's neighbourhood, and a
+    // click on a paragraph at its edge moves it there.
+    void aLargeGameShowsTheNeighbourhood() {
+        Editor e;
+        e.openGame(QStringLiteral("ring.pgt"), ringGame(1000));
+        e.selectParagraphForTest(QStringLiteral("500"));
+        e.showMap();
+        QVERIFY(e.page->showsNeighbourhood());
+        QVERIFY(e.summary().startsWith(QStringLiteral("Otoczenie paragrafu 500")));
+        QVERIFY(e.boxOf(QStringLiteral("500")) != kNone);
+        QVERIFY(e.boxOf(QStringLiteral("100")) == kNone);
+        QVERIFY(e.view()->drawing().boxes.size() <= velmora::story::kAroundNodes * 2);
+        // Within three choices either way lie 494 to 506; 506 leads on to 508, beyond the cut.
+        QVERIFY(e.boxOf(QStringLiteral("494")) != kNone);
+        const std::size_t edge = e.boxOf(QStringLiteral("508"));
+        QVERIFY(edge != kNone);
+        QCOMPARE(e.view()->drawing().boxes[edge].kind, BoxKind::Outside);
+        e.clickBox(edge);
+        QTRY_COMPARE(e.selected(), QStringLiteral("508"));
+        QTRY_VERIFY(e.summary().startsWith(QStringLiteral("Otoczenie paragrafu 508")));
+        QCOMPARE(e.view()->drawing().boxes[e.view()->highlighted()].lines.at(0), "508");
+        QCOMPARE(e.text(), QStringLiteral("Paragraf 508"));
+    }
+
+    void theKeysZoomAndFit() {
+        Editor e;
+        e.openGame(QStringLiteral("wyprawa.pgt"), readBytes(QStringLiteral(VELMORA_EXAMPLES "/wyprawa.pgt")));
+        e.showMap();
+        StoryMapView* v = e.view();
+        v->setFocus();
+        v->resetTransform();
+        QTest::keyClick(v, Qt::Key_Plus);
+        QVERIFY(v->zoom() > 1.2);
+        QTest::keyClick(v, Qt::Key_Minus);
+        QTest::keyClick(v, Qt::Key_Minus);
+        QVERIFY(v->zoom() < 1.0);
+        QTest::keyClick(v, Qt::Key_0);
+        // Fitted: the whole map is in view.
+        const QRectF shown = v->mapToScene(v->viewport()->rect()).boundingRect();
+        QVERIFY(shown.adjusted(-2, -2, 2, 2).contains(v->sceneRect()));
+    }
+
+    // Pictures of the map for a look by eye: only when VELMORA_SHOTS names a folder.
+    void screenshots() {
+        const QString folder = qEnvironmentVariable("VELMORA_SHOTS");
+        if (folder.isEmpty())
+            QSKIP("VELMORA_SHOTS not set");
+        Editor e;
+        e.openGame(QStringLiteral("wyprawa.pgt"), readBytes(QStringLiteral(VELMORA_EXAMPLES "/wyprawa.pgt")));
+        e.selectParagraphForTest(QStringLiteral("13"));
+        e.showMap();
+        QTest::qWait(50);
+        QVERIFY(e.window->grab().save(folder + QStringLiteral("/map.png")));
+        e.view()->fitAll();
+        QVERIFY(e.window->grab().save(folder + QStringLiteral("/map_fit.png")));
+        Editor big;
+        big.openGame(QStringLiteral("ring.pgt"), ringGame(10000));
+        big.selectParagraphForTest(QStringLiteral("5000"));
+        big.showMap();
+        QTest::qWait(50);
+        QVERIFY(big.window->grab().save(folder + QStringLiteral("/map_large.png")));
+    }
+};
+
+QTEST_MAIN(TestMapPage)
+#include "tst_map_page.moc"
