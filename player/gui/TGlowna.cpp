@@ -247,6 +247,9 @@ bool TGlowna::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != Wpisz)
         return QWidget::eventFilter(watched, event);
+    // Only the two key events below are QKeyEvents; casting any other event is undefined.
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return false;
     auto* key = static_cast<QKeyEvent*>(event);
     switch (event->type()) {
     case QEvent::ShortcutOverride:
