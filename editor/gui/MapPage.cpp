@@ -134,7 +134,9 @@ void MapPage::draw(std::size_t centre) {
     m_centre = centre;
     const StoryGraph shown =
         m_neighbourhood ? m_graph->neighbourhood(centre, kAroundDepth, kAroundNodes) : *m_graph;
-    const Drawing drawing = drawingOf(shown, m_neighbourhood ? 0 : centre);
+    // Ranks count from the start screen for the whole game, so that the map keeps its shape
+    // whatever is selected; a neighbourhood's centre is its node 0.
+    const Drawing drawing = drawingOf(shown, 0);
     const Layout layout = layOut(drawing, engineFor(drawing.boxes.size()));
     m_view->showMap(drawing, layout);
     // The drawing's boxes name nodes of `shown`; keep their section names for clicks.
