@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -421,6 +422,11 @@ std::optional<std::string> readFileBytes(const std::string& path) {
 
 void writeFileAtomic(const std::string& path, std::string_view bytes) {
     rewrite(path, [&](std::string&&) { return std::optional<std::string>(std::string(bytes)); });
+}
+
+void rewriteFileAtomic(const std::string& path,
+                       const std::function<std::optional<std::string>(std::string)>& change) {
+    rewrite(path, [&](std::string&& bytes) { return change(std::move(bytes)); });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -120,5 +121,11 @@ std::optional<std::string> readFileBytes(const std::string& path);
 // Replaces a file's content atomically (temporary file, flush, rename), keeping its permissions
 // and following a symbolic link. Throws WriteError when the file or its folder is not writable.
 void writeFileAtomic(const std::string& path, std::string_view bytes);
+// Reads and replaces a file as one step under the writers' lock, so no store write made meanwhile
+// is lost: `change` gets the current bytes (empty for a missing file) and returns the new content,
+// or nothing to leave the file alone. Replaces atomically like writeFileAtomic and throws
+// WriteError as it does; an error `change` throws leaves the file as it was and passes through.
+void rewriteFileAtomic(const std::string& path,
+                       const std::function<std::optional<std::string>(std::string)>& change);
 
 } // namespace velmora

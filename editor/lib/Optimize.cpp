@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 namespace velmora::optimize {
@@ -91,8 +92,16 @@ std::string readWholeFile(const std::string& path) {
 } // namespace
 
 Outcome optimizeFile(const std::string& path) {
-    Outcome outcome = optimizeText(readWholeFile(path));
-    writeFileAtomic(path, outcome.bytes);
+    readWholeFile(path); // the reason why a file cannot be read, before anything is locked
+    Outcome outcome;
+    // Read again under the writers' lock, so an entry another editor saved meanwhile is kept.
+    rewriteFileAtomic(path, [&](std::string bytes) -> std::optional<std::string> {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec))
+            throw ProfileError("Cannot open file \"" + path + "\". " + std::strerror(ENOENT));
+        outcome = optimizeText(bytes);
+        return outcome.bytes;
+    });
     return outcome;
 }
 
