@@ -1,6 +1,7 @@
 #include "MapPage.h"
 
 #include "Cp1250.h"
+#include "LatestJob.h"
 #include "ReviewTab.h"
 #include "StoryLayout.h"
 #include "StoryMap.h"
@@ -62,6 +63,14 @@ MapPage::MapPage(TGlowna& window, QWidget* parent) : QWidget(parent), m_window(w
     m_view = new StoryMapView(this);
     m_view->setObjectName(QStringLiteral("Mapa"));
     column->addWidget(m_view, 1);
+    m_job = new velmora::gui::LatestJob(this);
+    m_job->setErrorHandler([this](const std::exception_ptr& error) {
+        m_reading = false;
+        m_wanted = m_centre;
+        m_summary->setText(QStringLiteral("Nie można ułożyć mapy"));
+        m_window.guard([&] { std::rethrow_exception(error); });
+        emit mapShown();
+    });
 
     connect(refreshButton, &QToolButton::clicked, this, &MapPage::refresh);
     connect(fitButton, &QToolButton::clicked, m_view, &StoryMapView::fitAll);
@@ -87,9 +96,37 @@ MapPage* MapPage::install(TGlowna& window) {
     return page;
 }
 
+// A map ready to draw, built off the UI thread.
+struct MapPage::Ready {
+    std::shared_ptr<const StoryGraph> graph; // none: the file could not be read
+    bool neighbourhood = false;
+    bool selected = false; // drawn around the selected paragraph (else from the start screen)
+    std::size_t centre = 0;
+    Drawing drawing;
+    Layout layout;
+    std::vector<std::string> sections; // the section of every node of the drawn graph
+};
+
+MapPage::~MapPage() {
+    // Before the members a job's answer would touch: waits for a running job, drops its answer.
+    delete m_job;
+}
+
+bool MapPage::busy() const {
+    return m_job->busy();
+}
+
 QString MapPage::selectedNumber() const {
     const auto* selector = m_window.findChild<QComboBox*>(QStringLiteral("NumerParagrafu"));
     return selector ? selector->currentText() : QString();
+}
+
+std::optional<std::size_t> MapPage::selectedNode() const {
+    const QString number = selectedNumber();
+    const auto bytes = velmora::cp1250::fromUtf8(number.toStdString());
+    if (!m_graph || !bytes || number.isEmpty())
+        return std::nullopt;
+    return m_graph->find(*bytes);
 }
 
 void MapPage::showEvent(QShowEvent* event) {
@@ -107,60 +144,102 @@ void MapPage::fileChanged() {
 }
 
 void MapPage::refresh() {
-    m_window.guard([this] {
-        m_dirty = false;
+    m_dirty = false;
+    const QString path = m_window.gameFilePath();
+    if (path.isEmpty()) {
+        m_job->cancel();
+        m_reading = false;
         m_graph.reset();
         m_view->clearMap();
-        const QString path = m_window.gameFilePath();
-        if (path.isEmpty()) {
-            m_summary->setText(QStringLiteral("Brak otwartego pliku"));
-            return;
-        }
-        m_graph = loadStoryMap(QFile::encodeName(path).toStdString());
-        if (!m_graph) {
-            m_summary->setText(QStringLiteral("Nie można odczytać pliku"));
-            return;
-        }
-        const auto selected = velmora::cp1250::fromUtf8(selectedNumber().toStdString());
-        const auto node = selected ? m_graph->find(*selected) : std::nullopt;
-        m_neighbourhood = m_graph->paragraphCount() > kWholeMapLimit;
-        draw(node.value_or(0));
-        if (!node)
-            m_view->fitAll();
-    });
+        m_summary->setText(QStringLiteral("Brak otwartego pliku"));
+        emit mapShown();
+        return;
+    }
+    if (!m_graph)
+        m_summary->setText(QStringLiteral("Czytanie mapy…"));
+    m_reading = true;
+    const std::string file = QFile::encodeName(path).toStdString();
+    const auto selected = velmora::cp1250::fromUtf8(selectedNumber().toStdString());
+    m_job->start(
+        [file, selected] {
+            Ready map;
+            auto graph = loadStoryMap(file);
+            if (!graph)
+                return map;
+            map.graph = std::make_shared<const StoryGraph>(std::move(*graph));
+            const auto node = selected ? map.graph->find(*selected) : std::nullopt;
+            map.neighbourhood = map.graph->paragraphCount() > kWholeMapLimit;
+            map.selected = node.has_value();
+            layOutAround(map, node.value_or(0));
+            return map;
+        },
+        [this](Ready map) { show(std::move(map)); });
 }
 
-void MapPage::draw(std::size_t centre) {
-    m_centre = centre;
-    const StoryGraph shown =
-        m_neighbourhood ? m_graph->neighbourhood(centre, kAroundDepth, kAroundNodes) : *m_graph;
+void MapPage::layOutAround(Ready& map, std::size_t centre) {
+    map.centre = centre;
+    const StoryGraph shown = map.neighbourhood
+                                 ? map.graph->neighbourhood(centre, kAroundDepth, kAroundNodes)
+                                 : *map.graph;
     // Ranks count from the start screen for the whole game, so that the map keeps its shape
     // whatever is selected; a neighbourhood's centre is its node 0.
-    const Drawing drawing = drawingOf(shown, 0);
-    const Layout layout = layOut(drawing, engineFor(drawing.boxes.size()));
-    m_view->showMap(drawing, layout);
-    // The drawing's boxes name nodes of `shown`; keep their section names for clicks.
-    m_shownSections.clear();
+    map.drawing = drawingOf(shown, 0);
+    map.layout = layOut(map.drawing, engineFor(map.drawing.boxes.size()));
     for (const auto& n : shown.nodes())
-        m_shownSections.push_back(n.section);
-    const std::size_t box = m_view->boxOfNode(m_neighbourhood ? 0 : centre);
-    m_view->highlight(centre == 0 && !m_neighbourhood ? kNone : box, true);
+        map.sections.push_back(n.section);
+}
 
-    const QString counts = QStringLiteral("paragrafów: %1, wyborów: %2")
-                               .arg(m_graph->paragraphCount())
-                               .arg(m_graph->choices().size());
+void MapPage::drawAround(std::size_t centre) {
+    m_wanted = centre;
+    m_job->start(
+        [graph = m_graph, centre] {
+            Ready map;
+            map.graph = graph;
+            map.neighbourhood = true;
+            map.selected = true;
+            layOutAround(map, centre);
+            return map;
+        },
+        [this](Ready map) { show(std::move(map)); });
+}
+
+void MapPage::show(Ready map) {
+    m_reading = false;
+    if (!map.graph) {
+        m_graph.reset();
+        m_view->clearMap();
+        m_summary->setText(QStringLiteral("Nie można odczytać pliku"));
+        emit mapShown();
+        return;
+    }
+    m_graph = std::move(map.graph);
+    m_neighbourhood = map.neighbourhood;
+    m_centre = m_wanted = map.centre;
+    m_view->showMap(map.drawing, map.layout);
+    m_shownSections = std::move(map.sections);
+    const std::size_t box = m_view->boxOfNode(m_neighbourhood ? 0 : m_centre);
+    m_view->highlight(map.selected ? box : kNone, true);
+    if (!map.selected)
+        m_view->fitAll();
+
     if (m_neighbourhood)
         m_summary->setText(QStringLiteral("Otoczenie paragrafu %1 (paragrafów w grze: %2)")
-                               .arg(fromGame(m_graph->nodes()[centre].section))
+                               .arg(fromGame(m_graph->nodes()[m_centre].section))
                                .arg(m_graph->paragraphCount()));
     else
-        m_summary->setText(QStringLiteral("Cała gra: %1").arg(counts));
+        m_summary->setText(QStringLiteral("Cała gra: paragrafów: %1, wyborów: %2")
+                               .arg(m_graph->paragraphCount())
+                               .arg(m_graph->choices().size()));
+    emit mapShown();
+    // The selection may have moved while the map was laid out.
+    const auto node = selectedNode();
+    if (node.value_or(0) != m_centre || node.has_value() != map.selected)
+        centreOn(selectedNumber());
 }
 
 void MapPage::centreOn(const QString& number) {
-    if (!isVisible() || !m_graph) {
-        return; // drawn around the selection when the page is next shown
-    }
+    if (!isVisible() || !m_graph || m_reading)
+        return; // drawn around the selection when the page is next shown, or the file is read
     const auto bytes = velmora::cp1250::fromUtf8(number.toStdString());
     const auto node = bytes && !number.isEmpty() ? m_graph->find(*bytes) : std::nullopt;
     if (!node) {
@@ -171,9 +250,9 @@ void MapPage::centreOn(const QString& number) {
         m_view->highlight(m_view->boxOfNode(*node), true);
         return;
     }
-    if (*node == m_centre)
+    if (*node == m_wanted)
         return;
-    m_window.guard([&] { draw(*node); });
+    drawAround(*node);
 }
 
 void MapPage::boxClicked(std::size_t index, bool open) {

@@ -14,12 +14,16 @@
 // centres the map on it. The map is read again on "Odśwież", and after New, Open, Save, Save
 // paragraph, Add and Delete: at once when the page is shown, else when it is next shown.
 //
+// Reading the file, checking it and laying out the map run off the UI thread (LatestJob.h): the
+// map drawn last stays in view, and the window answers, until the new one is ready.
+//
 // The page works through the main window's public interface only and owns no file.
 #pragma once
 
 #include "StoryGraph.h"
 
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,22 +33,30 @@ class QToolButton;
 class TGlowna;
 
 namespace velmora::gui {
+class LatestJob;
 class StoryMapView;
-}
+} // namespace velmora::gui
 
 class MapPage : public QWidget {
     Q_OBJECT
 public:
     explicit MapPage(TGlowna& window, QWidget* parent = nullptr);
+    ~MapPage() override;
 
     // Adds the page as the sub-tab "Mapa" of the fourth tab (ReviewTab.h); returns it.
     static MapPage* install(TGlowna& window);
 
     velmora::gui::StoryMapView* view() const { return m_view; }
     // The graph of the file as last read (the whole game), if any.
-    const std::optional<velmora::story::StoryGraph>& graph() const { return m_graph; }
+    const std::shared_ptr<const velmora::story::StoryGraph>& graph() const { return m_graph; }
     // Whether the map shows a neighbourhood rather than the whole game.
     bool showsNeighbourhood() const { return m_neighbourhood; }
+    // Whether a map is being read or laid out; mapShown() follows when it is drawn.
+    bool busy() const;
+
+signals:
+    // After a map read or laid out anew was drawn (or the file could not be read).
+    void mapShown();
 
 public slots:
     // Reads the game file again and draws the map.
@@ -56,17 +68,24 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    struct Ready;
+    static void layOutAround(Ready& map, std::size_t centre);
     void fileChanged();
-    void draw(std::size_t centre);
+    void drawAround(std::size_t centre);
+    void show(Ready map);
     void boxClicked(std::size_t box, bool open);
     QString selectedNumber() const;
+    std::optional<std::size_t> selectedNode() const;
 
     TGlowna& m_window;
     velmora::gui::StoryMapView* m_view = nullptr;
     QLabel* m_summary = nullptr;
-    std::optional<velmora::story::StoryGraph> m_graph;
+    velmora::gui::LatestJob* m_job = nullptr;
+    std::shared_ptr<const velmora::story::StoryGraph> m_graph;
     bool m_dirty = true;
+    bool m_reading = false; // the file is being read again
     bool m_neighbourhood = false;
     std::size_t m_centre = 0; // the node of the whole graph the map is drawn around
+    std::size_t m_wanted = 0; // the same for the map being laid out
     std::vector<std::string> m_shownSections; // the section of every node of the drawn graph
 };

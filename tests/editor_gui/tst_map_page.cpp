@@ -9,8 +9,12 @@
 #include "StoryMap.h"
 #include "StoryMapView.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
+
+#include <memory>
 
 using velmora::gui::StoryMapView;
 using velmora::story::BoxKind;
@@ -31,10 +35,13 @@ class TestMapPage : public QObject {
             openFile(file);
             return file;
         }
+        // Shows the map page and waits until the map read or laid out off the UI thread is drawn.
         void showMap() const {
             velmora::gui::showReviewPage(*window, page);
             QVERIFY(page->isVisible());
+            waitForMap();
         }
+        void waitForMap() const { QTRY_VERIFY(!page->busy()); }
         StoryMapView* view() const { return find<StoryMapView>("Mapa"); }
         // The box of a paragraph on the map, or kNone.
         std::size_t boxOf(const QString& number) const {
@@ -158,6 +165,7 @@ private slots:
         // While the map is shown.
         e.dialogs.texts.enqueue(QStringLiteral("99"));
         e.window->DodajClick();
+        e.waitForMap();
         QVERIFY(e.boxOf(QStringLiteral("99")) != kNone);
         // While another tab is shown: drawn when the map is shown again.
         e.dialogs.texts.enqueue(QStringLiteral("98"));
@@ -186,8 +194,66 @@ private slots:
         e.clickBox(edge);
         QTRY_COMPARE(e.selected(), QStringLiteral("508"));
         QTRY_VERIFY(e.summary().startsWith(QStringLiteral("Otoczenie paragrafu 508")));
+        e.waitForMap();
         QCOMPARE(e.view()->drawing().boxes[e.view()->highlighted()].lines.at(0), "508");
         QCOMPARE(e.text(), QStringLiteral("Paragraf 508"));
+    }
+
+    // The file is read and laid out off the UI thread; a read overtaken by a newer one is never
+    // drawn, so the map shows the file as it is now.
+    void aNewerReadOvertakesAnOlderOne() {
+        Editor e;
+        const QString file = e.openGame(QStringLiteral("ring.pgt"), ringGame(20));
+        e.showMap();
+        QSignalSpy shown(e.page, &MapPage::mapShown);
+        e.page->refresh();
+        QVERIFY(e.page->busy());
+        writeBytes(file, ringGame(30));
+        e.page->refresh();
+        e.waitForMap();
+        QCOMPARE(shown.count(), 1);
+        QCOMPARE(e.page->graph()->paragraphCount(), std::size_t(30));
+        QVERIFY(e.boxOf(QStringLiteral("30")) != kNone);
+    }
+
+    // The selection moving while a large game is read: the map ends around the paragraph
+    // selected last.
+    void theMapEndsAroundTheLastSelection() {
+        Editor e;
+        e.openGame(QStringLiteral("ring.pgt"), ringGame(1000));
+        e.selectParagraphForTest(QStringLiteral("500"));
+        velmora::gui::showReviewPage(*e.window, e.page);
+        QVERIFY(e.page->busy());
+        e.window->selectParagraph(QStringLiteral("700"));
+        QTRY_VERIFY(e.summary().startsWith(QStringLiteral("Otoczenie paragrafu 700")));
+        e.waitForMap();
+        QVERIFY(e.summary().startsWith(QStringLiteral("Otoczenie paragrafu 700")));
+        QCOMPARE(e.view()->drawing().boxes[e.view()->highlighted()].lines.at(0), "700");
+    }
+
+    // Closing the editor while a large map is being read waits for the read, and nothing of it
+    // reaches the closed window.
+    void closingWhileTheMapIsReadIsSafe() {
+        auto e = std::make_unique<Editor>();
+        e->openGame(QStringLiteral("ring.pgt"), ringGame(3000));
+        velmora::gui::showReviewPage(*e->window, e->page);
+        QVERIFY(e->page->busy());
+        e.reset();
+        QCoreApplication::processEvents();
+    }
+
+    // A file that cannot be read any more: the map says so instead of showing the old one.
+    void anUnreadableFileEmptiesTheMap() {
+        Editor e;
+        const QString file = e.openGame(QStringLiteral("zamek.pgt"), readBytes(QStringLiteral(VELMORA_EXAMPLES "/zamek.pgt")));
+        e.showMap();
+        QVERIFY(e.page->graph());
+        QVERIFY(QFile::remove(file));
+        e.click("MapaOdswiez");
+        e.waitForMap();
+        QVERIFY(!e.page->graph());
+        QCOMPARE(e.view()->drawing().boxes.size(), std::size_t(0));
+        QCOMPARE(e.summary(), QStringLiteral("Nie można odczytać pliku"));
     }
 
     void theKeysZoomAndFit() {

@@ -1,0 +1,78 @@
+// Slow work of a page (reading a whole game file, checking it, laying out its map) run off the UI
+// thread, so that the window answers while it runs.
+//
+// Jobs run one at a time on a thread of their own, in the order started. Only the latest job's
+// result counts: starting a job drops any job still waiting, and the result of a job that was
+// overtaken by a newer one is thrown away unseen. The result is handed back on the UI thread, to
+// the `done` function given with the job, or, when the work threw, to the error function set once.
+// Deleting the object waits for a running job and never calls back.
+#pragma once
+
+#include <QObject>
+#include <QThreadPool>
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace velmora::gui {
+
+class LatestJob : public QObject {
+    Q_OBJECT
+public:
+    explicit LatestJob(QObject* parent = nullptr);
+    ~LatestJob() override;
+
+    // Runs `work()` off the UI thread; `done(result)` then runs on the UI thread if no newer job
+    // was started meanwhile. `work` must not touch widgets nor anything the UI thread changes.
+    template <class Work, class Done>
+    void start(Work work, Done done) {
+        using Result = decltype(work());
+        const std::uint64_t ticket = ++m_latest;
+        m_busy = true;
+        m_pool.clear();
+        m_pool.start([this, ticket, work = std::move(work), done = std::move(done)]() mutable {
+            auto result = std::make_shared<std::optional<Result>>();
+            std::exception_ptr error;
+            try {
+                result->emplace(work());
+            } catch (...) {
+                error = std::current_exception();
+            }
+            QMetaObject::invokeMethod(
+                this,
+                [this, ticket, result, error, done = std::move(done)]() mutable {
+                    if (!finish(ticket, error))
+                        return;
+                    done(std::move(**result));
+                    emit finished();
+                },
+                Qt::QueuedConnection);
+        });
+    }
+
+    // Forgets every job started so far: none of them calls back.
+    void cancel();
+    // Whether a job was started whose result has not been handed back yet.
+    bool busy() const { return m_busy; }
+    // What runs on the UI thread when a job's work threw.
+    void setErrorHandler(std::function<void(std::exception_ptr)> handler) { m_onError = std::move(handler); }
+
+signals:
+    // After the latest job's result (or error) was handed back.
+    void finished();
+
+private:
+    // On the UI thread when a job ends: whether its result is wanted; an error is handed on here.
+    bool finish(std::uint64_t ticket, const std::exception_ptr& error);
+
+    QThreadPool m_pool;
+    std::uint64_t m_latest = 0; // the ticket of the latest job started (UI thread only)
+    bool m_busy = false;
+    std::function<void(std::exception_ptr)> m_onError;
+};
+
+} // namespace velmora::gui
