@@ -5,6 +5,7 @@
 #include "Cp1250.h"
 #include "GameFormat.h"
 #include "GameScan.h"
+#include "LatestJob.h"
 #include "TGlowna.h"
 
 #include <QFile>
@@ -86,9 +87,36 @@ CheckPage::CheckPage(TGlowna& window, QWidget* parent) : QWidget(parent), m_wind
     connect(m_check, &QToolButton::clicked, this, &CheckPage::SprawdzClick);
     connect(m_list, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem* item) { showFinding(m_list->indexOfTopLevelItem(item)); });
-    connect(&m_window, &TGlowna::currentFileChanged, this, &CheckPage::SprawdzClick);
-    connect(&m_window, &TGlowna::gameFileWritten, this, &CheckPage::SprawdzClick);
+    connect(&m_window, &TGlowna::currentFileChanged, this, &CheckPage::fileChanged);
+    connect(&m_window, &TGlowna::gameFileWritten, this, &CheckPage::fileChanged);
+    m_job = new velmora::gui::LatestJob(this);
+    m_job->setErrorHandler([this](const std::exception_ptr& error) {
+        clearList(QStringLiteral("Nie można sprawdzić gry."));
+        m_window.guard([&] { std::rethrow_exception(error); });
+        emit checked();
+    });
     clearList(QStringLiteral("Otwórz grę i naciśnij „Sprawdź grę”."));
+}
+
+CheckPage::~CheckPage() {
+    // Before the members a check's answer would touch: waits for a running check, drops it.
+    delete m_job;
+}
+
+bool CheckPage::busy() const {
+    return m_job->busy();
+}
+
+void CheckPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_dirty)
+        SprawdzClick();
+}
+
+void CheckPage::fileChanged() {
+    m_dirty = true;
+    if (isVisible())
+        SprawdzClick();
 }
 
 CheckPage* CheckPage::install(TGlowna& window) {
@@ -105,43 +133,60 @@ void CheckPage::clearList(const QString& summary) {
 }
 
 void CheckPage::SprawdzClick() {
-    m_window.guard([this] {
-        const QString path = m_window.gameFilePath();
-        if (path.isEmpty()) {
-            clearList(QStringLiteral("Najpierw utwórz lub otwórz plik gry."));
-            return;
-        }
-        auto findings = velmora::check::checkFile(QFile::encodeName(path).toStdString());
-        if (!findings) {
-            clearList(QStringLiteral("Nie można odczytać pliku %1 (czy gra jest już zapisana?).")
-                          .arg(path));
-            return;
-        }
-        clearList(QString());
-        m_findings = std::move(*findings);
-        int errors = 0;
-        for (const auto& f : m_findings) {
-            const bool error = f.severity == Severity::Error;
-            errors += error;
-            auto* item = new QTreeWidgetItem(m_list);
-            item->setIcon(Kind, style()->standardIcon(error ? QStyle::SP_MessageBoxCritical
-                                                            : QStyle::SP_MessageBoxWarning));
-            item->setText(Kind, error ? QStringLiteral("błąd") : QStringLiteral("ostrzeżenie"));
-            item->setText(Paragraph, fromGame(f.section));
-            item->setText(Line, f.line > 0 ? QString::number(f.line) : QString());
-            item->setText(Message, fromGame(f.message));
-            item->setToolTip(Message, fromGame(f.message));
-            item->setData(Line, Qt::TextAlignmentRole,
-                          QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter));
-        }
-        const int warnings = static_cast<int>(m_findings.size()) - errors;
-        m_summary->setText(m_findings.empty()
-                               ? QStringLiteral("Brak uwag: gra jest spójna.")
-                               : counted(errors, "błąd", "błędy", "błędów") +
-                                     QStringLiteral(", ") +
-                                     counted(warnings, "ostrzeżenie", "ostrzeżenia",
-                                             "ostrzeżeń"));
-    });
+    m_dirty = false;
+    const QString path = m_window.gameFilePath();
+    if (path.isEmpty()) {
+        m_job->cancel();
+        clearList(QStringLiteral("Najpierw utwórz lub otwórz plik gry."));
+        emit checked();
+        return;
+    }
+    if (m_findings.empty())
+        m_summary->setText(QStringLiteral("Sprawdzanie…"));
+    const std::string file = QFile::encodeName(path).toStdString();
+    m_job->start([file] { return velmora::check::checkFile(file); },
+                 [this, path](std::optional<std::vector<Finding>> findings) {
+                     if (findings)
+                         list(std::move(*findings));
+                     else
+                         clearList(QStringLiteral("Nie można odczytać pliku %1 (czy gra jest "
+                                                  "już zapisana?).")
+                                       .arg(path));
+                     emit checked();
+                 });
+}
+
+void CheckPage::list(std::vector<Finding> findings) {
+    clearList(QString());
+    m_findings = std::move(findings);
+    // One repaint for the whole list, however long.
+    m_list->setUpdatesEnabled(false);
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(m_findings.size()));
+    const QIcon errorIcon = style()->standardIcon(QStyle::SP_MessageBoxCritical);
+    const QIcon warningIcon = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    int errors = 0;
+    for (const auto& f : m_findings) {
+        const bool error = f.severity == Severity::Error;
+        errors += error;
+        auto* item = new QTreeWidgetItem;
+        item->setIcon(Kind, error ? errorIcon : warningIcon);
+        item->setText(Kind, error ? QStringLiteral("błąd") : QStringLiteral("ostrzeżenie"));
+        item->setText(Paragraph, fromGame(f.section));
+        item->setText(Line, f.line > 0 ? QString::number(f.line) : QString());
+        item->setText(Message, fromGame(f.message));
+        item->setToolTip(Message, fromGame(f.message));
+        item->setData(Line, Qt::TextAlignmentRole,
+                      QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter));
+        items.push_back(item);
+    }
+    m_list->addTopLevelItems(items);
+    m_list->setUpdatesEnabled(true);
+    const int warnings = static_cast<int>(m_findings.size()) - errors;
+    m_summary->setText(m_findings.empty()
+                           ? QStringLiteral("Brak uwag: gra jest spójna.")
+                           : counted(errors, "błąd", "błędy", "błędów") + QStringLiteral(", ") +
+                                 counted(warnings, "ostrzeżenie", "ostrzeżenia", "ostrzeżeń"));
 }
 
 void CheckPage::showFinding(int row) {

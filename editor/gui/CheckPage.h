@@ -3,7 +3,9 @@
 // The Check command ("Sprawdz") reads the game file as it is saved on disk (never the unsaved
 // fields) and lists every finding: its kind, its paragraph, its line in the file and its message.
 // The list is also refreshed when the window makes another file current and after every command
-// that writes the file. The whole message of the current finding stands below the list.
+// that writes the file: at once when the page is shown, else when it is next shown. The file is
+// read and checked off the UI thread (LatestJob.h); the list stays as it was until the new
+// findings are in. The whole message of the current finding stands below the list.
 // Double-clicking a finding (or Enter on it) shows where it is: a paragraph
 // is selected on the "Paragrafy" tab and loaded as the selector's load step loads it; a finding of
 // the title block shows "Ustawienia gry", one of the start screen "Paragraf startowy".
@@ -14,6 +16,7 @@
 #include "Checker.h"
 
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -22,16 +25,27 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TGlowna;
 
+namespace velmora::gui {
+class LatestJob;
+}
+
 class CheckPage : public QWidget {
     Q_OBJECT
 public:
     explicit CheckPage(TGlowna& window, QWidget* parent = nullptr);
+    ~CheckPage() override;
 
     // Adds the page as the sub-tab "Sprawdzanie" of the fourth tab (ReviewTab.h); returns it.
     static CheckPage* install(TGlowna& window);
 
     // The findings of the last check, in list order.
     const std::vector<velmora::check::Finding>& findings() const { return m_findings; }
+    // Whether a check is under way; checked() follows when its findings are listed.
+    bool busy() const;
+
+signals:
+    // After a check's findings were listed (or the file could not be read).
+    void checked();
 
 public slots:
     // Checks the current game file as saved and fills the list.
@@ -39,8 +53,13 @@ public slots:
     // Shows the place of the finding in row `row` of the list.
     void showFinding(int row);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void fileChanged();
     void clearList(const QString& summary);
+    void list(std::vector<velmora::check::Finding> findings);
 
     TGlowna& m_window;
     QToolButton* m_check = nullptr;
@@ -48,4 +67,6 @@ private:
     QLabel* m_detail = nullptr; // the current finding's whole message
     QTreeWidget* m_list = nullptr;
     std::vector<velmora::check::Finding> m_findings;
+    velmora::gui::LatestJob* m_job = nullptr;
+    bool m_dirty = false; // the file was written or changed while the page was hidden
 };

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTreeWidget>
 
 class TestCheckPage : public QObject {
@@ -15,13 +16,21 @@ class TestCheckPage : public QObject {
         CheckPage* page = nullptr;
         Editor() { page = CheckPage::install(*window); }
 
-        // Puts a fixture game of the checker's tests into the folder and opens it.
+        // Puts a fixture game of the checker's tests into the folder, opens it and shows its
+        // findings.
         QString openFixture(const QString& name) {
             const QString file = path(name + QStringLiteral(".pgt"));
             writeBytes(file, fixture(QStringLiteral("check/%1/game.pgt").arg(name)));
             openFile(file);
+            showList();
             return file;
         }
+        // Shows the page and waits until the check run off the UI thread is listed.
+        void showList() const {
+            velmora::gui::showReviewPage(*window, page);
+            waitForCheck();
+        }
+        void waitForCheck() const { QTRY_VERIFY(!page->busy()); }
         QTreeWidget* list() const { return find<QTreeWidget>("Uwagi"); }
         QString summary() const { return find<QLabel>("Podsumowanie")->text(); }
         QStringList row(int r) const {
@@ -31,7 +40,7 @@ class TestCheckPage : public QObject {
             return cells;
         }
         void doubleClickRow(int r) const {
-            velmora::gui::showReviewPage(*window, page);
+            showList();
             QTreeWidget* l = list();
             const QRect rect = l->visualItemRect(l->topLevelItem(r));
             QVERIFY(rect.isValid());
@@ -86,12 +95,51 @@ private slots:
         e.selectParagraphForTest(QStringLiteral("2"));
         e.type("PierwszaNr2", QStringLiteral("9"));
         e.click("Sprawdz");
+        e.waitForCheck();
         QCOMPARE(e.list()->topLevelItemCount(), 0);
 
         e.click("Zapisz2");
+        e.showList();
         QCOMPARE(e.list()->topLevelItemCount(), 1);
         QCOMPARE(e.row(0).mid(0, 2), (QStringList{QStringLiteral("błąd"), QStringLiteral("2")}));
         QVERIFY(e.row(0)[3].contains(QStringLiteral("paragrafu 9")));
+    }
+
+    // A write while the page is hidden is checked when the page is next shown, not before; a
+    // write while it is shown is checked at once.
+    void writesAreCheckedWhenThePageIsShown() {
+        Editor e;
+        e.openFixture(QStringLiteral("clean"));
+        e.selectParagraphForTest(QStringLiteral("2"));
+        e.type("PierwszaNr2", QStringLiteral("9"));
+        e.click("Zapisz2");
+        QVERIFY(!e.page->busy());
+        QCOMPARE(e.summary(), QStringLiteral("Brak uwag: gra jest spójna."));
+        e.showList();
+        QCOMPARE(e.list()->topLevelItemCount(), 1);
+
+        e.dialogs.texts.enqueue(QStringLiteral("7"));
+        e.window->DodajClick();
+        QVERIFY(e.page->busy());
+        e.waitForCheck();
+        // Paragraph 7, empty and out of reach, is now among the findings.
+        bool seven = false;
+        for (int r = 0; r < e.list()->topLevelItemCount(); ++r)
+            seven = seven || e.row(r)[1] == QStringLiteral("7");
+        QVERIFY(seven);
+    }
+
+    // Two checks started at once: the list holds the second's findings, listed once.
+    void aNewerCheckOvertakesAnOlderOne() {
+        Editor e;
+        const QString file = e.openFixture(QStringLiteral("clean"));
+        QSignalSpy checked(e.page, &CheckPage::checked);
+        e.click("Sprawdz");
+        writeBytes(file, fixture(QStringLiteral("check/non_decimal_target/game.pgt")));
+        e.click("Sprawdz");
+        e.waitForCheck();
+        QCOMPARE(checked.count(), 1);
+        QCOMPARE(e.list()->topLevelItemCount(), 4);
     }
 
     void doubleClickShowsThePlace_data() {
@@ -134,7 +182,6 @@ private slots:
     void keyboardShowsMessagesAndPlaces() {
         Editor e;
         e.openFixture(QStringLiteral("empty_text"));
-        velmora::gui::showReviewPage(*e.window, e.page);
         QTreeWidget* l = e.list();
         l->setFocus();
         QTest::keyClick(l, Qt::Key_Home);
