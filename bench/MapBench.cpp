@@ -3,13 +3,15 @@
 //
 // Targets: the map of a 300-paragraph game read, laid out and shown in under 1 s; on a
 // 10,000-paragraph game no step of the editor's map (reading the saved file after a write,
-// following a selection) blocks for more than 0.25 s, since such a game shows the neighbourhood
-// of the selected paragraph only.
+// following a selection) blocks the window for more than 0.25 s: such a game shows the
+// neighbourhood of the selected paragraph only, and the reading and layout run off the UI thread.
 //
 // The editor's steps run in a real editor window on the offscreen platform.
+#include "CheckPage.h"
 #include "EditorDialogs.h"
 #include "GameGenerator.h"
 #include "MapPage.h"
+#include "ReviewTab.h"
 #include "StoryLayout.h"
 #include "StoryMap.h"
 #include "StoryMapView.h"
@@ -17,6 +19,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QTabWidget>
 #include <benchmark/benchmark.h>
 
@@ -25,6 +28,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -91,46 +95,103 @@ public:
     QString openGameFile(QWidget*) override { return file; }
 };
 
-// Times each pass of a loop and reports the longest as the counter "max_ms": the editor must
-// never block for long, so the worst pass counts, not the mean.
-class WorstPass {
+// The application, timing how long the UI thread takes over each event it handles (nested
+// events inside the outermost one).
+class TimedApplication : public QApplication {
 public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (m_depth++ > 0) {
+            const bool handled = QApplication::notify(receiver, event);
+            --m_depth;
+            return handled;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const bool handled = QApplication::notify(receiver, event);
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        m_longest = std::max(m_longest, took.count());
+        --m_depth;
+        return handled;
+    }
+    static TimedApplication& get() { return *static_cast<TimedApplication*>(QCoreApplication::instance()); }
+    double takeLongest() { return std::exchange(m_longest, 0.0); }
+
+private:
+    int m_depth = 0;
+    double m_longest = 0;
+};
+
+// The longest stretch the UI thread works without going back to the event loop, which is what a
+// user feels as the window not answering, reported as the counter "max_ms": the editor must never
+// block for long, so the worst stretch counts, not the mean. Stretches are the handling of one
+// event, and the bench's own direct calls.
+class UiBlocking {
+public:
+    UiBlocking() { TimedApplication::get().takeLongest(); }
     void start() { m_start = std::chrono::steady_clock::now(); }
     void stop() {
         const std::chrono::duration<double, std::milli> d = std::chrono::steady_clock::now() - m_start;
         m_worst = std::max(m_worst, d.count());
     }
-    void report(benchmark::State& state) const { state.counters["max_ms"] = m_worst; }
+    void report(benchmark::State& state) {
+        m_worst = std::max(m_worst, TimedApplication::get().takeLongest());
+        state.counters["max_ms"] = m_worst;
+    }
 
 private:
     std::chrono::steady_clock::time_point m_start;
     double m_worst = 0;
 };
 
+// Runs the event loop until the page has drawn the map it is reading or laying out.
+void waitForMap(MapPage& page) {
+    if (!page.busy())
+        return;
+    QEventLoop loop;
+    QObject::connect(&page, &MapPage::mapShown, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The same for the checker's list.
+void waitForCheck(CheckPage& page) {
+    if (!page.busy())
+        return;
+    QEventLoop loop;
+    QObject::connect(&page, &CheckPage::checked, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 struct EditorWithMap {
     BenchDialogs dialogs;
     std::unique_ptr<TGlowna> window;
     MapPage* page = nullptr;
+    CheckPage* check = nullptr;
 
     explicit EditorWithMap(int paragraphs) {
         dialogs.file = QString::fromStdString(gameFile(paragraphs));
         window = std::make_unique<TGlowna>(dialogs, QStringLiteral("/tmp/VelmoraEdit"));
+        check = CheckPage::install(*window);
         page = MapPage::install(*window);
         window->show();
         window->OtworzClick();
-        window->pages()->setCurrentIndex(3);
+        velmora::gui::showReviewPage(*window, page);
         QApplication::processEvents();
+        waitForMap(*page);
     }
 };
 
-// The editor's map read again from the saved file, drawn and painted: what every write costs
-// while the map is shown.
+// The editor's map read again from the saved file, laid out, drawn and painted: what every write
+// costs while the map is shown. The time is until the new map is painted; max_ms the longest the
+// window did not answer meanwhile.
 void Editor_MapRefresh(benchmark::State& state) {
     EditorWithMap e(static_cast<int>(state.range(0)));
-    WorstPass worst;
+    UiBlocking worst;
     for (auto _ : state) {
         worst.start();
         e.page->refresh();
+        worst.stop();
+        waitForMap(*e.page);
+        worst.start();
         benchmark::DoNotOptimize(e.page->view()->viewport()->grab());
         worst.stop();
     }
@@ -144,14 +205,39 @@ void Editor_MapFollowSelection(benchmark::State& state) {
     EditorWithMap e(paragraphs);
     auto* selector = e.window->findChild<QComboBox*>(QStringLiteral("NumerParagrafu"));
     int number = 1;
-    WorstPass worst;
+    UiBlocking worst;
     for (auto _ : state) {
         number = number * 37 % paragraphs + 1;
         worst.start();
         selector->setEditText(QString::number(number));
+        worst.stop();
+        waitForMap(*e.page);
+        worst.start();
         benchmark::DoNotOptimize(e.page->view()->viewport()->grab());
         worst.stop();
     }
+    worst.report(state);
+}
+
+// The checker's list checked again and filled: what every write costs while the list is shown.
+// The time is until the list is filled and painted; max_ms as above.
+void Editor_CheckRefresh(benchmark::State& state) {
+    EditorWithMap e(static_cast<int>(state.range(0)));
+    velmora::gui::showReviewPage(*e.window, e.check);
+    QApplication::processEvents();
+    waitForCheck(*e.check);
+    auto* list = e.window->findChild<QWidget*>(QStringLiteral("Uwagi"));
+    UiBlocking worst;
+    for (auto _ : state) {
+        worst.start();
+        e.check->SprawdzClick();
+        worst.stop();
+        waitForCheck(*e.check);
+        worst.start();
+        benchmark::DoNotOptimize(list->grab());
+        worst.stop();
+    }
+    state.counters["findings"] = static_cast<double>(e.check->findings().size());
     worst.report(state);
 }
 
@@ -161,13 +247,14 @@ BENCHMARK(Map_LayoutNeighbourhood)->Arg(10000)->Unit(benchmark::kMillisecond)->I
 BENCHMARK(Map_Svg)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Editor_MapRefresh)->Arg(300)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Editor_MapFollowSelection)->Arg(300)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(Editor_CheckRefresh)->Arg(300)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
