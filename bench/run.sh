@@ -8,5 +8,8 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B build-bench -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=Release -DVELMORA_BENCH=ON >/dev/null
 cmake --build build-bench --parallel "$(nproc)" --target velmora_gen velmora_bench \
-  velmora_player_memory $(grep -q velmora_editor_gui build-bench/build.ninja && echo velmora_bench_editor_window player)
+  velmora_player_memory $(grep -q velmora_editor_gui build-bench/build.ninja && echo velmora_bench_editor_window player velmora_map_bench)
 python3 bench/report.py build-bench
+if [[ -x build-bench/bin/velmora_map_bench ]]; then
+  QT_QPA_PLATFORM=offscreen build-bench/bin/velmora_map_bench
+fi
