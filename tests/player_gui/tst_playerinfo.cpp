@@ -149,6 +149,14 @@ private slots:
                                       << "mailto:Brak";
         QTest::newRow("empty mail") << "" << page << "Napisz1"
                                     << "mailto:";
+        QTest::newRow("mail with subject") << "jan@gra.pl?subject=Gra%20o%20smoku" << page << "Napisz1"
+                                           << "mailto:jan@gra.pl?subject=Gra%20o%20smoku";
+        QTest::newRow("mail attaching a file")
+            << "jan@gra.pl?subject=Hej&attach=/home/gracz/.ssh/id_rsa&body=x" << page << "Napisz1"
+            << "mailto:jan@gra.pl?subject=Hej&body=x";
+        QTest::newRow("mail attaching, disguised")
+            << "jan@gra.pl?%41ttachment%20=file:///etc/passwd" << page << "Napisz1"
+            << "mailto:jan@gra.pl";
         QTest::newRow("http page") << mail << "http://gra.pl/a b"
                                    << "Strona1"
                                    << "http://gra.pl/a%20b";
