@@ -2,6 +2,7 @@
 #include "CheckPage.h"
 #include "EditorDialogs.h"
 #include "MapPage.h"
+#include "PolishQt.h"
 #include "TGlowna.h"
 #include "TInfo.h"
 
@@ -10,6 +11,7 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VelmoraZadev"));
+    velmora::gui::usePolishQtTexts(app);
     QtEditorDialogs dialogs;
     TGlowna window(dialogs, QApplication::applicationFilePath());
     // The fourth tab, "Sprawdzanie i mapa": the checker's findings and the story map.

@@ -3,6 +3,7 @@
 #include "ErrorBox.h"
 #include "TGlowna.h"
 #include "TInfo.h"
+#include "PolishQt.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -25,6 +26,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
+    velmora::gui::usePolishQtTexts(app);
 
     const bool probe = qEnvironmentVariableIsSet("VELMORA_PLAYER_PROBE");
     QtPlayerDialogs qtDialogs;
