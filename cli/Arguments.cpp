@@ -1,6 +1,9 @@
 #include "Arguments.h"
 
+#include "ProfileStore.h"
+
 #include <charconv>
+#include <sstream>
 
 namespace velmora::cli {
 
@@ -49,6 +52,38 @@ std::optional<long long> parseCount(const std::string& text, long long min, long
     if (text.empty() || ec != std::errc() || p != end || n < min || n > max)
         return std::nullopt;
     return n;
+}
+
+Arguments commandArguments(const std::vector<std::string>& args, const std::string& expected,
+                           const std::set<std::string>& flags, const std::set<std::string>& valued) {
+    Arguments a = parseArguments(args, flags, valued);
+    if (!a.error.empty())
+        throw UsageError(a.error);
+    std::istringstream words(expected);
+    std::size_t count = 0;
+    for (std::string word; words >> word;)
+        ++count;
+    if (a.positional.size() != count)
+        throw UsageError("expected " + expected);
+    return a;
+}
+
+std::optional<long long> countOption(const Arguments& arguments, const std::string& name,
+                                     long long min, long long max, const std::string& error) {
+    const auto text = arguments.value(name);
+    if (!text)
+        return std::nullopt;
+    const auto n = parseCount(*text, min, max);
+    if (!n)
+        throw UsageError(error);
+    return n;
+}
+
+std::string readInput(const std::string& file) {
+    auto bytes = readFileBytes(file);
+    if (!bytes)
+        throw std::runtime_error("cannot read " + file);
+    return std::move(*bytes);
 }
 
 } // namespace velmora::cli

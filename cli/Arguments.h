@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -31,5 +32,25 @@ Arguments parseArguments(const std::vector<std::string>& args, const std::set<st
 
 // A whole number in [min, max] from an option's text, or nothing.
 std::optional<long long> parseCount(const std::string& text, long long min, long long max);
+
+// A usage error of a command: main prints the message and the command's usage, exit status 2.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The arguments of a command that takes exactly the positionals named in `expected`, one word
+// each ("FILE SECTION KEY"), and the given flags and valued options; a UsageError otherwise.
+Arguments commandArguments(const std::vector<std::string>& args, const std::string& expected,
+                           const std::set<std::string>& flags = {},
+                           const std::set<std::string>& valued = {});
+
+// The value of the whole-number option `name` in [min, max], if it was given; a UsageError saying
+// `error` when it is not such a number.
+std::optional<long long> countOption(const Arguments& arguments, const std::string& name,
+                                     long long min, long long max, const std::string& error);
+
+// The bytes of the file a command reads; an error "cannot read FILE" (exit status 1) when the
+// file cannot be read.
+std::string readInput(const std::string& file);
 
 } // namespace velmora::cli

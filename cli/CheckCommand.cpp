@@ -20,24 +20,14 @@ std::string counted(int n, const char* one, const char* few, const char* many) {
 }
 
 int run(const std::vector<std::string>& args) {
-    const auto a = parseArguments(args, {"--strict"}, {"--columns"});
-    if (!a.error.empty())
-        return usageError(command(), a.error);
-    if (a.positional.size() != 1)
-        return usageError(command(), "expected GAME");
+    const auto a = commandArguments(args, "GAME", {"--strict"}, {"--columns"});
     check::Options options;
-    if (const auto c = a.value("--columns")) {
-        const auto n = parseCount(*c, 10, 1000);
-        if (!n)
-            return usageError(command(), "--columns must be a number from 10 to 1000");
+    if (const auto n = countOption(a, "--columns", 10, 1000, "--columns must be a number from 10 to 1000"))
         options.columns = static_cast<int>(*n);
-    }
     const auto& game = a.positional[0];
-    const auto findings = check::checkFile(game, options);
-    if (!findings)
-        return fail("check", "cannot read " + game);
+    const auto findings = check::checkGame(readInput(game), options);
     int errors = 0, warnings = 0;
-    for (const auto& f : *findings) {
+    for (const auto& f : findings) {
         (f.severity == check::Severity::Error ? errors : warnings)++;
         std::cout << game << ':';
         if (f.line > 0)

@@ -10,19 +10,10 @@ namespace {
 const Command& command();
 
 int run(const std::vector<std::string>& args) {
-    const auto a = parseArguments(args, {}, {});
-    if (!a.error.empty())
-        return usageError(command(), a.error);
-    if (a.positional.size() != 2)
-        return usageError(command(), "expected FILE SECTION");
+    const auto a = commandArguments(args, "FILE SECTION");
     const auto& file = a.positional[0];
-    if (!readFileBytes(file))
-        return fail("erase", "cannot read " + file);
-    try {
-        ProfileStore(file).EraseSection(a.positional[1]);
-    } catch (const ProfileError& e) {
-        return fail("erase", e.what());
-    }
+    readInput(file);
+    ProfileStore(file).EraseSection(a.positional[1]);
     return 0;
 }
 

@@ -12,16 +12,11 @@ namespace {
 const Command& command();
 
 int run(const std::vector<std::string>& args) {
-    const auto a = parseArguments(args, {"--int", "--bool"}, {"--default"});
-    if (!a.error.empty())
-        return usageError(command(), a.error);
-    if (a.positional.size() != 3)
-        return usageError(command(), "expected FILE SECTION KEY");
+    const auto a = commandArguments(args, "FILE SECTION KEY", {"--int", "--bool"}, {"--default"});
     if (a.has("--int") && a.has("--bool"))
-        return usageError(command(), "--int and --bool exclude each other");
+        throw UsageError("--int and --bool exclude each other");
     const auto& file = a.positional[0];
-    if (!readFileBytes(file))
-        return fail("get", "cannot read " + file);
+    readInput(file);
     const ProfileStore store(file);
     const auto& section = a.positional[1];
     const auto& key = a.positional[2];
@@ -31,7 +26,7 @@ int run(const std::vector<std::string>& args) {
         if (def) {
             const auto n = parseInt32(*def);
             if (!n)
-                return usageError(command(), "--default must be an integer with --int or --bool");
+                throw UsageError("--default must be an integer with --int or --bool");
             fallback = *n;
         }
         if (a.has("--int"))

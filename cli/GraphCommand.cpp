@@ -14,38 +14,28 @@ namespace {
 const Command& command();
 
 int run(const std::vector<std::string>& args) {
-    const auto a = parseArguments(args, {}, {"--format", "--around", "--depth"});
-    if (!a.error.empty())
-        return usageError(command(), a.error);
-    if (a.positional.size() != 1)
-        return usageError(command(), "expected GAME");
+    const auto a = commandArguments(args, "GAME", {}, {"--format", "--around", "--depth"});
     const std::string format = a.value("--format").value_or("dot");
     if (format != "dot" && format != "svg")
-        return usageError(command(), "--format must be dot or svg");
+        throw UsageError("--format must be dot or svg");
     int depth = 2;
-    if (const auto d = a.value("--depth")) {
-        const auto n = parseCount(*d, 0, 1000);
-        if (!n)
-            return usageError(command(), "--depth must be a number from 0 to 1000");
+    if (const auto n = countOption(a, "--depth", 0, 1000, "--depth must be a number from 0 to 1000")) {
         if (!a.value("--around"))
-            return usageError(command(), "--depth needs --around");
+            throw UsageError("--depth needs --around");
         depth = static_cast<int>(*n);
     }
 
     const auto& game = a.positional[0];
-    auto graph = story::loadStoryMap(game);
-    if (!graph)
-        return fail("graph", "cannot read " + game);
-    std::size_t centre = 0;
+    auto graph = story::storyMapOf(readInput(game));
     if (const auto around = a.value("--around")) {
         const auto bytes = cp1250::fromUtf8(*around);
-        const auto node = bytes ? graph->find(*bytes) : std::nullopt;
+        const auto node = bytes ? graph.find(*bytes) : std::nullopt;
         if (!node)
             return fail("graph", "no paragraph " + *around + " in " + game);
-        *graph = graph->neighbourhood(*node, depth, graph->nodes().size());
-        centre = 0;
+        graph = graph.neighbourhood(*node, depth, graph.nodes().size());
     }
-    const story::Drawing drawing = story::drawingOf(*graph, centre);
+    // A neighbourhood's centre is its node 0, as the start screen is the whole game's.
+    const story::Drawing drawing = story::drawingOf(graph, 0);
     if (format == "dot")
         std::cout << story::toDot(drawing);
     else

@@ -12,14 +12,9 @@ namespace {
 const Command& command();
 
 int run(const std::vector<std::string>& args) {
-    const auto a = parseArguments(args, {}, {});
-    if (!a.error.empty())
-        return usageError(command(), a.error);
-    if (a.positional.size() != 1)
-        return usageError(command(), "expected FILE");
+    const auto a = commandArguments(args, "FILE");
     const auto& file = a.positional[0];
-    if (!readFileBytes(file))
-        return fail("sections", "cannot read " + file);
+    readInput(file);
     for (const auto& name : ProfileStore(file).ReadSections())
         std::cout << name << '\n';
     return 0;

@@ -10,16 +10,8 @@ namespace {
 const Command& command();
 
 int run(const std::vector<std::string>& args) {
-    const auto a = parseArguments(args, {}, {});
-    if (!a.error.empty())
-        return usageError(command(), a.error);
-    if (a.positional.size() != 4)
-        return usageError(command(), "expected FILE SECTION KEY VALUE");
-    try {
-        ProfileStore(a.positional[0]).WriteString(a.positional[1], a.positional[2], a.positional[3]);
-    } catch (const ProfileError& e) {
-        return fail("set", e.what());
-    }
+    const auto a = commandArguments(args, "FILE SECTION KEY VALUE");
+    ProfileStore(a.positional[0]).WriteString(a.positional[1], a.positional[2], a.positional[3]);
     return 0;
 }
 

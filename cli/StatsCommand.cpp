@@ -14,16 +14,8 @@ namespace {
 const Command& command();
 
 int run(const std::vector<std::string>& args) {
-    const auto a = parseArguments(args, {}, {});
-    if (!a.error.empty())
-        return usageError(command(), a.error);
-    if (a.positional.size() != 1)
-        return usageError(command(), "expected GAME");
-    const auto& game = a.positional[0];
-    const auto bytes = readFileBytes(game);
-    if (!bytes)
-        return fail("stats", "cannot read " + game);
-    const auto s = gameStats(*bytes);
+    const auto a = commandArguments(args, "GAME");
+    const auto s = gameStats(readInput(a.positional[0]));
     std::cout << "Paragrafy: " << s.paragraphs << '\n'
               << "Wybory: " << s.choices << '\n'
               << "Zakończenia (cel -1): " << s.endings << '\n'

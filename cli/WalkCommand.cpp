@@ -15,33 +15,18 @@ namespace {
 const Command& command();
 
 int run(const std::vector<std::string>& args) {
-    const auto a = parseArguments(args, {}, {"--runs", "--seed", "--max-steps"});
-    if (!a.error.empty())
-        return usageError(command(), a.error);
-    if (a.positional.size() != 1)
-        return usageError(command(), "expected GAME");
+    const auto a = commandArguments(args, "GAME", {}, {"--runs", "--seed", "--max-steps"});
     WalkOptions options;
-    if (const auto v = a.value("--runs")) {
-        const auto n = parseCount(*v, 1, 10'000'000);
-        if (!n)
-            return usageError(command(), "--runs must be a number from 1 to 10000000");
+    if (const auto n = countOption(a, "--runs", 1, 10'000'000, "--runs must be a number from 1 to 10000000"))
         options.runs = static_cast<int>(*n);
-    }
-    if (const auto v = a.value("--seed")) {
-        const auto n = parseCount(*v, 0, std::numeric_limits<long long>::max());
-        if (!n)
-            return usageError(command(), "--seed must be a whole number from 0 on");
+    if (const auto n = countOption(a, "--seed", 0, std::numeric_limits<long long>::max(),
+                                   "--seed must be a whole number from 0 on"))
         options.seed = static_cast<std::uint64_t>(*n);
-    }
-    if (const auto v = a.value("--max-steps")) {
-        const auto n = parseCount(*v, 1, 100'000'000);
-        if (!n)
-            return usageError(command(), "--max-steps must be a number from 1 to 100000000");
+    if (const auto n = countOption(a, "--max-steps", 1, 100'000'000,
+                                   "--max-steps must be a number from 1 to 100000000"))
         options.maxSteps = static_cast<int>(*n);
-    }
     const auto& game = a.positional[0];
-    if (!readFileBytes(game))
-        return fail("walk", "cannot read " + game);
+    readInput(game);
     const auto r = walkGame(game, options);
 
     std::cout << "Przejścia: " << r.runs << " (ziarno " << options.seed << ", najwyżej "

@@ -1,3 +1,4 @@
+#include "Arguments.h"
 #include "Command.h"
 
 #include <algorithm>
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
     }
     try {
         return it->run(args);
+    } catch (const UsageError& e) {
+        return usageError(*it, e.what());
     } catch (const std::exception& e) {
         return fail(name, e.what());
     }
