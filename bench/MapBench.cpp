@@ -143,23 +143,18 @@ private:
     double m_worst = 0;
 };
 
-// Runs the event loop until the page has drawn the map it is reading or laying out.
-void waitForMap(MapPage& page) {
+// Runs the event loop until a page has shown what it reads off the UI thread (the map, the
+// checker's list): `done` is the signal it gives then.
+template <class Page, class Signal>
+void waitFor(Page& page, Signal done) {
     if (!page.busy())
         return;
     QEventLoop loop;
-    QObject::connect(&page, &MapPage::mapShown, &loop, &QEventLoop::quit);
+    QObject::connect(&page, done, &loop, &QEventLoop::quit);
     loop.exec();
 }
-
-// The same for the checker's list.
-void waitForCheck(CheckPage& page) {
-    if (!page.busy())
-        return;
-    QEventLoop loop;
-    QObject::connect(&page, &CheckPage::checked, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+void waitForMap(MapPage& page) { waitFor(page, &MapPage::mapShown); }
+void waitForCheck(CheckPage& page) { waitFor(page, &CheckPage::checked); }
 
 struct EditorWithMap {
     BenchDialogs dialogs;
