@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 const QByteArray kGame = "[Glowne]\nNazwa=Zamek\nAutor=(c) Jan\n[0]\nLinia1=Witaj\n";
@@ -49,6 +51,28 @@ void expectShown(TGlowna& w, TInfo& info, const QColor& background, const QColor
     QCOMPARE(s.infoText, text);
 }
 
+// The player started on kGame with its information window; "Opcje.ini" holds `options` before
+// the start when they are not empty.
+struct Started {
+    PlayerWindow p;
+    QString optionsFile = p.file(QStringLiteral("bin/Opcje.ini"));
+    TGlowna* w = nullptr;
+    std::unique_ptr<TInfo> info;
+
+    explicit Started(const QByteArray& options = {}) {
+        if (!options.isEmpty())
+            writeOptions(options);
+        w = &p.start({p.writeGame(QStringLiteral("g.pgt"), kGame)});
+        info = std::make_unique<TInfo>(*w, p.dialogs);
+        w->setInformationWindow(info.get());
+    }
+    void writeOptions(const QByteArray& bytes) const {
+        QFile f(optionsFile);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(bytes), bytes.size());
+    }
+};
+
 } // namespace
 
 class TestPlayerColours : public QObject {
@@ -75,16 +99,10 @@ private slots:
         QFETCH(QColor, background);
         QFETCH(QColor, text);
         QFETCH(QStringList, errors);
-        PlayerWindow p;
-        const QString optionsFile = p.file(QStringLiteral("bin/Opcje.ini"));
-        if (!options.isEmpty()) {
-            QFile f(optionsFile);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(options);
-        }
-        TGlowna& w = p.start({p.writeGame(QStringLiteral("g.pgt"), kGame)});
-        TInfo info(w, p.dialogs);
-        w.setInformationWindow(&info);
+        Started s(options);
+        auto& [p, optionsFile, wp, infop] = s;
+        TGlowna& w = *wp;
+        TInfo& info = *infop;
 
         QVERIFY(w.gameChosen()); // start-up went on after an error
         QCOMPARE(p.row(0), QStringLiteral("Witaj"));
@@ -128,16 +146,10 @@ private slots:
         QFETCH(Answer, czcionka);
         QFETCH(QColor, background);
         QFETCH(QColor, text);
-        PlayerWindow p;
-        const QString optionsFile = p.file(QStringLiteral("bin/Opcje.ini"));
-        if (!options.isEmpty()) {
-            QFile f(optionsFile);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(options);
-        }
-        TGlowna& w = p.start({p.writeGame(QStringLiteral("g.pgt"), kGame)});
-        TInfo info(w, p.dialogs);
-        w.setInformationWindow(&info);
+        Started s(options);
+        auto& [p, optionsFile, wp, infop] = s;
+        TGlowna& w = *wp;
+        TInfo& info = *infop;
 
         p.dialogs.colourAnswers.enqueue(tlo);
         p.dialogs.colourAnswers.enqueue(czcionka);
@@ -161,12 +173,12 @@ private slots:
     }
 
     void presetsComeFromTheFileNotTheScreen() {
-        PlayerWindow p;
-        TGlowna& w = p.start({p.writeGame(QStringLiteral("g.pgt"), kGame)});
-        TInfo info(w, p.dialogs);
-        w.setInformationWindow(&info);
+        Started s;
+        auto& [p, optionsFile, wp, infop] = s;
+        TGlowna& w = *wp;
+        TInfo& info = *infop;
         // Another program changes the file while the player runs.
-        velmora::ProfileStore(p.file(QStringLiteral("bin/Opcje.ini")).toStdString())
+        velmora::ProfileStore(optionsFile.toStdString())
             .WriteString("opcje", "tlo", "clTeal");
         p.type(Qt::Key_K, Qt::ControlModifier);
         QCOMPARE(p.dialogs.colourQuestions, (QList<QColor>{QColor(0, 128, 128), kSilver}));
@@ -174,17 +186,12 @@ private slots:
     }
 
     void unreadableTextStopsTheCommand() {
-        PlayerWindow p;
-        TGlowna& w = p.start({p.writeGame(QStringLiteral("g.pgt"), kGame)});
-        TInfo info(w, p.dialogs);
-        w.setInformationWindow(&info);
-        const QString optionsFile = p.file(QStringLiteral("bin/Opcje.ini"));
+        Started s;
+        auto& [p, optionsFile, wp, infop] = s;
+        TGlowna& w = *wp;
+        TInfo& info = *infop;
         const QByteArray bad = "[opcje]\r\ntlo=clRed\r\nczcionka=srebrny\r\n";
-        {
-            QFile f(optionsFile);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(bad);
-        }
+        s.writeOptions(bad);
         p.dialogs.colourAnswers.enqueue(QColor(0, 255, 0));
         p.dialogs.colourAnswers.enqueue(QColor(0, 0, 255));
         p.type(Qt::Key_K, Qt::ControlModifier);
