@@ -104,10 +104,15 @@ private:
         for (const auto& s : m_scan.sections()) {
             if (!s.visible) {
                 const auto* first = m_scan.find(s.name);
+                // Names are compared trimmed: "[ 5 ]" repeats "[5]" word for word.
+                const std::string how = s.name == first->name
+                                            ? "] powtarza [" + shown(first->name) + "] z wiersza " +
+                                                  std::to_string(first->line)
+                                            : "] różni się od [" + shown(first->name) +
+                                                  "] z wiersza " + std::to_string(first->line) +
+                                                  " tylko wielkością liter";
                 add(Rule::CaseTwin, s.line, s.name,
-                    "sekcja [" + shown(s.name) + "] różni się od [" + shown(first->name) +
-                        "] z wiersza " + std::to_string(first->line) +
-                        " tylko wielkością liter: programy czytają tylko pierwszą z nich");
+                    "sekcja [" + shown(s.name) + how + ": programy czytają tylko pierwszą z nich");
                 continue;
             }
             if (GameScan::isMain(s) || isPlayed(s))

@@ -121,6 +121,34 @@ TEST(Checker, MessageNamesTheTargetAndLabelInWindows1250) {
     EXPECT_NE(f.message.find("Id\x9F dalej"), std::string::npos) << f.message;
 }
 
+// A section the programs never read because an earlier one has the same name: the message says
+// whether the names differ in letter case or not at all (blanks around a name do not count).
+class ShadowedSectionTest
+    : public ::testing::TestWithParam<std::tuple<const char*, const char*, const char*>> {};
+
+TEST_P(ShadowedSectionTest, MessageSaysHowTheNamesDiffer) {
+    const auto& [first, second, expected] = GetParam();
+    const std::string game = std::string("[0]\r\nPierwsza=Dalej\r\nPierwszaNr=5\r\n[") + first +
+                             "]\r\nText=a\r\n[" + second + "]\r\nText=b\r\n";
+    const auto findings = checkGame(game);
+    const auto twin = std::find_if(findings.begin(), findings.end(),
+                                   [](const Finding& f) { return f.rule == Rule::CaseTwin; });
+    ASSERT_NE(twin, findings.end());
+    EXPECT_EQ(twin->line, 6);
+    EXPECT_EQ(cp1250::toUtf8(twin->message), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ShadowedSectionTest,
+    ::testing::Values(
+        std::make_tuple("x", "X",
+                        "sekcja [X] różni się od [x] z wiersza 4 tylko wielkością liter: programy "
+                        "czytają tylko pierwszą z nich"),
+        std::make_tuple("5", " 5 ",
+                        "sekcja [5] powtarza [5] z wiersza 4: programy czytają tylko pierwszą z nich"),
+        std::make_tuple("5", "5",
+                        "sekcja [5] powtarza [5] z wiersza 4: programy czytają tylko pierwszą z nich")));
+
 TEST(Checker, CountsDisplayLinesOnTheScreenWidthGiven) {
     // "Text" of 30 words of 9 characters: 5 display lines at 74 columns, 30 at 10.
     std::string text;
