@@ -51,12 +51,18 @@ const char* markWord(MarkLevel level) {
     }
 }
 
-// A DOT quoted string: quotes and backslashes escaped, a line break written as DOT's "\n".
+// A DOT quoted string: quotes and backslashes escaped, a line break written as DOT's "\n". Other
+// control bytes (a game file may hold NUL, which would end the text for Graphviz, and none may
+// stand in the SVG's XML) become blanks.
 std::string quoted(std::string_view text) {
     std::string out = "\"";
     for (const char c : text) {
         if (c == '\n') {
             out += "\\n";
+            continue;
+        }
+        if (static_cast<unsigned char>(c) < 0x20 || c == '\x7F') {
+            out += ' ';
             continue;
         }
         if (c == '"' || c == '\\')

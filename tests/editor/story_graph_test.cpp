@@ -345,5 +345,23 @@ TEST(StoryLayout, SvgNamesEveryParagraph) {
         EXPECT_NE(svg.find(text), std::string::npos) << text;
 }
 
+// Texts from a game file are any bytes: NUL, other control bytes, quotes and backslashes in
+// labels and tooltips still give DOT text Graphviz reads and an SVG with no control bytes.
+TEST(StoryLayout, AnyBytesInTextsLayOutAndRender) {
+    using namespace std::string_literals;
+    const std::string game = "[0]\r\nPierwsza=Wr\x00\x01\"\\N\r\nPierwszaNr=1\r\n"
+                             "[1]\r\nText=a\x00b \x1b[31m \"c\" \\ \x7f koniec\r\n"
+                             "Pierwsza=\\G\\\r\nPierwszaNr=-1\r\n"s;
+    const auto d = drawingOf(storyMapOf(game));
+    ASSERT_EQ(d.arrows.size(), 2u);
+    const auto layout = layOut(d, Engine::Dot);
+    EXPECT_EQ(layout.boxes.size(), d.boxes.size());
+    const std::string svg = renderSvg(d, Engine::Dot);
+    for (const char c : svg)
+        EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t' && c != '\r')
+            << "control byte " << static_cast<int>(c);
+    EXPECT_NE(svg.find("&quot;c&quot;"), std::string::npos);
+}
+
 } // namespace
 } // namespace velmora::story
