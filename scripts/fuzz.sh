@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-120}
-targets=(${FUZZ_TARGETS:-fuzz_profile_text fuzz_integers fuzz_optimize fuzz_screen})
+targets=(${FUZZ_TARGETS:-fuzz_profile_text fuzz_integers fuzz_optimize fuzz_screen fuzz_story_map})
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
@@ -35,6 +35,7 @@ seed fuzz_profile_text build-fuzz/seeds/write-* build-fuzz/seeds/erase-*
 seed fuzz_integers build-fuzz/seeds/int-*
 seed fuzz_optimize examples/*.pgt
 seed fuzz_screen examples/*.pgt
+seed fuzz_story_map examples/*.pgt tests/data/map/*/game.pgt
 
 status=0
 for t in "${targets[@]}"; do
