@@ -28,6 +28,7 @@ public:
     QString path;
     QString saveGameFile(QWidget*) override { return path; }
     QString openGameFile(QWidget*) override { return path; }
+    QString saveMapFile(QWidget*, const QString&) override { return {}; }
     QString chooseFolder(QWidget*, const QString&, const QString&, const QString&) override {
         return {};
     }

@@ -19,6 +19,10 @@ public:
     virtual QString saveGameFile(QWidget* parent) = 0;
     // The open dialog "Otwieraj" (Open): same filter, the file must exist. Empty when cancelled.
     virtual QString openGameFile(QWidget* parent) = 0;
+    // The save dialog of the map's export, starting at `suggested`: filters for SVG pictures and
+    // DOT texts, default extension "svg", a question before replacing a file. Empty when
+    // cancelled.
+    virtual QString saveMapFile(QWidget* parent, const QString& suggested) = 0;
     // The folder dialog of Build, starting at `start`; empty when cancelled.
     virtual QString chooseFolder(QWidget* parent, const QString& title, const QString& prompt,
                                  const QString& start) = 0;
@@ -44,6 +48,7 @@ class QtEditorDialogs : public EditorDialogs {
 public:
     QString saveGameFile(QWidget* parent) override;
     QString openGameFile(QWidget* parent) override;
+    QString saveMapFile(QWidget* parent, const QString& suggested) override;
     QString chooseFolder(QWidget* parent, const QString& title, const QString& prompt,
                          const QString& start) override;
     std::optional<QString> getText(QWidget* parent, const QString& caption, const QString& prompt,

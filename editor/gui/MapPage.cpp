@@ -1,6 +1,9 @@
 #include "MapPage.h"
 
 #include "Cp1250.h"
+#include "EditorDialogs.h"
+#include "ProfileStore.h"
+#include "StoryDot.h"
 #include "LatestJob.h"
 #include "ReviewTab.h"
 #include "StoryLayout.h"
@@ -9,12 +12,16 @@
 #include "TGlowna.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 using namespace velmora::story;
 using velmora::gui::StoryMapView;
@@ -51,12 +58,16 @@ MapPage::MapPage(TGlowna& window, QWidget* parent) : QWidget(parent), m_window(w
                             QStringLiteral("Powiększa mapę (kółko myszy, klawisz +)"));
     auto* outButton = button(this, "MapaPomniejsz", QStringLiteral("−"),
                              QStringLiteral("Pomniejsza mapę (kółko myszy, klawisz -)"));
+    m_export = button(this, "MapaEksportuj", QStringLiteral("Eksportuj…"),
+                      QStringLiteral("Zapisuje widoczną mapę jako obraz SVG albo tekst DOT"));
+    m_export->setEnabled(false);
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("MapaOpis"));
     row->addWidget(refreshButton);
     row->addWidget(fitButton);
     row->addWidget(inButton);
     row->addWidget(outButton);
+    row->addWidget(m_export);
     row->addSpacing(8);
     row->addWidget(m_summary, 1);
     column->addLayout(row);
@@ -71,8 +82,14 @@ MapPage::MapPage(TGlowna& window, QWidget* parent) : QWidget(parent), m_window(w
         m_window.guard([&] { std::rethrow_exception(error); });
         emit mapShown();
     });
+    m_exportJob = new velmora::gui::LatestJob(this);
+    m_exportJob->setErrorHandler([this](const std::exception_ptr& error) {
+        m_window.guard([&] { std::rethrow_exception(error); });
+        emit exported();
+    });
 
     connect(refreshButton, &QToolButton::clicked, this, &MapPage::refresh);
+    connect(m_export, &QToolButton::clicked, this, &MapPage::EksportujClick);
     connect(fitButton, &QToolButton::clicked, m_view, &StoryMapView::fitAll);
     connect(inButton, &QToolButton::clicked, m_view, [this] { m_view->zoomBy(1.25); });
     connect(outButton, &QToolButton::clicked, m_view, [this] { m_view->zoomBy(0.8); });
@@ -110,10 +127,45 @@ struct MapPage::Ready {
 MapPage::~MapPage() {
     // Before the members a job's answer would touch: waits for a running job, drops its answer.
     delete m_job;
+    delete m_exportJob;
 }
 
 bool MapPage::busy() const {
     return m_job->busy();
+}
+
+bool MapPage::exporting() const {
+    return m_exportJob->busy();
+}
+
+void MapPage::EksportujClick() {
+    const Drawing& drawing = m_view->drawing();
+    if (drawing.boxes.empty())
+        return;
+    const QFileInfo game(m_window.gameFilePath());
+    const QString suggested = game.dir().filePath(game.completeBaseName() + QStringLiteral(".svg"));
+    const QString target = m_window.dialogs().saveMapFile(this, suggested);
+    if (target.isEmpty())
+        return;
+    const QString suffix = QFileInfo(target).suffix().toLower();
+    const bool dot = suffix == QLatin1String("dot") || suffix == QLatin1String("gv");
+    const std::string file = QFile::encodeName(target).toStdString();
+    m_exportJob->start(
+        [drawing, dot, file, target] {
+            const std::string text =
+                dot ? toDot(drawing) : renderSvg(drawing, engineFor(drawing.boxes.size()));
+            try {
+                velmora::writeFileAtomic(file, text);
+            } catch (const velmora::WriteError&) {
+                throw std::runtime_error(
+                    QStringLiteral("Nie można zapisać mapy do pliku %1.").arg(target).toStdString());
+            }
+            return true;
+        },
+        [this, target](bool) {
+            m_window.showStatus(QStringLiteral("Mapa zapisana: %1").arg(target));
+            emit exported();
+        });
 }
 
 QString MapPage::selectedNumber() const {
@@ -151,6 +203,7 @@ void MapPage::refresh() {
         m_reading = false;
         m_graph.reset();
         m_view->clearMap();
+        m_export->setEnabled(false);
         m_summary->setText(QStringLiteral("Brak otwartego pliku"));
         emit mapShown();
         return;
@@ -208,11 +261,13 @@ void MapPage::show(Ready map) {
     if (!map.graph) {
         m_graph.reset();
         m_view->clearMap();
+        m_export->setEnabled(false);
         m_summary->setText(QStringLiteral("Nie można odczytać pliku"));
         emit mapShown();
         return;
     }
     m_graph = std::move(map.graph);
+    m_export->setEnabled(true);
     m_neighbourhood = map.neighbourhood;
     m_centre = m_wanted = map.centre;
     m_view->showMap(map.drawing, map.layout);

@@ -17,6 +17,10 @@
 // Reading the file, checking it and laying out the map run off the UI thread (LatestJob.h): the
 // map drawn last stays in view, and the window answers, until the new one is ready.
 //
+// "Eksportuj…" writes the map as shown (the whole game, or the neighbourhood in view) to a file the
+// author picks: an SVG picture, or Graphviz's DOT text when the name ends in ".dot" or ".gv".
+// The picture is rendered and written off the UI thread too; the status bar says when it is done.
+//
 // The page works through the main window's public interface only and owns no file.
 #pragma once
 
@@ -53,16 +57,22 @@ public:
     bool showsNeighbourhood() const { return m_neighbourhood; }
     // Whether a map is being read or laid out; mapShown() follows when it is drawn.
     bool busy() const;
+    // Whether an export is being written; exported() follows.
+    bool exporting() const;
 
 signals:
     // After a map read or laid out anew was drawn (or the file could not be read).
     void mapShown();
+    // After an export was written (or failed).
+    void exported();
 
 public slots:
     // Reads the game file again and draws the map.
     void refresh();
     // Centres the map on a paragraph (drawing its neighbourhood when the game is large).
     void centreOn(const QString& number);
+    // Asks for a file and writes the map as shown to it.
+    void EksportujClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -81,6 +91,8 @@ private:
     velmora::gui::StoryMapView* m_view = nullptr;
     QLabel* m_summary = nullptr;
     velmora::gui::LatestJob* m_job = nullptr;
+    velmora::gui::LatestJob* m_exportJob = nullptr;
+    QToolButton* m_export = nullptr;
     std::shared_ptr<const velmora::story::StoryGraph> m_graph;
     bool m_dirty = true;
     bool m_reading = false; // the file is being read again

@@ -37,6 +37,19 @@ QString QtEditorDialogs::saveGameFile(QWidget* parent) {
     return dialog.selectedFiles().constFirst();
 }
 
+QString QtEditorDialogs::saveMapFile(QWidget* parent, const QString& suggested) {
+    QFileDialog dialog(parent, QStringLiteral("Eksportuj mapę"), suggested);
+    dialog.setObjectName(QStringLiteral("EksportujMape"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({QStringLiteral("Obraz SVG (*.svg)"),
+                           QStringLiteral("Tekst Graphviza DOT (*.dot *.gv)")});
+    dialog.setDefaultSuffix(QStringLiteral("svg"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
 QString QtEditorDialogs::openGameFile(QWidget* parent) {
     QFileDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("Otwieraj"));

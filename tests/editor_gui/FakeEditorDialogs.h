@@ -14,6 +14,7 @@ class FakeEditorDialogs : public EditorDialogs {
 public:
     QQueue<QString> savePaths;            // answers of saveGameFile ("" cancels)
     QQueue<QString> openPaths;            // answers of openGameFile ("" cancels)
+    QQueue<QString> mapPaths;             // answers of saveMapFile ("" cancels)
     QQueue<QString> folders;              // answers of chooseFolder
     QQueue<std::optional<QString>> texts; // answers of getText
     QQueue<bool> confirms;                // answers of confirm
@@ -35,6 +36,10 @@ public:
     QString openGameFile(QWidget*) override {
         asked << QStringLiteral("open");
         return take(openPaths, "openGameFile");
+    }
+    QString saveMapFile(QWidget*, const QString& suggested) override {
+        asked << QStringLiteral("savemap|%1").arg(suggested);
+        return take(mapPaths, "saveMapFile");
     }
     QString chooseFolder(QWidget*, const QString& title, const QString& prompt,
                          const QString& start) override {
@@ -76,8 +81,8 @@ public:
 
     // Whether every queued answer was used.
     bool drained() const {
-        return savePaths.isEmpty() && openPaths.isEmpty() && folders.isEmpty() && texts.isEmpty() &&
-               confirms.isEmpty();
+        return savePaths.isEmpty() && openPaths.isEmpty() && mapPaths.isEmpty() &&
+               folders.isEmpty() && texts.isEmpty() && confirms.isEmpty();
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "EditorHarness.h"
 #include "MapPage.h"
 #include "ReviewTab.h"
+#include "StoryDot.h"
 #include "StoryMap.h"
 #include "StoryMapView.h"
 
@@ -13,6 +14,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QStatusBar>
+#include <QToolButton>
 
 #include <memory>
 
@@ -254,6 +257,56 @@ private slots:
         QVERIFY(!e.page->graph());
         QCOMPARE(e.view()->drawing().boxes.size(), std::size_t(0));
         QCOMPARE(e.summary(), QStringLiteral("Nie można odczytać pliku"));
+    }
+
+    // The export writes the map in view: an SVG picture, or the DOT text by the file's extension.
+    void exportWritesTheMapAsShown_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("dot");
+        QTest::newRow("svg") << "mapa.svg" << false;
+        QTest::newRow("dot") << "mapa.dot" << true;
+        QTest::newRow("gv, capitals") << "MAPA.GV" << true;
+    }
+
+    void exportWritesTheMapAsShown() {
+        QFETCH(QString, name);
+        QFETCH(bool, dot);
+        Editor e;
+        e.openGame(QStringLiteral("wyprawa.pgt"), readBytes(QStringLiteral(VELMORA_EXAMPLES "/wyprawa.pgt")));
+        e.showMap();
+        const QString target = e.path(name);
+        e.dialogs.mapPaths.enqueue(target);
+        e.click("MapaEksportuj");
+        QCOMPARE(e.dialogs.asked.last(), QStringLiteral("savemap|") + e.path(QStringLiteral("wyprawa.svg")));
+        QTRY_VERIFY(!e.page->exporting());
+        QVERIFY(e.dialogs.errors.isEmpty());
+        const QByteArray written = readBytes(target);
+        const auto& drawing = e.view()->drawing();
+        if (dot) {
+            QCOMPARE(written.toStdString(), velmora::story::toDot(drawing));
+        } else {
+            QVERIFY(written.startsWith("<?xml"));
+            QCOMPARE(written.count("class=\"node\""), qsizetype(drawing.boxes.size()));
+            QVERIFY(written.contains("ekran startowy"));
+        }
+        QCOMPARE(e.find<QStatusBar>("Stan")->currentMessage(), QStringLiteral("Mapa zapisana: ") + target);
+    }
+
+    void exportCancelledOrFailed() {
+        Editor e;
+        QVERIFY(!e.find<QToolButton>("MapaEksportuj")->isEnabled()); // no map yet
+        e.openGame(QStringLiteral("zamek.pgt"), readBytes(QStringLiteral(VELMORA_EXAMPLES "/zamek.pgt")));
+        e.showMap();
+        QVERIFY(e.find<QToolButton>("MapaEksportuj")->isEnabled());
+        e.dialogs.mapPaths.enqueue(QString());
+        e.click("MapaEksportuj");
+        QVERIFY(!e.page->exporting());
+        const QString nowhere = e.path(QStringLiteral("brak/mapa.svg"));
+        e.dialogs.mapPaths.enqueue(nowhere);
+        e.click("MapaEksportuj");
+        QTRY_VERIFY(!e.page->exporting());
+        QCOMPARE(e.dialogs.errors, QStringList{QStringLiteral("Nie można zapisać mapy do pliku %1.").arg(nowhere)});
+        QVERIFY(!QFile::exists(nowhere));
     }
 
     void theKeysZoomAndFit() {
