@@ -126,6 +126,7 @@ CheckPage* CheckPage::install(TGlowna& window) {
 }
 
 void CheckPage::clearList(const QString& summary) {
+    m_listed = false;
     m_list->clear();
     m_findings.clear();
     m_detail->clear();
@@ -141,7 +142,7 @@ void CheckPage::SprawdzClick() {
         emit checked();
         return;
     }
-    if (m_findings.empty())
+    if (!m_listed)
         m_summary->setText(QStringLiteral("Sprawdzanie…"));
     const std::string file = QFile::encodeName(path).toStdString();
     m_job->start([file] { return velmora::check::checkFile(file); },
@@ -158,6 +159,7 @@ void CheckPage::SprawdzClick() {
 
 void CheckPage::list(std::vector<Finding> findings) {
     clearList(QString());
+    m_listed = true;
     m_findings = std::move(findings);
     // One repaint for the whole list, however long.
     m_list->setUpdatesEnabled(false);

@@ -68,5 +68,6 @@ private:
     QTreeWidget* m_list = nullptr;
     std::vector<velmora::check::Finding> m_findings;
     velmora::gui::LatestJob* m_job = nullptr;
-    bool m_dirty = false; // the file was written or changed while the page was hidden
+    bool m_dirty = false;  // the file was written or changed while the page was hidden
+    bool m_listed = false; // the list holds the findings of a check (else a message)
 };
