@@ -200,12 +200,7 @@ void MapPage::refresh() {
     const QString path = m_window.gameFilePath();
     if (path.isEmpty()) {
         m_job->cancel();
-        m_reading = false;
-        m_graph.reset();
-        m_view->clearMap();
-        m_export->setEnabled(false);
-        m_summary->setText(QStringLiteral("Brak otwartego pliku"));
-        emit mapShown();
+        showNoMap(QStringLiteral("Brak otwartego pliku"));
         return;
     }
     if (!m_graph)
@@ -256,16 +251,21 @@ void MapPage::drawAround(std::size_t centre) {
         [this](Ready map) { show(std::move(map)); });
 }
 
-void MapPage::show(Ready map) {
+void MapPage::showNoMap(const QString& summary) {
     m_reading = false;
+    m_graph.reset();
+    m_view->clearMap();
+    m_export->setEnabled(false);
+    m_summary->setText(summary);
+    emit mapShown();
+}
+
+void MapPage::show(Ready map) {
     if (!map.graph) {
-        m_graph.reset();
-        m_view->clearMap();
-        m_export->setEnabled(false);
-        m_summary->setText(QStringLiteral("Nie można odczytać pliku"));
-        emit mapShown();
+        showNoMap(QStringLiteral("Nie można odczytać pliku"));
         return;
     }
+    m_reading = false;
     m_graph = std::move(map.graph);
     m_export->setEnabled(true);
     m_neighbourhood = map.neighbourhood;

@@ -83,6 +83,8 @@ private:
     void fileChanged();
     void drawAround(std::size_t centre);
     void show(Ready map);
+    // Empties the map, saying why.
+    void showNoMap(const QString& summary);
     void boxClicked(std::size_t box, bool open);
     QString selectedNumber() const;
     std::optional<std::size_t> selectedNode() const;
