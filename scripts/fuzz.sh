@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-120}
-targets=(${FUZZ_TARGETS:-fuzz_profile_text fuzz_integers fuzz_optimize fuzz_screen fuzz_story_map})
+targets=(${FUZZ_TARGETS:-fuzz_profile_text fuzz_integers fuzz_optimize fuzz_screen fuzz_story_map fuzz_walk})
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
@@ -27,6 +27,8 @@ for f in examples/*.pgt; do
   # op byte, section, key, value, then the file (the layout fuzz_profile_text reads)
   { printf '\000Glowne\377Nazwa\377Nowa nazwa\377'; cat "$f"; } >"build-fuzz/seeds/write-$(basename "$f")"
   { printf '\001%s\377Text\377\377' 1; cat "$f"; } >"build-fuzz/seeds/erase-$(basename "$f")"
+  # runs, seed, steps and columns, then the game (the layout fuzz_walk reads)
+  { printf '\003\001\047\100'; cat "$f"; } >"build-fuzz/seeds/walk-$(basename "$f")"
 done
 for t in 12 -2 '$FFFFFFFF' 0x1A 12a clBlack clSilver ' +7' 2147483648; do
   printf '%s' "$t" >"build-fuzz/seeds/int-$(printf '%s' "$t" | od -An -tx1 | tr -d ' \n')"
@@ -36,6 +38,7 @@ seed fuzz_integers build-fuzz/seeds/int-*
 seed fuzz_optimize examples/*.pgt
 seed fuzz_screen examples/*.pgt
 seed fuzz_story_map examples/*.pgt tests/data/map/*/game.pgt
+seed fuzz_walk build-fuzz/seeds/walk-*
 
 status=0
 for t in "${targets[@]}"; do
