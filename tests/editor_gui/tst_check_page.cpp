@@ -30,7 +30,8 @@ class TestCheckPage : public QObject {
             velmora::gui::showReviewPage(*window, page);
             waitForCheck();
         }
-        void waitForCheck() const { QTRY_VERIFY(!page->busy()); }
+        // The bound only stops a hung test; a slow machine (the sanitizer build) may need it.
+        void waitForCheck() const { QTRY_VERIFY_WITH_TIMEOUT(!page->busy(), 60000); }
         QTreeWidget* list() const { return find<QTreeWidget>("Uwagi"); }
         QString summary() const { return find<QLabel>("Podsumowanie")->text(); }
         QStringList row(int r) const {

@@ -23,6 +23,9 @@ using velmora::gui::StoryMapView;
 using velmora::story::BoxKind;
 using velmora::story::kNone;
 
+// How long a test waits at most for work done off the UI thread, in milliseconds.
+constexpr int kJobBound = 60000;
+
 class TestMapPage : public QObject {
     Q_OBJECT
 
@@ -44,7 +47,8 @@ class TestMapPage : public QObject {
             QVERIFY(page->isVisible());
             waitForMap();
         }
-        void waitForMap() const { QTRY_VERIFY(!page->busy()); }
+        // The bound only stops a hung test; a slow machine (the sanitizer build) may need it.
+        void waitForMap() const { QTRY_VERIFY_WITH_TIMEOUT(!page->busy(), kJobBound); }
         StoryMapView* view() const { return find<StoryMapView>("Mapa"); }
         // The box of a paragraph on the map, or kNone.
         std::size_t boxOf(const QString& number) const {
@@ -196,7 +200,7 @@ private slots:
         QCOMPARE(e.view()->drawing().boxes[edge].kind, BoxKind::Outside);
         e.clickBox(edge);
         QTRY_COMPARE(e.selected(), QStringLiteral("508"));
-        QTRY_VERIFY(e.summary().startsWith(QStringLiteral("Otoczenie paragrafu 508")));
+        QTRY_VERIFY_WITH_TIMEOUT(e.summary().startsWith(QStringLiteral("Otoczenie paragrafu 508")), kJobBound);
         e.waitForMap();
         QCOMPARE(e.view()->drawing().boxes[e.view()->highlighted()].lines.at(0), "508");
         QCOMPARE(e.text(), QStringLiteral("Paragraf 508"));
@@ -228,7 +232,7 @@ private slots:
         velmora::gui::showReviewPage(*e.window, e.page);
         QVERIFY(e.page->busy());
         e.window->selectParagraph(QStringLiteral("700"));
-        QTRY_VERIFY(e.summary().startsWith(QStringLiteral("Otoczenie paragrafu 700")));
+        QTRY_VERIFY_WITH_TIMEOUT(e.summary().startsWith(QStringLiteral("Otoczenie paragrafu 700")), kJobBound);
         e.waitForMap();
         QVERIFY(e.summary().startsWith(QStringLiteral("Otoczenie paragrafu 700")));
         QCOMPARE(e.view()->drawing().boxes[e.view()->highlighted()].lines.at(0), "700");
@@ -278,7 +282,7 @@ private slots:
         e.dialogs.mapPaths.enqueue(target);
         e.click("MapaEksportuj");
         QCOMPARE(e.dialogs.asked.last(), QStringLiteral("savemap|") + e.path(QStringLiteral("wyprawa.svg")));
-        QTRY_VERIFY(!e.page->exporting());
+        QTRY_VERIFY_WITH_TIMEOUT(!e.page->exporting(), kJobBound);
         QVERIFY(e.dialogs.errors.isEmpty());
         const QByteArray written = readBytes(target);
         const auto& drawing = e.view()->drawing();
@@ -304,7 +308,7 @@ private slots:
         const QString nowhere = e.path(QStringLiteral("brak/mapa.svg"));
         e.dialogs.mapPaths.enqueue(nowhere);
         e.click("MapaEksportuj");
-        QTRY_VERIFY(!e.page->exporting());
+        QTRY_VERIFY_WITH_TIMEOUT(!e.page->exporting(), kJobBound);
         QCOMPARE(e.dialogs.errors, QStringList{QStringLiteral("Nie można zapisać mapy do pliku %1.").arg(nowhere)});
         QVERIFY(!QFile::exists(nowhere));
     }
