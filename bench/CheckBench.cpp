@@ -1,39 +1,21 @@
 // Speed of the author's tools on a large generated game: the checker and the statistics beside
 // the floor of reading the file's bytes once. The checker reads the bytes once and lays every
 // text out on the screen model, so it should stay within a small multiple of the floor.
+#include "BenchGames.h"
 #include "Checker.h"
-#include "GameGenerator.h"
 #include "GameStats.h"
 
 #include "ProfileStore.h"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <map>
 #include <string>
 
 namespace {
 
-const std::string& game(int paragraphs) {
-    static std::map<int, std::string> games;
-    auto& bytes = games[paragraphs];
-    if (bytes.empty())
-        bytes = velmora::gen::generateGame({paragraphs, 7});
-    return bytes;
-}
-
-// The game written to a file in the temporary folder, once per size.
+const std::string& game(int paragraphs) { return velmora::bench::game(paragraphs, 7); }
 std::string gameFile(int paragraphs) {
-    const auto path = (std::filesystem::temp_directory_path() /
-                       ("velmora-check-bench-" + std::to_string(paragraphs) + ".pgt"))
-                          .string();
-    static std::map<int, bool> written;
-    if (!written[paragraphs]) {
-        velmora::gen::writeGame(path, {paragraphs, 7});
-        written[paragraphs] = true;
-    }
-    return path;
+    return velmora::bench::gameFile("velmora-check-bench", paragraphs, 7);
 }
 
 // The floor: reading the file's bytes once, which the checker does too.
