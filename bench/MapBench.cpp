@@ -7,9 +7,9 @@
 // neighbourhood of the selected paragraph only, and the reading and layout run off the UI thread.
 //
 // The editor's steps run in a real editor window on the offscreen platform.
+#include "BenchGames.h"
 #include "CheckPage.h"
 #include "EditorDialogs.h"
-#include "GameGenerator.h"
 #include "MapPage.h"
 #include "ReviewTab.h"
 #include "StoryLayout.h"
@@ -25,8 +25,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <map>
 #include <memory>
 #include <utility>
 
@@ -34,24 +32,9 @@ namespace {
 
 using namespace velmora::story;
 
-const std::string& game(int paragraphs) {
-    static std::map<int, std::string> games;
-    auto& bytes = games[paragraphs];
-    if (bytes.empty())
-        bytes = velmora::gen::generateGame({paragraphs, 11});
-    return bytes;
-}
-
+const std::string& game(int paragraphs) { return velmora::bench::game(paragraphs, 11); }
 std::string gameFile(int paragraphs) {
-    const auto path = (std::filesystem::temp_directory_path() /
-                       ("velmora-map-bench-" + std::to_string(paragraphs) + ".pgt"))
-                          .string();
-    static std::map<int, bool> written;
-    if (!written[paragraphs]) {
-        velmora::gen::writeGame(path, {paragraphs, 11});
-        written[paragraphs] = true;
-    }
-    return path;
+    return velmora::bench::gameFile("velmora-map-bench", paragraphs, 11);
 }
 
 // The graph with the checker's findings, from the bytes.
@@ -128,10 +111,12 @@ private:
 class UiBlocking {
 public:
     UiBlocking() { TimedApplication::get().takeLongest(); }
-    void start() { m_start = std::chrono::steady_clock::now(); }
-    void stop() {
-        const std::chrono::duration<double, std::milli> d = std::chrono::steady_clock::now() - m_start;
-        m_worst = std::max(m_worst, d.count());
+    // One pass: `step` (a direct call, timed as one stretch), the event loop until `wait` returns
+    // (its events timed by the application), then painting `shown` (timed as one stretch).
+    template <class Step, class Wait> void pass(Step step, Wait wait, QWidget* shown) {
+        time(step);
+        wait();
+        time([shown] { benchmark::DoNotOptimize(shown->grab()); });
     }
     void report(benchmark::State& state) {
         m_worst = std::max(m_worst, TimedApplication::get().takeLongest());
@@ -139,7 +124,13 @@ public:
     }
 
 private:
-    std::chrono::steady_clock::time_point m_start;
+    template <class Step> void time(Step step) {
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        const std::chrono::duration<double, std::milli> d = std::chrono::steady_clock::now() - start;
+        m_worst = std::max(m_worst, d.count());
+    }
+
     double m_worst = 0;
 };
 
@@ -181,15 +172,8 @@ struct EditorWithMap {
 void Editor_MapRefresh(benchmark::State& state) {
     EditorWithMap e(static_cast<int>(state.range(0)));
     UiBlocking worst;
-    for (auto _ : state) {
-        worst.start();
-        e.page->refresh();
-        worst.stop();
-        waitForMap(*e.page);
-        worst.start();
-        benchmark::DoNotOptimize(e.page->view()->viewport()->grab());
-        worst.stop();
-    }
+    for (auto _ : state)
+        worst.pass([&] { e.page->refresh(); }, [&] { waitForMap(*e.page); }, e.page->view()->viewport());
     worst.report(state);
 }
 
@@ -203,13 +187,8 @@ void Editor_MapFollowSelection(benchmark::State& state) {
     UiBlocking worst;
     for (auto _ : state) {
         number = number * 37 % paragraphs + 1;
-        worst.start();
-        selector->setEditText(QString::number(number));
-        worst.stop();
-        waitForMap(*e.page);
-        worst.start();
-        benchmark::DoNotOptimize(e.page->view()->viewport()->grab());
-        worst.stop();
+        worst.pass([&] { selector->setEditText(QString::number(number)); },
+                   [&] { waitForMap(*e.page); }, e.page->view()->viewport());
     }
     worst.report(state);
 }
@@ -223,15 +202,8 @@ void Editor_CheckRefresh(benchmark::State& state) {
     waitForCheck(*e.check);
     auto* list = e.window->findChild<QWidget*>(QStringLiteral("Uwagi"));
     UiBlocking worst;
-    for (auto _ : state) {
-        worst.start();
-        e.check->SprawdzClick();
-        worst.stop();
-        waitForCheck(*e.check);
-        worst.start();
-        benchmark::DoNotOptimize(list->grab());
-        worst.stop();
-    }
+    for (auto _ : state)
+        worst.pass([&] { e.check->SprawdzClick(); }, [&] { waitForCheck(*e.check); }, list);
     state.counters["findings"] = static_cast<double>(e.check->findings().size());
     worst.report(state);
 }
