@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,15 @@
 extern char** environ;
 
 namespace velmora::test {
+
+// A table case of a command's exit status: its name, the tool's arguments, the status expected.
+struct ExitCase {
+    std::string name;
+    std::vector<std::string> args;
+    int status;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const ExitCase& c) { return os << c.name; }
 
 struct ToolResult {
     int status = -1; // exit status; -1 when the tool did not exit normally

@@ -15,14 +15,6 @@ std::string example(const std::string& name) {
     return (fs::path(VELMORA_EXAMPLES) / name).string();
 }
 
-struct ExitCase {
-    std::string name;
-    std::vector<std::string> args;
-    int status;
-};
-
-std::ostream& operator<<(std::ostream& os, const ExitCase& c) { return os << c.name; }
-
 class AuthorCommandExitTest : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(AuthorCommandExitTest, ExitsWithTheDocumentedStatus) {

@@ -12,15 +12,7 @@ std::string mapFixture(const std::string& name, const std::string& file = "game.
     return (fs::path(VELMORA_TEST_DATA) / "map" / name / file).string();
 }
 
-struct GraphExitCase {
-    std::string name;
-    std::vector<std::string> args;
-    int status;
-};
-
-std::ostream& operator<<(std::ostream& os, const GraphExitCase& c) { return os << c.name; }
-
-class GraphCommandExitTest : public ::testing::TestWithParam<GraphExitCase> {};
+class GraphCommandExitTest : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(GraphCommandExitTest, ExitsWithTheDocumentedStatus) {
     ScratchDir dir;
@@ -32,7 +24,7 @@ TEST_P(GraphCommandExitTest, ExitsWithTheDocumentedStatus) {
 
 INSTANTIATE_TEST_SUITE_P(
     Graph, GraphCommandExitTest,
-    ::testing::ValuesIn(std::vector<GraphExitCase>{
+    ::testing::ValuesIn(std::vector<ExitCase>{
         {"Dot", {"graph", mapFixture("zamek")}, 0},
         {"Svg", {"graph", mapFixture("specials"), "--format", "svg"}, 0},
         {"Around", {"graph", mapFixture("specials"), "--around", "12", "--depth", "1"}, 0},
