@@ -1,6 +1,7 @@
 #include "TInfo.h"
 
 #include "EditorDialogs.h"
+#include "Links.h"
 #include "UrlLabel.h"
 
 #include <QApplication>
@@ -91,8 +92,6 @@ void TInfo::OKClick() {
 }
 
 void TInfo::open(const QUrl& url) {
-    const QString scheme = url.scheme().toLower();
-    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-                          scheme == QLatin1String("mailto")))
+    if (velmora::gui::isOpenableAddress(url))
         m_dialogs.openUrl(url);
 }

@@ -3,6 +3,7 @@
 #include "CaptionBar.h"
 #include "Cp1250.h"
 #include "ErrorBox.h"
+#include "Links.h"
 #include "PlayerDialogs.h"
 #include "TGlowna.h"
 
@@ -183,15 +184,9 @@ void TInfo::FormShow() {
     m_copyrightsy->adjustSize();
 }
 
-bool TInfo::isOpenable(const QUrl& url) {
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-                             scheme == QLatin1String("mailto"));
-}
-
 void TInfo::open(const QString& address) {
     const QUrl url = withoutAttachments(QUrl(address));
-    if (isOpenable(url))
+    if (velmora::gui::isOpenableAddress(url))
         m_dialogs.openUrl(url);
 }
 

@@ -62,9 +62,6 @@ public:
     void Napisz2Click();
     void Strona2Click();
 
-    // Whether an address may be handed to the desktop: http, https and mailto only.
-    static bool isOpenable(const QUrl& url);
-
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
