@@ -44,6 +44,19 @@ void writeStandIn(const QString& program, const QString& record) {
     QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner);
 }
 
+// A stand-in player beside the editor that records nothing anyone reads.
+void standInBesideTheEditor(const EditorHarness& h) {
+    writeStandIn(h.path(QStringLiteral("player")), h.path(QStringLiteral("unused")));
+}
+
+// Writes the test game to "zamek.pgt" in the harness's folder and opens it; returns its path.
+QString openTheGame(EditorHarness& h) {
+    const QString game = h.path(QStringLiteral("zamek.pgt"));
+    writeBytes(game, kGame);
+    h.openFile(game);
+    return game;
+}
+
 QStringList recordedArguments(const QString& record) {
     QStringList arguments;
     const QByteArray bytes = readBytes(record);
@@ -213,12 +226,10 @@ void TestEditorTools::testChoosesThePlayer() {
     QTemporaryDir bin;
     const SearchPath path(bin.path());
     if (besideTheEditor)
-        writeStandIn(h.path(QStringLiteral("player")), h.path(QStringLiteral("unused")));
+        standInBesideTheEditor(h);
     if (onThePath)
         writeStandIn(bin.filePath(QStringLiteral("player")), h.path(QStringLiteral("unused")));
-    const QString game = h.path(QStringLiteral("zamek.pgt"));
-    writeBytes(game, kGame);
-    h.openFile(game);
+    const QString game = openTheGame(h);
     h.dialogs.asked.clear();
 
     h.click("Test");
@@ -235,7 +246,7 @@ void TestEditorTools::testChoosesThePlayer() {
 
 void TestEditorTools::testWithoutAFileDoesNothing() {
     EditorHarness h;
-    writeStandIn(h.path(QStringLiteral("player")), h.path(QStringLiteral("unused")));
+    standInBesideTheEditor(h);
     h.click("Test");
     QCOMPARE(h.dialogs.asked, QStringList());
 }
@@ -287,10 +298,8 @@ void TestEditorTools::buildLeavesThePair() {
 
 void TestEditorTools::buildRemembersTheLastFolder() {
     EditorHarness h;
-    writeStandIn(h.path(QStringLiteral("player")), h.path(QStringLiteral("unused")));
-    const QString game = h.path(QStringLiteral("zamek.pgt"));
-    writeBytes(game, kGame);
-    h.openFile(game);
+    standInBesideTheEditor(h);
+    const QString game = openTheGame(h);
     QTemporaryDir first, second;
     h.dialogs.folders.enqueue(first.path());
     h.dialogs.folders.enqueue(QString()); // cancelled: the folder stays as it was
@@ -307,10 +316,8 @@ void TestEditorTools::buildRemembersTheLastFolder() {
 
 void TestEditorTools::buildCancelledWritesNothing() {
     EditorHarness h;
-    writeStandIn(h.path(QStringLiteral("player")), h.path(QStringLiteral("unused")));
-    const QString game = h.path(QStringLiteral("zamek.pgt"));
-    writeBytes(game, kGame);
-    h.openFile(game);
+    standInBesideTheEditor(h);
+    const QString game = openTheGame(h);
     h.dialogs.folders.enqueue(QString());
     h.dialogs.asked.clear();
     h.click("Buduj");
@@ -337,10 +344,8 @@ void TestEditorTools::buildSaysWhichCopyFailed() {
     QFETCH(bool, gameThere);
     EditorHarness h;
     if (playerThere)
-        writeStandIn(h.path(QStringLiteral("player")), h.path(QStringLiteral("unused")));
-    const QString game = h.path(QStringLiteral("zamek.pgt"));
-    writeBytes(game, kGame);
-    h.openFile(game);
+        standInBesideTheEditor(h);
+    const QString game = openTheGame(h);
     if (!gameThere)
         QVERIFY(QFile::remove(game));
     h.type("NazwaGry", QStringLiteral("Zamek"));
