@@ -13,7 +13,9 @@
 
 namespace {
 
-const std::string& game(int paragraphs) { return velmora::bench::game(paragraphs, 7); }
+const std::string& game(int paragraphs) {
+    return velmora::bench::game(paragraphs, 7);
+}
 std::string gameFile(int paragraphs) {
     return velmora::bench::gameFile("velmora-check-bench", paragraphs, 7);
 }
@@ -23,14 +25,18 @@ void Floor_ReadFile(benchmark::State& state) {
     const auto path = gameFile(static_cast<int>(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(velmora::readFileBytes(path));
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(game(static_cast<int>(state.range(0))).size()));
+    state.SetBytesProcessed(
+        state.iterations() *
+        static_cast<std::int64_t>(game(static_cast<int>(state.range(0))).size()));
 }
 
 void Check_File(benchmark::State& state) {
     const auto path = gameFile(static_cast<int>(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(velmora::check::checkFile(path));
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(game(static_cast<int>(state.range(0))).size()));
+    state.SetBytesProcessed(
+        state.iterations() *
+        static_cast<std::int64_t>(game(static_cast<int>(state.range(0))).size()));
 }
 
 void Stats_Game(benchmark::State& state) {
@@ -42,7 +48,11 @@ void Stats_Game(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(Floor_ReadFile)->ArgName("paragraphs")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Floor_ReadFile)
+    ->ArgName("paragraphs")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(Check_File)->ArgName("paragraphs")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Stats_Game)->ArgName("paragraphs")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

@@ -114,7 +114,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("EditorWindow/Open", EditorWindow_Open)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("EditorWindow/Save", EditorWindow_Save)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("EditorWindow/SaveParagraph", EditorWindow_SaveParagraph)
-        ->Unit(ms)->UseRealTime();
+        ->Unit(ms)
+        ->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::error_code ignored;

@@ -32,7 +32,9 @@ namespace {
 
 using namespace velmora::story;
 
-const std::string& game(int paragraphs) { return velmora::bench::game(paragraphs, 11); }
+const std::string& game(int paragraphs) {
+    return velmora::bench::game(paragraphs, 11);
+}
 std::string gameFile(int paragraphs) {
     return velmora::bench::gameFile("velmora-map-bench", paragraphs, 11);
 }
@@ -91,12 +93,15 @@ public:
         }
         const auto start = std::chrono::steady_clock::now();
         const bool handled = QApplication::notify(receiver, event);
-        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - start;
         m_longest = std::max(m_longest, took.count());
         --m_depth;
         return handled;
     }
-    static TimedApplication& get() { return *static_cast<TimedApplication*>(QCoreApplication::instance()); }
+    static TimedApplication& get() {
+        return *static_cast<TimedApplication*>(QCoreApplication::instance());
+    }
     double takeLongest() { return std::exchange(m_longest, 0.0); }
 
 private:
@@ -127,7 +132,8 @@ private:
     template <class Step> void time(Step step) {
         const auto start = std::chrono::steady_clock::now();
         step();
-        const std::chrono::duration<double, std::milli> d = std::chrono::steady_clock::now() - start;
+        const std::chrono::duration<double, std::milli> d =
+            std::chrono::steady_clock::now() - start;
         m_worst = std::max(m_worst, d.count());
     }
 
@@ -136,16 +142,19 @@ private:
 
 // Runs the event loop until a page has shown what it reads off the UI thread (the map, the
 // checker's list): `done` is the signal it gives then.
-template <class Page, class Signal>
-void waitFor(Page& page, Signal done) {
+template <class Page, class Signal> void waitFor(Page& page, Signal done) {
     if (!page.busy())
         return;
     QEventLoop loop;
     QObject::connect(&page, done, &loop, &QEventLoop::quit);
     loop.exec();
 }
-void waitForMap(MapPage& page) { waitFor(page, &MapPage::mapShown); }
-void waitForCheck(CheckPage& page) { waitFor(page, &CheckPage::checked); }
+void waitForMap(MapPage& page) {
+    waitFor(page, &MapPage::mapShown);
+}
+void waitForCheck(CheckPage& page) {
+    waitFor(page, &CheckPage::checked);
+}
 
 struct EditorWithMap {
     BenchDialogs dialogs;
@@ -173,7 +182,8 @@ void Editor_MapRefresh(benchmark::State& state) {
     EditorWithMap e(static_cast<int>(state.range(0)));
     UiBlocking worst;
     for (auto _ : state)
-        worst.pass([&] { e.page->refresh(); }, [&] { waitForMap(*e.page); }, e.page->view()->viewport());
+        worst.pass([&] { e.page->refresh(); }, [&] { waitForMap(*e.page); },
+                   e.page->view()->viewport());
     worst.report(state);
 }
 
@@ -213,7 +223,11 @@ BENCHMARK(Map_LayoutWhole)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(
 BENCHMARK(Map_LayoutNeighbourhood)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(Map_Svg)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Editor_MapRefresh)->Arg(300)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(Editor_MapFollowSelection)->Arg(300)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(Editor_MapFollowSelection)
+    ->Arg(300)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 BENCHMARK(Editor_CheckRefresh)->Arg(300)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

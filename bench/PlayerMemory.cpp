@@ -27,8 +27,9 @@ int main(int argc, char** argv) {
             if (engine.hasChoice(k) && engine.ChoiceTargets[k - 1] != -1 &&
                 engine.ChoiceTargets[k - 1] != -2)
                 targets.push_back(engine.ChoiceTargets[k - 1]);
-        const std::int32_t next =
-            targets.empty() ? 0 : targets[static_cast<std::size_t>(random.between(0, std::int64_t(targets.size()) - 1))];
+        const std::int32_t next = targets.empty() ? 0
+                                                  : targets[static_cast<std::size_t>(random.between(
+                                                        0, std::int64_t(targets.size()) - 1))];
         engine.LadujParagraf(next);
     }
     rusage usage{};

@@ -9,7 +9,7 @@
 #include "GameGenerator.h"
 #include "ProfileStore.h"
 
-#define SI_NO_CONVERSION // bytes as they are, like the store
+#define SI_NO_CONVERSION  // bytes as they are, like the store
 #define SI_IMPLEMENTATION // the header holds the templates; Debian patched them out by default
 #include <SimpleIni.h>
 #include <benchmark/benchmark.h>
@@ -32,7 +32,7 @@ namespace {
 
 struct Setup {
     std::string folder;
-    std::string game;      // never written: the reads run on it
+    std::string game; // never written: the reads run on it
     int paragraphs = 10000;
 };
 Setup g_setup;
@@ -67,7 +67,8 @@ std::vector<ProfileEntry> saveEntries(const ProfileStore& store, int round) {
         e.push_back({kSectionStart, key, store.ReadString(kSectionStart, key, "")});
     for (const char* key : kKeyChoiceTargets)
         e.push_back({kSectionStart, key, store.ReadString(kSectionStart, key, "")});
-    e.push_back({kSectionMain, kKeyDate, "2026-12-12 22:" + std::to_string(10 + round % 50) + ":00"});
+    e.push_back(
+        {kSectionMain, kKeyDate, "2026-12-12 22:" + std::to_string(10 + round % 50) + ":00"});
     return e;
 }
 
@@ -290,19 +291,37 @@ int main(int argc, char** argv) {
     const auto ms = benchmark::kMillisecond;
     const auto us = benchmark::kMicrosecond;
     benchmark::RegisterBenchmark("Floor/ReadFile", Floor_ReadFile)->Unit(ms)->UseRealTime();
-    benchmark::RegisterBenchmark("Floor/AtomicRewrite", Floor_AtomicRewrite)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("Floor/AtomicRewrite", Floor_AtomicRewrite)
+        ->Unit(ms)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("Store/ReadSections", Store_ReadSections)
-        ->ArgName("changed")->Arg(0)->Arg(1)->Unit(us)->UseRealTime();
+        ->ArgName("changed")
+        ->Arg(0)
+        ->Arg(1)
+        ->Unit(us)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("Store/ReadString", Store_ReadString)
-        ->ArgName("changed")->Arg(0)->Arg(1)->Unit(us)->UseRealTime();
+        ->ArgName("changed")
+        ->Arg(0)
+        ->Arg(1)
+        ->Unit(us)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("Store/WriteString", Store_WriteString)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("Player/LadujParagraf", Player_LadujParagraf)
-        ->ArgName("changed")->Arg(0)->Arg(1)->Unit(us)->UseRealTime();
+        ->ArgName("changed")
+        ->Arg(0)
+        ->Arg(1)
+        ->Unit(us)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("Editor/Open", Editor_Open)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("Editor/Save", Editor_Save)->Unit(ms)->UseRealTime();
-    benchmark::RegisterBenchmark("Editor/SaveParagraph", Editor_SaveParagraph)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("Editor/SaveParagraph", Editor_SaveParagraph)
+        ->Unit(ms)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("SimpleIni/LoadGet", SimpleIni_LoadGet)->Unit(ms)->UseRealTime();
-    benchmark::RegisterBenchmark("SimpleIni/LoadSetSave", SimpleIni_LoadSetSave)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("SimpleIni/LoadSetSave", SimpleIni_LoadSetSave)
+        ->Unit(ms)
+        ->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 

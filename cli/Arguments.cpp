@@ -55,7 +55,8 @@ std::optional<long long> parseCount(const std::string& text, long long min, long
 }
 
 Arguments commandArguments(const std::vector<std::string>& args, const std::string& expected,
-                           const std::set<std::string>& flags, const std::set<std::string>& valued) {
+                           const std::set<std::string>& flags,
+                           const std::set<std::string>& valued) {
     Arguments a = parseArguments(args, flags, valued);
     if (!a.error.empty())
         throw UsageError(a.error);

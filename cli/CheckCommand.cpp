@@ -15,14 +15,17 @@ const Command& command();
 // "1 błąd", "2 błędy", "5 błędów".
 std::string counted(int n, const char* one, const char* few, const char* many) {
     const int tens = n % 100, units = n % 10;
-    const char* word = n == 1 ? one : (units >= 2 && units <= 4 && (tens < 12 || tens > 14)) ? few : many;
+    const char* word = n == 1                                                   ? one
+                       : (units >= 2 && units <= 4 && (tens < 12 || tens > 14)) ? few
+                                                                                : many;
     return std::to_string(n) + " " + word;
 }
 
 int run(const std::vector<std::string>& args) {
     const auto a = commandArguments(args, "GAME", {"--strict"}, {"--columns"});
     check::Options options;
-    if (const auto n = countOption(a, "--columns", 10, 1000, "--columns must be a number from 10 to 1000"))
+    if (const auto n =
+            countOption(a, "--columns", 10, 1000, "--columns must be a number from 10 to 1000"))
         options.columns = static_cast<int>(*n);
     const auto& game = a.positional[0];
     const auto findings = check::checkGame(readInput(game), options);
@@ -32,8 +35,8 @@ int run(const std::vector<std::string>& args) {
         std::cout << game << ':';
         if (f.line > 0)
             std::cout << f.line << ':';
-        std::cout << ' ' << check::severityName(f.severity) << ": "
-                  << cp1250::toUtf8(f.message) << '\n';
+        std::cout << ' ' << check::severityName(f.severity) << ": " << cp1250::toUtf8(f.message)
+                  << '\n';
     }
     std::cout << game << ": " << counted(errors, "błąd", "błędy", "błędów") << ", "
               << counted(warnings, "ostrzeżenie", "ostrzeżenia", "ostrzeżeń") << '\n';

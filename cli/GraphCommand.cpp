@@ -19,7 +19,8 @@ int run(const std::vector<std::string>& args) {
     if (format != "dot" && format != "svg")
         throw UsageError("--format must be dot or svg");
     int depth = 2;
-    if (const auto n = countOption(a, "--depth", 0, 1000, "--depth must be a number from 0 to 1000")) {
+    if (const auto n =
+            countOption(a, "--depth", 0, 1000, "--depth must be a number from 0 to 1000")) {
         if (!a.value("--around"))
             throw UsageError("--depth needs --around");
         depth = static_cast<int>(*n);

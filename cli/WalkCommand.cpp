@@ -17,7 +17,8 @@ const Command& command();
 int run(const std::vector<std::string>& args) {
     const auto a = commandArguments(args, "GAME", {}, {"--runs", "--seed", "--max-steps"});
     WalkOptions options;
-    if (const auto n = countOption(a, "--runs", 1, 10'000'000, "--runs must be a number from 1 to 10000000"))
+    if (const auto n =
+            countOption(a, "--runs", 1, 10'000'000, "--runs must be a number from 1 to 10000000"))
         options.runs = static_cast<int>(*n);
     if (const auto n = countOption(a, "--seed", 0, std::numeric_limits<long long>::max(),
                                    "--seed must be a whole number from 0 on"))

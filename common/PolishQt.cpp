@@ -11,7 +11,8 @@ namespace velmora::gui {
 bool usePolishQtTexts(QCoreApplication& app) {
     const QLocale polish(QLocale::Polish, QLocale::Poland);
     const QStringList folders{QLibraryInfo::path(QLibraryInfo::TranslationsPath),
-                              QCoreApplication::applicationDirPath() + QStringLiteral("/translations")};
+                              QCoreApplication::applicationDirPath() +
+                                  QStringLiteral("/translations")};
     for (const QString& folder : folders) {
         auto* translator = new QTranslator(&app);
         if (translator->load(polish, QStringLiteral("qtbase"), QStringLiteral("_"), folder) &&

@@ -73,9 +73,8 @@ std::optional<std::int32_t> reference(std::string_view t) {
 std::optional<std::int32_t> colourNumber(std::string_view t) {
     for (std::string_view prefix : {"$", "0x", "0X", "x", "X"})
         if (t.starts_with(prefix))
-            return t.size() > prefix.size() && digitValue(t[prefix.size()], 16) >= 0
-                       ? reference(t)
-                       : std::nullopt;
+            return t.size() > prefix.size() && digitValue(t[prefix.size()], 16) >= 0 ? reference(t)
+                                                                                     : std::nullopt;
     std::string_view digits = t;
     if (!digits.empty() && (digits.front() == '+' || digits.front() == '-'))
         digits.remove_prefix(1);

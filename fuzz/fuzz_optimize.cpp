@@ -23,9 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint64_t before = 0;
     std::string expected;
     for (const auto line : lines) {
-        fuzz::check(line.find_first_of("\r\n") == std::string_view::npos, "a line holds a line end");
+        fuzz::check(line.find_first_of("\r\n") == std::string_view::npos,
+                    "a line holds a line end");
         before += line.size() + 2;
-        fuzz::check(optimize::isEmptyEntry(line) == emptyEntry(line), "the empty-entry rule differs");
+        fuzz::check(optimize::isEmptyEntry(line) == emptyEntry(line),
+                    "the empty-entry rule differs");
         if (!emptyEntry(line))
             expected.append(line).append("\r\n");
     }
@@ -34,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(out.before == before, "size before miscounted");
     fuzz::check(out.after == out.bytes.size(), "size after miscounted");
     const auto again = optimize::optimizeText(out.bytes);
-    fuzz::check(again.bytes == out.bytes && again.before == out.after, "a second Optimize changed more");
+    fuzz::check(again.bytes == out.bytes && again.before == out.after,
+                "a second Optimize changed more");
     return 0;
 }

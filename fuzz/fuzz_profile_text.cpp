@@ -11,7 +11,9 @@ using namespace velmora;
 
 namespace {
 
-bool sameFolded(std::string_view a, std::string_view b) { return foldName(a) == foldName(b); }
+bool sameFolded(std::string_view a, std::string_view b) {
+    return foldName(a) == foldName(b);
+}
 
 } // namespace
 

@@ -1,6 +1,6 @@
 // The player's screen model under any sequence of writes: no display line is wider than the
-// screen (but for the blank a wrap leaves hanging), the display lines of each hard line join back to it, and the rows read back as the
-// display lines stand.
+// screen (but for the blank a wrap leaves hanging), the display lines of each hard line join back
+// to it, and the rows read back as the display lines stand.
 #include "FuzzInput.h"
 #include "Screen.h"
 

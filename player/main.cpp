@@ -1,9 +1,9 @@
 // The player: plays one game file in a console-styled window.
-#include "PlayerDialogs.h"
 #include "ErrorBox.h"
+#include "PlayerDialogs.h"
+#include "PolishQt.h"
 #include "TGlowna.h"
 #include "TInfo.h"
-#include "PolishQt.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -22,8 +22,7 @@ public:
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
     velmora::gui::usePolishQtTexts(app);
@@ -36,9 +35,9 @@ int main(int argc, char* argv[])
     arguments.removeFirst();
     TGlowna window(QApplication::applicationFilePath(), arguments, dialogs);
     if (probe) {
-        QTextStream(stdout) << (window.gameChosen() ? window.windowTitle() + u'\n' +
-                                                          window.Pole->toPlainText()
-                                                    : QStringLiteral("no game"))
+        QTextStream(stdout) << (window.gameChosen()
+                                    ? window.windowTitle() + u'\n' + window.Pole->toPlainText()
+                                    : QStringLiteral("no game"))
                             << '\n';
         return 0;
     }
@@ -47,6 +46,7 @@ int main(int argc, char* argv[])
     auto* info = new TInfo(window, dialogs); // owned by the window
     window.setInformationWindow(info);
     window.show();
-    window.activateWindow(); // the input line has the focus from the start, even without a window manager
+    window.activateWindow(); // the input line has the focus from the start, even without a window
+                             // manager
     return QApplication::exec();
 }

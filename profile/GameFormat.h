@@ -30,7 +30,9 @@ inline constexpr const char* kKeyDate = "Data";
 
 // Start screen, section "0": the ten logo lines "Linia1" to "Linia10".
 inline constexpr int kLogoLines = 10;
-inline std::string logoKey(int n) { return "Linia" + std::to_string(n); } // n from 1 to 10
+inline std::string logoKey(int n) {
+    return "Linia" + std::to_string(n);
+} // n from 1 to 10
 
 // Paragraph sections (and section "0"): the four choices and their targets.
 inline constexpr int kChoices = 4;
@@ -49,19 +51,22 @@ inline constexpr std::int32_t kTargetEnd = -1;
 inline constexpr std::int32_t kTargetLoad = -2;
 
 // Defaults of the readers. Where the editor and the player differ, both are named.
-inline constexpr const char* kDefaultAuthor = "Brak autora";   // editor and player
-inline constexpr const char* kDefaultName = "Gra bez nazwy";   // editor and player
-inline constexpr const char* kPlayerDefaultLink = "Brak";      // player: StronaWWW and EMail
-inline constexpr const char* kEditorDefaultText = "";          // editor: every other key
-inline constexpr bool kDefaultHeaderShown = true;              // editor and player
-inline constexpr std::int32_t kPlayerDefaultTarget = 0;        // player reads targets as integers
+inline constexpr const char* kDefaultAuthor = "Brak autora"; // editor and player
+inline constexpr const char* kDefaultName = "Gra bez nazwy"; // editor and player
+inline constexpr const char* kPlayerDefaultLink = "Brak";    // player: StronaWWW and EMail
+inline constexpr const char* kEditorDefaultText = "";        // editor: every other key
+inline constexpr bool kDefaultHeaderShown = true;            // editor and player
+inline constexpr std::int32_t kPlayerDefaultTarget = 0;      // player reads targets as integers
 // The player's text for a paragraph whose section or "Text" entry is missing (Windows-1250).
 inline constexpr const char* kBadParagraphText =
-    "B\xB3\xEA" "dny numer paragrafu lub cz\xEA\x9C\xE6 gry w budowie !!!";
+    "B\xB3\xEA"
+    "dny numer paragrafu lub cz\xEA\x9C\xE6 gry w budowie !!!";
 
 // The player writes a paragraph number as its section name: decimal, "-" for negatives, no
 // leading zeros or plus sign.
-inline std::string sectionName(std::int32_t number) { return std::to_string(number); }
+inline std::string sectionName(std::int32_t number) {
+    return std::to_string(number);
+}
 
 // The player's file dialog filter, and the editor's.
 inline constexpr const char* kPlayerFilter = "Plik gry tekstowej (*.pgt)";

@@ -31,7 +31,9 @@ constexpr std::array<unsigned char, 256> makeFoldTable() {
 }
 constexpr auto kFold = makeFoldTable();
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 bool sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
@@ -112,7 +114,8 @@ ProfileDocument::ProfileDocument(std::string bytes) : m_bytes(std::move(bytes)) 
     const char* const begin = all.data();
     const char* const end = begin + all.size();
     for (const char* p = begin; p < end;) {
-        const auto* bracket = static_cast<const char*>(std::memchr(p, '[', static_cast<std::size_t>(end - p)));
+        const auto* bracket =
+            static_cast<const char*>(std::memchr(p, '[', static_cast<std::size_t>(end - p)));
         if (!bracket)
             break;
         p = bracket + 1;
@@ -125,7 +128,8 @@ ProfileDocument::ProfileDocument(std::string bytes) : m_bytes(std::move(bytes)) 
         while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n')
             ++lineEnd;
         const auto offset = static_cast<std::size_t>(lineStart - begin);
-        const auto name = headerName(all.substr(offset, static_cast<std::size_t>(lineEnd - lineStart)));
+        const auto name =
+            headerName(all.substr(offset, static_cast<std::size_t>(lineEnd - lineStart)));
         m_sections.back().raw = all.substr(start, offset - start);
         start = offset;
         Section s;
@@ -252,7 +256,8 @@ bool ProfileDocument::erase(std::string_view section) {
     if (it == m_first.end())
         return false;
     for (std::size_t i = it->second; i < m_sections.size(); ++i)
-        if (m_sections[i].hasHeader && !m_sections[i].erased && sameName(m_sections[i].name, trimBlanks(section)))
+        if (m_sections[i].hasHeader && !m_sections[i].erased &&
+            sameName(m_sections[i].name, trimBlanks(section)))
             m_sections[i].erased = true;
     m_first.erase(it);
     return true;

@@ -221,8 +221,7 @@ std::optional<FileStamp> stampOf(const std::string& path) {
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     return FileStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                     static_cast<std::uint64_t>(st.st_size), st.st_mtim.tv_sec,
-                     st.st_mtim.tv_nsec};
+                     static_cast<std::uint64_t>(st.st_size), st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
 #endif
 }
 
@@ -389,7 +388,8 @@ template <typename Change> void rewrite(const std::string& path, Change&& change
 
     // One temporary name per file is enough: writers hold the lock, so a temporary file found
     // here was left by a writer that died, and is simply overwritten.
-    const std::string temp = (folder / ("." + target.filename().string() + ".velmora-tmp")).string();
+    const std::string temp =
+        (folder / ("." + target.filename().string() + ".velmora-tmp")).string();
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         throw WriteError(path);

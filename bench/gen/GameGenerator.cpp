@@ -13,35 +13,57 @@ namespace {
 
 // Word lists in UTF-8, turned into Windows-1250 once.
 constexpr std::array kNouns = {
-    "zamek", "brama", "korytarz", "komnata", "wieża", "las", "ścieżka", "rzeka", "most",
-    "karczma", "strażnik", "rycerz", "smok", "czarownik", "kupiec", "gospodarz", "skrzynia",
-    "drzwi", "schody", "piwnica", "pochodnia", "mgła", "ciemność", "głaz", "jaskinia",
-    "źródło", "łąka", "dziedziniec", "krata", "łańcuch", "miecz", "tarcza", "księga", "mapa",
-    "żołnierz", "wędrowiec", "sowa", "wilk", "niedźwiedź", "ogień", "wiatr", "śnieg", "deszcz",
+    "zamek",     "brama",     "korytarz", "komnata",    "wieża",  "las",     "ścieżka",
+    "rzeka",     "most",      "karczma",  "strażnik",   "rycerz", "smok",    "czarownik",
+    "kupiec",    "gospodarz", "skrzynia", "drzwi",      "schody", "piwnica", "pochodnia",
+    "mgła",      "ciemność",  "głaz",     "jaskinia",   "źródło", "łąka",    "dziedziniec",
+    "krata",     "łańcuch",   "miecz",    "tarcza",     "księga", "mapa",    "żołnierz",
+    "wędrowiec", "sowa",      "wilk",     "niedźwiedź", "ogień",  "wiatr",   "śnieg",
+    "deszcz",
 };
 constexpr std::array kVerbs = {
-    "widzisz", "słyszysz", "czujesz", "zauważasz", "mijasz", "otwierasz", "zamykasz",
-    "podnosisz", "odkładasz", "przeszukujesz", "wspinasz się na", "schodzisz do", "wchodzisz do",
-    "wychodzisz z", "omijasz", "badasz", "przekraczasz", "rozglądasz się po", "budzisz",
+    "widzisz",         "słyszysz",     "czujesz",           "zauważasz",    "mijasz",
+    "otwierasz",       "zamykasz",     "podnosisz",         "odkładasz",    "przeszukujesz",
+    "wspinasz się na", "schodzisz do", "wchodzisz do",      "wychodzisz z", "omijasz",
+    "badasz",          "przekraczasz", "rozglądasz się po", "budzisz",
 };
 constexpr std::array kAdjectives = {
-    "stary", "wysoki", "ciemny", "wąski", "zimny", "wilgotny", "cichy", "złoty", "żelazny",
-    "dębowy", "kamienny", "opuszczony", "zapomniany", "ogromny", "mały", "krzywy", "śliski",
-    "zakurzony", "pęknięty", "świecący", "groźny", "przyjazny", "głęboki", "daleki",
+    "stary",      "wysoki",   "ciemny",  "wąski",     "zimny",    "wilgotny",
+    "cichy",      "złoty",    "żelazny", "dębowy",    "kamienny", "opuszczony",
+    "zapomniany", "ogromny",  "mały",    "krzywy",    "śliski",   "zakurzony",
+    "pęknięty",   "świecący", "groźny",  "przyjazny", "głęboki",  "daleki",
 };
 constexpr std::array kLinks = {
     "a potem", "lecz", "więc", "choć", "gdy nagle", "i wtedy", "ale", "zaś", "tymczasem",
 };
 constexpr std::array kChoiceWords = {
-    "Idź na północ", "Idź na południe", "Idź na wschód", "Idź na zachód", "Otwórz drzwi",
-    "Zejdź po schodach", "Wejdź do karczmy", "Walcz", "Uciekaj", "Porozmawiaj ze strażnikiem",
-    "Przeszukaj skrzynię", "Zapal pochodnię", "Przepłyń rzekę", "Przejdź przez most",
-    "Wróć na początek", "Odpocznij przy ognisku", "Zapukaj do bramy", "Czytaj księgę",
-    "Podnieś miecz", "Zawołaj o pomoc", "Zaczekaj do świtu", "Wespnij się na wieżę",
+    "Idź na północ",
+    "Idź na południe",
+    "Idź na wschód",
+    "Idź na zachód",
+    "Otwórz drzwi",
+    "Zejdź po schodach",
+    "Wejdź do karczmy",
+    "Walcz",
+    "Uciekaj",
+    "Porozmawiaj ze strażnikiem",
+    "Przeszukaj skrzynię",
+    "Zapal pochodnię",
+    "Przepłyń rzekę",
+    "Przejdź przez most",
+    "Wróć na początek",
+    "Odpocznij przy ognisku",
+    "Zapukaj do bramy",
+    "Czytaj księgę",
+    "Podnieś miecz",
+    "Zawołaj o pomoc",
+    "Zaczekaj do świtu",
+    "Wespnij się na wieżę",
 };
 constexpr std::array kItems = {
-    "[klucz]", "[miecz]", "[lampa]", "[lina]", "[złoty pierścień]", "[mapa]", "[chleb]",
-    "[tarcza]", "[księga zaklęć]", "[mieszek złota]", "[srebrny sztylet]", "[żółty kamień]",
+    "[klucz]",           "[miecz]",         "[lampa]",           "[lina]",
+    "[złoty pierścień]", "[mapa]",          "[chleb]",           "[tarcza]",
+    "[księga zaklęć]",   "[mieszek złota]", "[srebrny sztylet]", "[żółty kamień]",
 };
 
 struct Vocabulary {
@@ -56,8 +78,8 @@ std::vector<std::string> encodeAll(const auto& words) {
 }
 
 const Vocabulary& vocabulary() {
-    static const Vocabulary v{encodeAll(kNouns),   encodeAll(kVerbs),   encodeAll(kAdjectives),
-                              encodeAll(kLinks),   encodeAll(kChoiceWords), encodeAll(kItems)};
+    static const Vocabulary v{encodeAll(kNouns), encodeAll(kVerbs),       encodeAll(kAdjectives),
+                              encodeAll(kLinks), encodeAll(kChoiceWords), encodeAll(kItems)};
     return v;
 }
 
@@ -72,18 +94,23 @@ char upper(char c) {
     if (b >= 'a' && b <= 'z')
         return static_cast<char>(b - 32);
     switch (b) {
-    case 0x9C: return '\x8C'; // ś
-    case 0x9F: return '\x8F'; // ź
-    case 0xBF: return '\xAF'; // ż
-    case 0xB3: return '\xA3'; // ł
-    default: return c;
+    case 0x9C:
+        return '\x8C'; // ś
+    case 0x9F:
+        return '\x8F'; // ź
+    case 0xBF:
+        return '\xAF'; // ż
+    case 0xB3:
+        return '\xA3'; // ł
+    default:
+        return c;
     }
 }
 
 std::string sentence(Random& random) {
     const auto& v = vocabulary();
-    std::string s = pick(random, v.verbs) + " " + pick(random, v.adjectives) + " " +
-                    pick(random, v.nouns);
+    std::string s =
+        pick(random, v.verbs) + " " + pick(random, v.adjectives) + " " + pick(random, v.nouns);
     if (random.oneIn(2))
         s += ", " + pick(random, v.links) + " " + pick(random, v.verbs) + " " +
              pick(random, v.nouns);
@@ -144,21 +171,29 @@ std::string generateGame(const Options& options) {
 
     // Save of a new game: "Glowne" (eight keys), "0" (eighteen), then "Data" in "Glowne".
     header(out, kSectionMain);
-    line(out, kKeyAuthor, cp1250::fromUtf8Lossy("© 2026 Zespół Velmora, wszelkie prawa zastrzeżone"));
+    line(out, kKeyAuthor,
+         cp1250::fromUtf8Lossy("© 2026 Zespół Velmora, wszelkie prawa zastrzeżone"));
     line(out, kKeyName, cp1250::fromUtf8Lossy("Wielka wyprawa"));
     line(out, kKeyPage, "https://velmora.invalid/wyprawa");
     line(out, kKeyMail, "autor@velmora.invalid");
     line(out, kKeyHeaderLines[0], "**************************************************");
-    line(out, kKeyHeaderLines[1], cp1250::fromUtf8Lossy("*        W I E L K A   W Y P R A W A             *"));
+    line(out, kKeyHeaderLines[1],
+         cp1250::fromUtf8Lossy("*        W I E L K A   W Y P R A W A             *"));
     line(out, kKeyHeaderLines[2], "**************************************************");
     line(out, kKeyHeaderShown, "1");
     line(out, kKeyDate, "2026-12-12 21:30:00"); // written after "0", but it stands in "Glowne"
     header(out, kSectionStart);
     static constexpr std::array kLogo = {
-        "  __        __  _        _ _          ", " \\ \\      / / (_)      | | |         ",
-        "  \\ \\ /\\ / /   _  ___  | | | ____ _  ", "   \\ V  V /   | |/ _ \\ | | |/ / _` | ",
-        "    \\_/\\_/    |_|\\___/ |_|_|\\_\\__,_| ", "",
-        "        W Y P R A W A                 ", "", "   (c) Velmora 2026", "",
+        "  __        __  _        _ _          ",
+        " \\ \\      / / (_)      | | |         ",
+        "  \\ \\ /\\ / /   _  ___  | | | ____ _  ",
+        "   \\ V  V /   | |/ _ \\ | | |/ / _` | ",
+        "    \\_/\\_/    |_|\\___/ |_|_|\\_\\__,_| ",
+        "",
+        "        W Y P R A W A                 ",
+        "",
+        "   (c) Velmora 2026",
+        "",
     };
     for (int i = 0; i < kLogoLines; ++i)
         line(out, logoKey(i + 1), kLogo[static_cast<std::size_t>(i)]);

@@ -27,8 +27,8 @@ void page(QPainter& p) {
 void folder(QPainter& p) {
     p.setPen(QPen(QColor(150, 110, 20), 1));
     p.setBrush(QColor(240, 200, 80));
-    p.drawPolygon(QPolygonF({{1.5, 4.5}, {7.5, 4.5}, {9.5, 6.5}, {17.5, 6.5}, {17.5, 16.5},
-                             {1.5, 16.5}}));
+    p.drawPolygon(
+        QPolygonF({{1.5, 4.5}, {7.5, 4.5}, {9.5, 6.5}, {17.5, 6.5}, {17.5, 16.5}, {1.5, 16.5}}));
     p.setBrush(QColor(250, 220, 120));
     p.drawPolygon(QPolygonF({{3.5, 9.5}, {19.5, 9.5}, {17.5, 16.5}, {1.5, 16.5}}));
 }
@@ -90,8 +90,8 @@ void draw(QPainter& p, const QString& name) {
         f.setFamily(info ? QStringLiteral("Serif") : QStringLiteral("Sans"));
         p.setFont(f);
         p.setPen(Qt::white);
-        p.drawText(QRectF(1.5, 1.5, 17, 17), Qt::AlignCenter, info ? QStringLiteral("i")
-                                                                   : QStringLiteral("?"));
+        p.drawText(QRectF(1.5, 1.5, 17, 17), Qt::AlignCenter,
+                   info ? QStringLiteral("i") : QStringLiteral("?"));
     } else if (name == u"Wyjscie") {
         // A door with an arrow going out.
         p.setPen(QPen(kInk, 1));

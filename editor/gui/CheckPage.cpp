@@ -28,8 +28,9 @@ QString fromGame(const std::string& bytes) {
 // "1 błąd", "2 błędy", "5 błędów".
 QString counted(int n, const char* one, const char* few, const char* many) {
     const int tens = n % 100, units = n % 10;
-    const char* word =
-        n == 1 ? one : (units >= 2 && units <= 4 && (tens < 12 || tens > 14)) ? few : many;
+    const char* word = n == 1                                                   ? one
+                       : (units >= 2 && units <= 4 && (tens < 12 || tens > 14)) ? few
+                                                                                : many;
     return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(word));
 }
 
@@ -67,8 +68,8 @@ CheckPage::CheckPage(TGlowna& window, QWidget* parent) : QWidget(parent), m_wind
     m_list->setColumnWidth(Kind, 112);
     m_list->setColumnWidth(Paragraph, 62);
     m_list->setColumnWidth(Line, 48);
-    m_list->setStatusTip(QStringLiteral(
-        "Dwukrotne kliknięcie pokazuje miejsce, którego dotyczy uwaga"));
+    m_list->setStatusTip(
+        QStringLiteral("Dwukrotne kliknięcie pokazuje miejsce, którego dotyczy uwaga"));
 
     // Messages are longer than the list is wide: the current one is shown whole below it.
     m_detail = new QLabel(this);

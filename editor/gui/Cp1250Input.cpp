@@ -35,7 +35,9 @@ QString ParagraphTextEdit::text() const {
     return raw;
 }
 
-void ParagraphTextEdit::setText(const QString& text) { setPlainText(text); }
+void ParagraphTextEdit::setText(const QString& text) {
+    setPlainText(text);
+}
 
 void ParagraphTextEdit::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;

@@ -38,7 +38,9 @@ HintTracker::HintTracker(QWidget* window) : QObject(window), m_window(window) {
     qApp->installEventFilter(this);
 }
 
-HintTracker::~HintTracker() { qApp->removeEventFilter(this); }
+HintTracker::~HintTracker() {
+    qApp->removeEventFilter(this);
+}
 
 bool HintTracker::eventFilter(QObject* watched, QEvent* event) {
     const auto type = event->type();

@@ -28,8 +28,7 @@ public:
 
     // Runs `work()` off the UI thread; `done(result)` then runs on the UI thread if no newer job
     // was started meanwhile. `work` must not touch widgets nor anything the UI thread changes.
-    template <class Work, class Done>
-    void start(Work work, Done done) {
+    template <class Work, class Done> void start(Work work, Done done) {
         using Result = decltype(work());
         const std::uint64_t ticket = ++m_latest;
         m_busy = true;
@@ -59,7 +58,9 @@ public:
     // Whether a job was started whose result has not been handed back yet.
     bool busy() const { return m_busy; }
     // What runs on the UI thread when a job's work threw.
-    void setErrorHandler(std::function<void(std::exception_ptr)> handler) { m_onError = std::move(handler); }
+    void setErrorHandler(std::function<void(std::exception_ptr)> handler) {
+        m_onError = std::move(handler);
+    }
 
 signals:
     // After the latest job's result (or error) was handed back.

@@ -2,10 +2,10 @@
 
 #include "Cp1250.h"
 #include "EditorDialogs.h"
-#include "ProfileStore.h"
-#include "StoryDot.h"
 #include "LatestJob.h"
+#include "ProfileStore.h"
 #include "ReviewTab.h"
+#include "StoryDot.h"
 #include "StoryLayout.h"
 #include "StoryMap.h"
 #include "StoryMapView.h"
@@ -50,8 +50,8 @@ MapPage::MapPage(TGlowna& window, QWidget* parent) : QWidget(parent), m_window(w
     column->setSpacing(2);
     auto* row = new QHBoxLayout;
     row->setSpacing(2);
-    auto* refreshButton =
-        button(this, "MapaOdswiez", QStringLiteral("Odśwież"), QStringLiteral("Czyta mapę z pliku"));
+    auto* refreshButton = button(this, "MapaOdswiez", QStringLiteral("Odśwież"),
+                                 QStringLiteral("Czyta mapę z pliku"));
     auto* fitButton = button(this, "MapaDopasuj", QStringLiteral("Dopasuj"),
                              QStringLiteral("Pokazuje całą mapę (klawisz 0)"));
     auto* inButton = button(this, "MapaPowieksz", QStringLiteral("+"),
@@ -95,10 +95,12 @@ MapPage::MapPage(TGlowna& window, QWidget* parent) : QWidget(parent), m_window(w
     connect(outButton, &QToolButton::clicked, m_view, [this] { m_view->zoomBy(0.8); });
     // Queued: a click may redraw the map, which must not delete the item under the mouse while
     // the view still handles its event.
-    connect(m_view, &StoryMapView::boxClicked, this,
-            [this](std::size_t box) { boxClicked(box, false); }, Qt::QueuedConnection);
-    connect(m_view, &StoryMapView::boxOpened, this,
-            [this](std::size_t box) { boxClicked(box, true); }, Qt::QueuedConnection);
+    connect(
+        m_view, &StoryMapView::boxClicked, this,
+        [this](std::size_t box) { boxClicked(box, false); }, Qt::QueuedConnection);
+    connect(
+        m_view, &StoryMapView::boxOpened, this, [this](std::size_t box) { boxClicked(box, true); },
+        Qt::QueuedConnection);
 
     connect(&m_window, &TGlowna::currentFileChanged, this, &MapPage::fileChanged);
     connect(&m_window, &TGlowna::gameFileWritten, this, &MapPage::fileChanged);
@@ -157,8 +159,9 @@ void MapPage::EksportujClick() {
             try {
                 velmora::writeFileAtomic(file, text);
             } catch (const velmora::WriteError&) {
-                throw std::runtime_error(
-                    QStringLiteral("Nie można zapisać mapy do pliku %1.").arg(target).toStdString());
+                throw std::runtime_error(QStringLiteral("Nie można zapisać mapy do pliku %1.")
+                                             .arg(target)
+                                             .toStdString());
             }
             return true;
         },

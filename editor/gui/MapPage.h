@@ -99,7 +99,7 @@ private:
     bool m_dirty = true;
     bool m_reading = false; // the file is being read again
     bool m_neighbourhood = false;
-    std::size_t m_centre = 0; // the node of the whole graph the map is drawn around
-    std::size_t m_wanted = 0; // the same for the map being laid out
+    std::size_t m_centre = 0;                 // the node of the whole graph the map is drawn around
+    std::size_t m_wanted = 0;                 // the same for the map being laid out
     std::vector<std::string> m_shownSections; // the section of every node of the drawn graph
 };

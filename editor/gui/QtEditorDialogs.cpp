@@ -14,7 +14,9 @@
 
 namespace {
 
-QString gameFilter() { return QString::fromLatin1(velmora::game::kEditorFilter); }
+QString gameFilter() {
+    return QString::fromLatin1(velmora::game::kEditorFilter);
+}
 
 void box(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text) {
     QMessageBox message(icon, caption, text, QMessageBox::Ok, parent);
@@ -42,8 +44,8 @@ QString QtEditorDialogs::saveMapFile(QWidget* parent, const QString& suggested) 
     dialog.setObjectName(QStringLiteral("EksportujMape"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({QStringLiteral("Obraz SVG (*.svg)"),
-                           QStringLiteral("Tekst Graphviza DOT (*.dot *.gv)")});
+    dialog.setNameFilters(
+        {QStringLiteral("Obraz SVG (*.svg)"), QStringLiteral("Tekst Graphviza DOT (*.dot *.gv)")});
     dialog.setDefaultSuffix(QStringLiteral("svg"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
@@ -93,8 +95,8 @@ std::optional<QString> QtEditorDialogs::getText(QWidget* parent, const QString& 
 }
 
 bool QtEditorDialogs::confirm(QWidget* parent, const QString& caption, const QString& text) {
-    QMessageBox message(QMessageBox::Question, caption, text,
-                        QMessageBox::Ok | QMessageBox::Cancel, parent);
+    QMessageBox message(QMessageBox::Question, caption, text, QMessageBox::Ok | QMessageBox::Cancel,
+                        parent);
     message.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     message.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancel"));
     message.setDefaultButton(QMessageBox::Ok);
@@ -110,10 +112,14 @@ void QtEditorDialogs::error(QWidget* parent, const QString& caption, const QStri
     box(parent, QMessageBox::Critical, caption, text);
 }
 
-int QtEditorDialogs::execDialog(QDialog* dialog) { return dialog->exec(); }
+int QtEditorDialogs::execDialog(QDialog* dialog) {
+    return dialog->exec();
+}
 
 bool QtEditorDialogs::startDetached(const QString& program, const QStringList& arguments) {
     return QProcess::startDetached(program, arguments);
 }
 
-void QtEditorDialogs::openUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
+void QtEditorDialogs::openUrl(const QUrl& url) {
+    QDesktopServices::openUrl(url);
+}

@@ -24,8 +24,8 @@ QString timeFormatWithoutZone(const QString& format) {
 
 QString longStamp(const QLocale& locale, const QDateTime& moment) {
     const QString date = locale.toString(moment.date(), QLocale::LongFormat);
-    const QString time =
-        locale.toString(moment.time(), timeFormatWithoutZone(locale.timeFormat(QLocale::LongFormat)));
+    const QString time = locale.toString(
+        moment.time(), timeFormatWithoutZone(locale.timeFormat(QLocale::LongFormat)));
     const QString stamp = date + u' ' + time;
     // A locale whose names Windows-1250 cannot hold gets a stamp of digits instead of "?"s.
     if (!encodable(stamp))

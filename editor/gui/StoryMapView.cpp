@@ -27,7 +27,9 @@ QFont mapFont(double pixels) {
     return f;
 }
 
-QPointF toQt(Point p) { return {p.x, p.y}; }
+QPointF toQt(Point p) {
+    return {p.x, p.y};
+}
 
 // One arrow: its path, its head and its digit, drawn as one item.
 class StoryArrowItem : public QGraphicsItem {
@@ -52,7 +54,8 @@ public:
         }
         m_label = toQt(placed.label);
         setToolTip(QString::fromStdString(arrow.tooltip));
-        m_bounds = m_path.boundingRect().united(m_head.boundingRect())
+        m_bounds = m_path.boundingRect()
+                       .united(m_head.boundingRect())
                        .united(QRectF(m_label - QPointF(8, 8), QSizeF(16, 16)))
                        .adjusted(-2, -2, 2, 2);
         setZValue(0);
@@ -200,7 +203,9 @@ void StoryMapView::highlight(std::size_t box, bool centre) {
         centerOn(m_boxes[m_highlighted]);
 }
 
-double StoryMapView::zoom() const { return transform().m11(); }
+double StoryMapView::zoom() const {
+    return transform().m11();
+}
 
 void StoryMapView::zoomBy(double factor) {
     const double target = std::clamp(zoom() * factor, kMinZoom, kMaxZoom);

@@ -80,9 +80,9 @@ const std::array<QString, 4> kOrdinalsDative = {
     QStringLiteral("pierwszemu"), QStringLiteral("drugiemu"), QStringLiteral("trzeciemu"),
     QStringLiteral("czwartemu")};
 const std::array<QString, 10> kLogoOrdinals = {
-    QStringLiteral("Pierwsza"), QStringLiteral("Druga"),     QStringLiteral("Trzecia"),
-    QStringLiteral("Czwarta"),  QStringLiteral("Piąta"),     QStringLiteral("Szósta"),
-    QStringLiteral("Siódma"),   QStringLiteral("Ósma"),      QStringLiteral("Dziewiąta"),
+    QStringLiteral("Pierwsza"), QStringLiteral("Druga"), QStringLiteral("Trzecia"),
+    QStringLiteral("Czwarta"),  QStringLiteral("Piąta"), QStringLiteral("Szósta"),
+    QStringLiteral("Siódma"),   QStringLiteral("Ósma"),  QStringLiteral("Dziewiąta"),
     QStringLiteral("Dziesiąta")};
 
 QGroupBox* group(QWidget* parent, const char* name, const QString& title, QRect rect) {
@@ -243,8 +243,8 @@ QLineEdit* TGlowna::edit(QWidget* parent, const char* name, const QString& hint,
     if (fixed) {
         line->setFont(fixedFont());
         line->setFrame(false);
-        line->setStyleSheet(QStringLiteral(
-            "QLineEdit { border: 1px solid palette(mid); padding: 0px 1px; background: palette(base); }"));
+        line->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid palette(mid); padding: "
+                                           "0px 1px; background: palette(base); }"));
     }
     setHint(line, QLatin1Char('|') + hint);
     return line;
@@ -270,20 +270,20 @@ void TGlowna::buildSettingsTab(QWidget* page) {
     auto place = [](QLineEdit* line, int top, int width) {
         line->setGeometry(8, top, width, kEditHeight);
     };
-    m_author = edit(group(page, "Prawa", QStringLiteral("Prawa autorskie"), {8, 8, 281, 49}),
-                    "Copyrights", QStringLiteral("Prawa autorskie wyświetlane w okienku informacji"),
-                    false);
+    m_author =
+        edit(group(page, "Prawa", QStringLiteral("Prawa autorskie"), {8, 8, 281, 49}), "Copyrights",
+             QStringLiteral("Prawa autorskie wyświetlane w okienku informacji"), false);
     place(m_author, 20, 265);
     m_name = edit(group(page, "Nazwa", QStringLiteral("Nazwa gry"), {296, 8, 281, 49}), "NazwaGry",
                   QStringLiteral("Nazwa gry widoczna na pasku tytułowym głównego okna i w okienku "
                                  "Informacje"),
                   false);
     place(m_name, 20, 265);
-    m_page = edit(group(page, "grupa3", QStringLiteral("Strona WWW autora"), {8, 56, 281, 49}),
-                  "Strona",
-                  QStringLiteral("Strona WWW autora, wyświetlana po kliknięciu linku w okienku "
-                                 "Informacje"),
-                  false);
+    m_page =
+        edit(group(page, "grupa3", QStringLiteral("Strona WWW autora"), {8, 56, 281, 49}), "Strona",
+             QStringLiteral("Strona WWW autora, wyświetlana po kliknięciu linku w okienku "
+                            "Informacje"),
+             false);
     place(m_page, 20, 265);
     m_mail = edit(group(page, "grupa4", QStringLiteral("E-mail autora"), {296, 56, 281, 49}),
                   "Mail", QStringLiteral("E-mail autora"), false);
@@ -321,9 +321,9 @@ void TGlowna::buildChoices(QWidget* group, std::array<QLineEdit*, 4>& labels,
         arrow->setFont(bold);
         arrow->setGeometry(424, top, 40, kEditHeight);
         const QByteArray target = QByteArray(names[i]) + "Nr" + suffix;
-        targets[i] = numberBox(group, target.constData(),
-                               QStringLiteral("Numer paragrafu odpowiadający %1 wyborowi")
-                                   .arg(kOrdinalsDative[i]));
+        targets[i] = numberBox(
+            group, target.constData(),
+            QStringLiteral("Numer paragrafu odpowiadający %1 wyborowi").arg(kOrdinalsDative[i]));
         targets[i]->setGeometry(472, top, 81, kEditHeight);
     }
 }
@@ -332,10 +332,10 @@ void TGlowna::buildStartTab(QWidget* page) {
     QGroupBox* logo = group(page, "Logo", QStringLiteral("Logo"), {8, 0, 569, 193});
     for (int i = 0; i < 10; ++i) {
         const QByteArray name = "Linia" + QByteArray::number(i + 1);
-        m_logo[i] = edit(logo, name.constData(),
-                         kLogoOrdinals[i] +
-                             QStringLiteral(" linia loga widocznego w ekranie głównym gry"),
-                         true);
+        m_logo[i] =
+            edit(logo, name.constData(),
+                 kLogoOrdinals[i] + QStringLiteral(" linia loga widocznego w ekranie głównym gry"),
+                 true);
         m_logo[i]->setGeometry(8, 16 + 16 * i, 553, kFixedLineHeight);
     }
     QGroupBox* choices =
@@ -365,8 +365,8 @@ void TGlowna::buildParagraphTab(QWidget* page) {
         NumerParagrafuChange();
     });
 
-    connect(toolButton(page, "Dodaj", QStringLiteral("Dodaj|Dodaje nowy pusty paragraf"), 96, 0,
-                       23, 22),
+    connect(toolButton(page, "Dodaj", QStringLiteral("Dodaj|Dodaje nowy pusty paragraf"), 96, 0, 23,
+                       22),
             &QToolButton::clicked, this, &TGlowna::DodajClick);
     connect(toolButton(page, "Usun", QStringLiteral("Usuń|Usuwa cały paragraf wraz z zawartością"),
                        120, 0, 23, 22),
@@ -387,7 +387,8 @@ void TGlowna::buildParagraphTab(QWidget* page) {
 
     QGroupBox* add =
         group(page, "EwkipunekDodaj", QStringLiteral("Ewkipunek - dodaj"), {8, 128, 273, 57});
-    m_add = edit(add, "DodajPrzedmiot", QStringLiteral("Przedmioty do dodania do ekwipunku"), false);
+    m_add =
+        edit(add, "DodajPrzedmiot", QStringLiteral("Przedmioty do dodania do ekwipunku"), false);
     m_add->setGeometry(8, 24, 257, kEditHeight);
     QGroupBox* remove =
         group(page, "EkwipunekUsun", QStringLiteral("Ewkipunek - usuń 1 i 2"), {288, 128, 289, 57});
@@ -408,9 +409,13 @@ void TGlowna::buildParagraphTab(QWidget* page) {
 
 // --- the window's services ---
 
-QString TGlowna::gameFilePath() const { return m_path->text(); }
+QString TGlowna::gameFilePath() const {
+    return m_path->text();
+}
 
-std::string TGlowna::currentPath() const { return QFile::encodeName(m_path->text()).toStdString(); }
+std::string TGlowna::currentPath() const {
+    return QFile::encodeName(m_path->text()).toStdString();
+}
 
 QString TGlowna::executableFolder() const {
     QString folder = QFileInfo(m_executablePath).absolutePath();
@@ -419,20 +424,30 @@ QString TGlowna::executableFolder() const {
     return QDir::toNativeSeparators(folder);
 }
 
-QStringList TGlowna::paragraphNumbers() const { return m_numbers->stringList(); }
+QStringList TGlowna::paragraphNumbers() const {
+    return m_numbers->stringList();
+}
 
-void TGlowna::setInfoWindow(QDialog* info) { m_info = info; }
+void TGlowna::setInfoWindow(QDialog* info) {
+    m_info = info;
+}
 
-void TGlowna::setStampSource(std::function<QString()> stamp) { m_stamp = std::move(stamp); }
+void TGlowna::setStampSource(std::function<QString()> stamp) {
+    m_stamp = std::move(stamp);
+}
 
 void TGlowna::selectParagraph(const QString& number) {
     setSelectorText(number);
     NumerParagrafuChange();
 }
 
-void TGlowna::showStatus(const QString& text) { m_status->showMessage(text); }
+void TGlowna::showStatus(const QString& text) {
+    m_status->showMessage(text);
+}
 
-bool TGlowna::guard(const std::function<void()>& body) { return guarded(this, m_dialogs, body); }
+bool TGlowna::guard(const std::function<void()>& body) {
+    return guarded(this, m_dialogs, body);
+}
 
 void TGlowna::AkcjeHint(const QString& hint) {
     const QString text = longHint(hint);
@@ -449,8 +464,9 @@ void TGlowna::refuseCharacters(const QString& characters) {
 }
 
 std::vector<QComboBox*> TGlowna::listBoxes() const {
-    return {m_startTargets[0], m_targets[0], m_startTargets[1], m_targets[1], m_startTargets[2],
-            m_targets[2],      m_startTargets[3], m_targets[3], m_selector};
+    return {m_startTargets[0], m_targets[0],      m_startTargets[1],
+            m_targets[1],      m_startTargets[2], m_targets[2],
+            m_startTargets[3], m_targets[3],      m_selector};
 }
 
 void TGlowna::OdswiezNumery() {
@@ -574,9 +590,9 @@ void TGlowna::NumerParagrafuChange() {
 
 void TGlowna::DodajClick() {
     guard([this] {
-        const std::optional<QString> number = m_dialogs.getText(
-            this, QStringLiteral("Dodaj paragraf"), QStringLiteral("Podaj numer nowego paragrafu"),
-            255);
+        const std::optional<QString> number =
+            m_dialogs.getText(this, QStringLiteral("Dodaj paragraf"),
+                              QStringLiteral("Podaj numer nowego paragrafu"), 255);
         if (!number || number->isEmpty())
             return;
         if (m_path->text().isEmpty())
@@ -676,4 +692,6 @@ void TGlowna::PomocClick() {
     });
 }
 
-void TGlowna::WyjscieClick() { close(); }
+void TGlowna::WyjscieClick() {
+    close();
+}

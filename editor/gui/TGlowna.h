@@ -126,8 +126,9 @@ private:
     QString m_buildFolder; // the folder Build wrote to last, while the editor runs
 
     velmora::gui::Cp1250Validator* m_validator = nullptr;
-    QStringListModel* m_numbers = nullptr;           // the one list of paragraph numbers
-    velmora::gui::SwitchableList* m_targetList = nullptr; // that list as the eight drop-downs see it
+    QStringListModel* m_numbers = nullptr; // the one list of paragraph numbers
+    velmora::gui::SwitchableList* m_targetList =
+        nullptr; // that list as the eight drop-downs see it
     velmora::gui::HintTracker* m_hints = nullptr;
     QPointer<QDialog> m_info;
     QPointer<velmora::gui::HelpWindow> m_help;

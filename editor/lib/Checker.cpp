@@ -19,8 +19,12 @@ namespace {
 constexpr int kFirstChoiceRow = 16;
 
 // Game text (Windows-1250) quoted inside a message that is composed in UTF-8.
-std::string quoted(std::string_view bytes) { return "„" + cp1250::toUtf8(bytes) + "”"; }
-std::string shown(std::string_view bytes) { return cp1250::toUtf8(bytes); }
+std::string quoted(std::string_view bytes) {
+    return "„" + cp1250::toUtf8(bytes) + "”";
+}
+std::string shown(std::string_view bytes) {
+    return cp1250::toUtf8(bytes);
+}
 
 struct Choice {
     int k = 0; // 1 to 4
@@ -89,8 +93,8 @@ private:
 
     void readTitleBlock() {
         const auto shownText = m_scan.value(game::kSectionMain, game::kKeyHeaderShown);
-        m_headerShown = shownText ? parseInt32(*shownText).value_or(1) != 0
-                                  : game::kDefaultHeaderShown;
+        m_headerShown =
+            shownText ? parseInt32(*shownText).value_or(1) != 0 : game::kDefaultHeaderShown;
         m_screen = Screen(m_columns);
         m_screen.clear();
         m_screen.appendEmptyRows(Screen::kRows);
@@ -175,8 +179,8 @@ private:
                 if (n != game::kTargetStart && !m_scan.find(game::sectionName(n)))
                     add(Rule::MissingTarget, c.target->line, s.name,
                         labelled + " prowadzi do paragrafu " + std::to_string(n) +
-                            ", którego nie ma: gracz pokaże „" +
-                            shown(game::kBadParagraphText) + "”");
+                            ", którego nie ma: gracz pokaże „" + shown(game::kBadParagraphText) +
+                            "”");
                 m_edges[&s].push_back(n);
             }
         }
@@ -288,8 +292,7 @@ private:
         };
         if (const auto* main = m_scan.find(game::kSectionMain); main && m_headerShown)
             for (int i = 0; i < 3; ++i)
-                check(*main, game::kKeyHeaderLines[i],
-                      "wiersz nagłówka " + std::to_string(i + 1));
+                check(*main, game::kKeyHeaderLines[i], "wiersz nagłówka " + std::to_string(i + 1));
         if (const auto* start = m_scan.find(game::kSectionStart))
             for (int i = 1; i <= game::kLogoLines; ++i)
                 check(*start, game::logoKey(i), "wiersz logo " + std::to_string(i));
@@ -354,19 +357,32 @@ Severity severityOf(Rule rule) {
 
 const char* ruleName(Rule rule) {
     switch (rule) {
-    case Rule::MissingTarget: return "missing-target";
-    case Rule::Stuck: return "stuck";
-    case Rule::UnreachableName: return "unreachable-name";
-    case Rule::CaseTwin: return "case-twin";
-    case Rule::TextOverflow: return "text-overflow";
-    case Rule::Unreachable: return "unreachable";
-    case Rule::EmptyTarget: return "empty-target";
-    case Rule::TargetWithoutLabel: return "target-without-label";
-    case Rule::NonDecimalTarget: return "non-decimal-target";
-    case Rule::EmptyText: return "empty-text";
-    case Rule::RemoveNeverAdded: return "remove-never-added";
-    case Rule::WideLine: return "wide-line";
-    case Rule::DuplicateKey: return "duplicate-key";
+    case Rule::MissingTarget:
+        return "missing-target";
+    case Rule::Stuck:
+        return "stuck";
+    case Rule::UnreachableName:
+        return "unreachable-name";
+    case Rule::CaseTwin:
+        return "case-twin";
+    case Rule::TextOverflow:
+        return "text-overflow";
+    case Rule::Unreachable:
+        return "unreachable";
+    case Rule::EmptyTarget:
+        return "empty-target";
+    case Rule::TargetWithoutLabel:
+        return "target-without-label";
+    case Rule::NonDecimalTarget:
+        return "non-decimal-target";
+    case Rule::EmptyText:
+        return "empty-text";
+    case Rule::RemoveNeverAdded:
+        return "remove-never-added";
+    case Rule::WideLine:
+        return "wide-line";
+    case Rule::DuplicateKey:
+        return "duplicate-key";
     }
     return "?";
 }

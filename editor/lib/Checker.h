@@ -24,8 +24,8 @@
 //   EmptyText           a paragraph whose "Text" is empty or missing (the player shows, or after
 //                       Optimize will show, the error text);
 //   RemoveNeverAdded    a remove-text that no add-text of the game contains;
-//   WideLine            a header line (when the header is shown) or logo line wider than the screen;
-//   DuplicateKey        a key that stands twice in one section (only the first is read).
+//   WideLine            a header line (when the header is shown) or logo line wider than the
+//   screen; DuplicateKey        a key that stands twice in one section (only the first is read).
 //
 // Reachability follows labelled choices only; -1 ends the game and -2 (the saved game) leads
 // nowhere new. Checks of paragraph content apply to the visible section of each name.
@@ -61,9 +61,9 @@ enum class Rule {
 struct Finding {
     Severity severity = Severity::Error;
     Rule rule = Rule::MissingTarget;
-    int line = 0;          // 1-based; 0 for the file as a whole
-    std::string section;   // the section (paragraph) it concerns, as written; may be empty
-    std::string message;   // Polish, Windows-1250
+    int line = 0;        // 1-based; 0 for the file as a whole
+    std::string section; // the section (paragraph) it concerns, as written; may be empty
+    std::string message; // Polish, Windows-1250
 
     bool operator==(const Finding&) const = default;
 };
@@ -74,8 +74,7 @@ struct Options {
 
 std::vector<Finding> checkGame(std::string_view bytes, const Options& options = {});
 // Reads the file once and checks it; nothing when the file cannot be read.
-std::optional<std::vector<Finding>> checkFile(const std::string& path,
-                                              const Options& options = {});
+std::optional<std::vector<Finding>> checkFile(const std::string& path, const Options& options = {});
 
 // "error" or "warning".
 const char* severityName(Severity severity);

@@ -10,14 +10,24 @@ unsigned char foldByte(unsigned char c) {
     if (c >= 'A' && c <= 'Z')
         return static_cast<unsigned char>(c + 0x20);
     switch (c) {
-    case 0x8A: case 0x8C: case 0x8D: case 0x8E: case 0x8F: // Š Ś Ť Ž Ź
+    case 0x8A:
+    case 0x8C:
+    case 0x8D:
+    case 0x8E:
+    case 0x8F: // Š Ś Ť Ž Ź
         return static_cast<unsigned char>(c + 0x10);
-    case 0xA3: return 0xB3; // Ł
-    case 0xA5: return 0xB9; // Ą
-    case 0xAA: return 0xBA; // Ş
-    case 0xAF: return 0xBF; // Ż
-    case 0xBC: return 0xBE; // Ľ
-    default: break;
+    case 0xA3:
+        return 0xB3; // Ł
+    case 0xA5:
+        return 0xB9; // Ą
+    case 0xAA:
+        return 0xBA; // Ş
+    case 0xAF:
+        return 0xBF; // Ż
+    case 0xBC:
+        return 0xBE; // Ľ
+    default:
+        break;
     }
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
         return static_cast<unsigned char>(c + 0x20);
@@ -31,7 +41,9 @@ std::string folded(std::string_view text) {
     return out;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view trimmed(std::string_view s) {
     while (!s.empty() && isBlank(s.front()))
@@ -41,7 +53,9 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c; }
+char asciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c;
+}
 
 // Reads one entry with the editor's empty default.
 std::string readText(const ProfileStore& store, std::string_view section, std::string_view key) {

@@ -17,23 +17,23 @@ namespace velmora::editor {
 
 // The fields of the first two tabs: section "Glowne" (without "Data") and section "0".
 struct TitleBlock {
-    std::string author;                  // Autor
-    std::string name;                    // Nazwa
-    std::string page;                    // StronaWWW
-    std::string mail;                    // EMail
-    std::array<std::string, 3> header;   // Naglowek1 to Naglowek3
-    bool headerShown = game::kDefaultHeaderShown; // Naglowek
-    std::array<std::string, game::kLogoLines> logo; // Linia1 to Linia10
+    std::string author;                              // Autor
+    std::string name;                                // Nazwa
+    std::string page;                                // StronaWWW
+    std::string mail;                                // EMail
+    std::array<std::string, 3> header;               // Naglowek1 to Naglowek3
+    bool headerShown = game::kDefaultHeaderShown;    // Naglowek
+    std::array<std::string, game::kLogoLines> logo;  // Linia1 to Linia10
     std::array<std::string, game::kChoices> labels;  // Pierwsza to Czwarta
     std::array<std::string, game::kChoices> targets; // PierwszaNr to CzwartaNr
 };
 
 // The twelve entries of a paragraph section, in the order the editor reads and writes them.
 struct Paragraph {
-    std::string text;    // Text
-    std::string add;     // Dodaj
-    std::string remove1; // Usun1
-    std::string remove2; // Usun2
+    std::string text;                                // Text
+    std::string add;                                 // Dodaj
+    std::string remove1;                             // Usun1
+    std::string remove2;                             // Usun2
     std::array<std::string, game::kChoices> labels;  // Pierwsza to Czwarta
     std::array<std::string, game::kChoices> targets; // PierwszaNr to CzwartaNr
 };

@@ -7,7 +7,9 @@
 namespace velmora {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view skipBlanks(std::string_view line) {
     while (!line.empty() && isBlank(line.front()))

@@ -33,7 +33,7 @@ struct ScanSection {
     int line = 0;     // of the header
     bool visible = false;
     std::vector<ScanEntry> entries; // file order, duplicates included
-    std::string folded; // the name as names are compared
+    std::string folded;             // the name as names are compared
 };
 
 class GameScan {

@@ -38,7 +38,8 @@ GameStats gameStats(std::string_view bytes, int columns) {
             if (target && parseInt32(target->value) == game::kTargetEnd)
                 ++stats.endings;
         }
-        if (const auto* add = GameScan::entry(s, game::kKeyAdd); add && !add->value.empty() &&
+        if (const auto* add = GameScan::entry(s, game::kKeyAdd);
+            add && !add->value.empty() &&
             std::find(stats.items.begin(), stats.items.end(), add->value) == stats.items.end())
             stats.items.push_back(add->value);
         if (s.name == game::kSectionStart)

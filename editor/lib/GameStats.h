@@ -10,12 +10,12 @@
 namespace velmora {
 
 struct GameStats {
-    int paragraphs = 0;      // sections other than "Glowne" and "0" (as the editor lists them)
-    int choices = 0;         // labelled choices, the start screen's included
-    int endings = 0;         // labelled choices with the target -1
-    int words = 0;           // in the paragraph texts, split at blanks
-    int characters = 0;      // of the paragraph texts (one byte is one character)
-    int longestTextLines = 0;         // display lines of the longest text on the player's screen
+    int paragraphs = 0;       // sections other than "Glowne" and "0" (as the editor lists them)
+    int choices = 0;          // labelled choices, the start screen's included
+    int endings = 0;          // labelled choices with the target -1
+    int words = 0;            // in the paragraph texts, split at blanks
+    int characters = 0;       // of the paragraph texts (one byte is one character)
+    int longestTextLines = 0; // display lines of the longest text on the player's screen
     std::string longestTextParagraph; // its section name (the first of equals)
     std::vector<std::string> items;   // distinct non-empty add-texts, in file order (Windows-1250)
 };

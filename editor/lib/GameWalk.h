@@ -28,15 +28,15 @@ struct WalkOptions {
 
 struct WalkReport {
     int runs = 0;
-    int ended = 0;  // runs that chose a -1 target
-    int stuck = 0;  // runs that met a screen without a choice
-    int looped = 0; // runs that reached the step limit
-    std::map<std::int32_t, int> visits;     // paragraph -> times entered, all runs together
+    int ended = 0;                            // runs that chose a -1 target
+    int stuck = 0;                            // runs that met a screen without a choice
+    int looped = 0;                           // runs that reached the step limit
+    std::map<std::int32_t, int> visits;       // paragraph -> times entered, all runs together
     std::map<std::int32_t, int> runsReaching; // paragraph -> runs that entered it
-    std::map<std::int32_t, int> endings;    // paragraph whose -1 choice ended a run -> runs
-    std::map<std::int32_t, int> stuckAt;    // paragraph without a choice -> runs
-    std::vector<std::string> neverReached;  // sections the player can show, never entered
-    std::string longestInventory;           // Windows-1250; the first of the longest
+    std::map<std::int32_t, int> endings;      // paragraph whose -1 choice ended a run -> runs
+    std::map<std::int32_t, int> stuckAt;      // paragraph without a choice -> runs
+    std::vector<std::string> neverReached;    // sections the player can show, never entered
+    std::string longestInventory;             // Windows-1250; the first of the longest
 };
 
 // Throws the store's errors only; an unreadable file walks as an empty game.

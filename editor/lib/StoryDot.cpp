@@ -14,7 +14,9 @@ namespace {
 constexpr std::size_t kLineBytes = 22; // the width of an excerpt line, in characters
 constexpr int kUnranked = INT_MIN;
 
-std::string utf8(std::string_view cp1250Bytes) { return cp1250::toUtf8(cp1250Bytes); }
+std::string utf8(std::string_view cp1250Bytes) {
+    return cp1250::toUtf8(cp1250Bytes);
+}
 
 // Wraps a Windows-1250 text on blanks into lines of at most `width` characters, as UTF-8.
 std::vector<std::string> wrap(std::string_view text, std::size_t width) {
@@ -190,8 +192,8 @@ Drawing drawingOf(const StoryGraph& graph, std::size_t centre) {
     d.title = graph.gameName().empty() ? std::string("mapa") : utf8(graph.gameName());
     const auto& nodes = graph.nodes();
     const std::vector<int> rank = rankNodes(graph, centre);
-    const bool cut = graph.truncated() ||
-                     std::any_of(nodes.begin(), nodes.end(), [](const auto& n) { return n.outside; });
+    const bool cut = graph.truncated() || std::any_of(nodes.begin(), nodes.end(),
+                                                      [](const auto& n) { return n.outside; });
 
     for (std::size_t n = 0; n < nodes.size(); ++n) {
         const StoryNode& node = nodes[n];
@@ -199,7 +201,9 @@ Drawing drawingOf(const StoryGraph& graph, std::size_t centre) {
         box.id = "p" + std::to_string(n);
         box.node = n;
         box.rank = rank[n];
-        box.kind = node.outside ? BoxKind::Outside : node.start ? BoxKind::Start : BoxKind::Paragraph;
+        box.kind = node.outside ? BoxKind::Outside
+                   : node.start ? BoxKind::Start
+                                : BoxKind::Paragraph;
         box.centre = cut && n == centre;
         box.unreachable = !node.reachable;
         box.noText = !node.start && !node.outside && !node.hasText;
@@ -308,8 +312,8 @@ std::string toDot(const Drawing& d) {
     // An arrow's key names it, so that the layout finds each of several arrows between two boxes.
     for (std::size_t i = 0; i < d.arrows.size(); ++i) {
         const Arrow& a = d.arrows[i];
-        out += "  " + quoted(d.boxes[a.from].id) + " -> " + quoted(d.boxes[a.to].id) +
-               " [key=\"a" + std::to_string(i) + "\", taillabel=\"" + std::to_string(a.digit) + "\"";
+        out += "  " + quoted(d.boxes[a.from].id) + " -> " + quoted(d.boxes[a.to].id) + " [key=\"a" +
+               std::to_string(i) + "\", taillabel=\"" + std::to_string(a.digit) + "\"";
         if (a.kind != TargetKind::Paragraph)
             out += std::string(", color=\"") + arrowColour(a.kind) + "\", fontcolor=\"" +
                    arrowColour(a.kind) + "\"";

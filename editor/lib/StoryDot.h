@@ -27,16 +27,16 @@ namespace velmora::story {
 enum class BoxKind { Paragraph, Start, Outside, End, Load, Missing };
 
 struct Box {
-    std::string id;                  // the DOT node name
+    std::string id; // the DOT node name
     BoxKind kind = BoxKind::Paragraph;
-    std::size_t node = kNone;        // the graph node (Paragraph, Start, Outside)
-    std::int32_t number = 0;         // the missing number (Missing)
-    std::vector<std::string> lines;  // the label, line by line
+    std::size_t node = kNone;       // the graph node (Paragraph, Start, Outside)
+    std::int32_t number = 0;        // the missing number (Missing)
+    std::vector<std::string> lines; // the label, line by line
     std::string tooltip;
     MarkLevel mark = MarkLevel::None;
-    bool unreachable = false;        // the player cannot name the section
-    bool noText = false;             // the section has no "Text" entry
-    bool centre = false;             // a neighbourhood's centre
+    bool unreachable = false; // the player cannot name the section
+    bool noText = false;      // the section has no "Text" entry
+    bool centre = false;      // a neighbourhood's centre
     int rank = 0; // the layer: distance from the centre along the arrows, negative before it
 };
 

@@ -12,7 +12,9 @@ namespace {
 
 constexpr char kEllipsis = '\x85'; // Windows-1250 "…"
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 // Whether the player, which writes a paragraph number in plain decimal, can name this section.
 bool playerCanName(std::string_view section) {

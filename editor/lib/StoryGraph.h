@@ -65,7 +65,7 @@ struct StoryChoice {
     std::string targetText;  // the target as written
     std::int32_t target = 0; // the target as the player reads it
     TargetKind kind = TargetKind::Paragraph;
-    std::size_t to = kNone;  // the target node, for TargetKind::Paragraph
+    std::size_t to = kNone; // the target node, for TargetKind::Paragraph
 };
 
 class StoryGraph {

@@ -58,7 +58,9 @@ GraphPtr laidOut(const Drawing& drawing, Engine engine) {
 
 } // namespace
 
-Engine engineFor(std::size_t boxes) { return boxes <= kDotLimit ? Engine::Dot : Engine::Sfdp; }
+Engine engineFor(std::size_t boxes) {
+    return boxes <= kDotLimit ? Engine::Dot : Engine::Sfdp;
+}
 
 Layout layOut(const Drawing& drawing, Engine engine) {
     std::lock_guard<std::mutex> hold(graphvizLock());

@@ -4,15 +4,13 @@
 
 #include <exception>
 
-QString errorBoxText(const QString& message)
-{
+QString errorBoxText(const QString& message) {
     if (!message.isEmpty() && message.back() > QLatin1Char('.'))
         return message + QLatin1Char('.');
     return message;
 }
 
-void guarded(PlayerDialogs& dialogs, QWidget* parent, const std::function<void()>& handler)
-{
+void guarded(PlayerDialogs& dialogs, QWidget* parent, const std::function<void()>& handler) {
     QString message;
     try {
         handler();

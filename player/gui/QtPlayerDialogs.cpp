@@ -7,8 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-QString QtPlayerDialogs::openGameFile(QWidget* parent)
-{
+QString QtPlayerDialogs::openGameFile(QWidget* parent) {
     QFileDialog dialog(parent, QStringLiteral("Wybierz plik zawierający grę tekstową"));
     dialog.setObjectName(QStringLiteral("Otworz"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -21,27 +20,23 @@ QString QtPlayerDialogs::openGameFile(QWidget* parent)
     return dialog.selectedFiles().constFirst();
 }
 
-std::optional<QColor> QtPlayerDialogs::chooseColour(QWidget* parent, const QColor& initial)
-{
+std::optional<QColor> QtPlayerDialogs::chooseColour(QWidget* parent, const QColor& initial) {
     QColorDialog dialog(initial, parent);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.selectedColor();
 }
 
-void QtPlayerDialogs::showError(QWidget* parent, const QString& caption, const QString& text)
-{
+void QtPlayerDialogs::showError(QWidget* parent, const QString& caption, const QString& text) {
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     box.exec();
 }
 
-void QtPlayerDialogs::openUrl(const QUrl& url)
-{
+void QtPlayerDialogs::openUrl(const QUrl& url) {
     QDesktopServices::openUrl(url);
 }
 
-int QtPlayerDialogs::execDialog(QDialog* dialog)
-{
+int QtPlayerDialogs::execDialog(QDialog* dialog) {
     return dialog->exec();
 }

@@ -30,8 +30,7 @@ constexpr int kInputHeight = 23;
 constexpr int kScreenMargin = 2; // between the frame-less screen's edge and its text
 constexpr int kWindowFrame = 1;  // the line that stands in for the border of the frameless window
 
-QFont screenFont()
-{
+QFont screenFont() {
     QFont font(QStringLiteral("Courier New"));
     font.setPixelSize(12);
     font.setStyleHint(QFont::TypeWriter);
@@ -39,8 +38,7 @@ QFont screenFont()
     return font;
 }
 
-QString fromGameText(const std::string& bytes)
-{
+QString fromGameText(const std::string& bytes) {
     return QString::fromStdString(velmora::cp1250::toUtf8(bytes));
 }
 
@@ -48,9 +46,7 @@ QString fromGameText(const std::string& bytes)
 
 TGlowna::TGlowna(const QString& executablePath, const QStringList& arguments,
                  PlayerDialogs& dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
-      m_dialogs(dialogs)
-{
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("Glowna"));
     setWindowTitle(QString::fromLatin1(kApplicationTitle));
     buildControls();
@@ -59,13 +55,11 @@ TGlowna::TGlowna(const QString& executablePath, const QStringList& arguments,
     guard([&] { FormCreate(executablePath, arguments); });
 }
 
-TGlowna::~TGlowna()
-{
+TGlowna::~TGlowna() {
     FormDestroy();
 }
 
-void TGlowna::buildControls()
-{
+void TGlowna::buildControls() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kWindowFrame, kWindowFrame, kWindowFrame, kWindowFrame);
     layout->setSpacing(0);
@@ -118,26 +112,24 @@ void TGlowna::buildControls()
 }
 
 QAction* TGlowna::addMenuEntry(const char* name, const QString& caption,
-                               const QKeySequence& shortcut, void (TGlowna::*handler)())
-{
+                               const QKeySequence& shortcut, void (TGlowna::*handler)()) {
     auto* action = new QAction(caption, this);
     action->setObjectName(QString::fromLatin1(name));
     action->setShortcut(shortcut);
     action->setShortcutContext(Qt::WindowShortcut);
-    connect(action, &QAction::triggered, this, [this, handler] { guard([=, this] { (this->*handler)(); }); });
+    connect(action, &QAction::triggered, this,
+            [this, handler] { guard([=, this] { (this->*handler)(); }); });
     Menu->addAction(action);
     addAction(action); // the shortcut works while the menu is closed
     return action;
 }
 
-void TGlowna::setScreenColours(const QColor& background, const QColor& text)
-{
+void TGlowna::setScreenColours(const QColor& background, const QColor& text) {
     applyBackground(background);
     applyText(text);
 }
 
-void TGlowna::applyBackground(const QColor& colour)
-{
+void TGlowna::applyBackground(const QColor& colour) {
     for (QWidget* w : {static_cast<QWidget*>(Pole), static_cast<QWidget*>(Wpisz)}) {
         QPalette palette = w->palette();
         for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -152,8 +144,7 @@ void TGlowna::applyBackground(const QColor& colour)
     Gora->setCaptionColorInactive(colour);
 }
 
-void TGlowna::applyText(const QColor& colour)
-{
+void TGlowna::applyText(const QColor& colour) {
     for (QWidget* w : {static_cast<QWidget*>(Pole), static_cast<QWidget*>(Wpisz)}) {
         QPalette palette = w->palette();
         for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -174,16 +165,14 @@ void TGlowna::applyText(const QColor& colour)
     setAutoFillBackground(true);
 }
 
-void TGlowna::guard(const std::function<void()>& handler)
-{
+void TGlowna::guard(const std::function<void()>& handler) {
     guarded(m_dialogs, this, handler);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Start-up and the engine
 
-void TGlowna::FormCreate(const QString& executablePath, const QStringList& arguments)
-{
+void TGlowna::FormCreate(const QString& executablePath, const QStringList& arguments) {
     const std::string exe = executablePath.toStdString();
     m_sideFolder = velmora::paths::sideFolder(exe);
     // The colour scheme, before any game file is read. An unreadable colour text is reported and
@@ -214,37 +203,34 @@ void TGlowna::FormCreate(const QString& executablePath, const QStringList& argum
     LadujParagraf(velmora::game::kTargetStart);
 }
 
-void TGlowna::FormDestroy()
-{
+void TGlowna::FormDestroy() {
     m_engine.reset();
     m_gameFile.reset();
 }
 
-int TGlowna::screenColumns() const
-{
+int TGlowna::screenColumns() const {
     const QFontMetricsF metrics(Pole->font());
-    const qreal width = Pole->width() - 2 * Pole->frameWidth() - 2 * Pole->document()->documentMargin();
-    return std::max(1, static_cast<int>(std::floor(width / metrics.horizontalAdvance(QLatin1Char('M')))));
+    const qreal width =
+        Pole->width() - 2 * Pole->frameWidth() - 2 * Pole->document()->documentMargin();
+    return std::max(
+        1, static_cast<int>(std::floor(width / metrics.horizontalAdvance(QLatin1Char('M')))));
 }
 
-void TGlowna::LadujParagraf(std::int32_t number)
-{
+void TGlowna::LadujParagraf(std::int32_t number) {
     if (!m_engine)
         return;
     m_engine->LadujParagraf(number);
     showScreen();
 }
 
-void TGlowna::showScreen()
-{
+void TGlowna::showScreen() {
     Pole->setPlainText(fromGameText(m_engine->screen().text()));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Choice input
 
-bool TGlowna::eventFilter(QObject* watched, QEvent* event)
-{
+bool TGlowna::eventFilter(QObject* watched, QEvent* event) {
     if (watched != Wpisz)
         return QWidget::eventFilter(watched, event);
     // Only the two key events below are QKeyEvents; casting any other event is undefined.
@@ -277,14 +263,12 @@ bool TGlowna::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-void TGlowna::WpiszKeyPress(QChar& key)
-{
+void TGlowna::WpiszKeyPress(QChar& key) {
     if (key < QLatin1Char('1') || key > QLatin1Char('4'))
         key = QChar(0);
 }
 
-void TGlowna::WpiszKeyDown(int key)
-{
+void TGlowna::WpiszKeyDown(int key) {
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return;
     if (Wpisz->text().isEmpty())
@@ -299,39 +283,33 @@ void TGlowna::WpiszKeyDown(int key)
 // ---------------------------------------------------------------------------------------------
 // The player menu
 
-void TGlowna::contextMenuEvent(QContextMenuEvent* event)
-{
+void TGlowna::contextMenuEvent(QContextMenuEvent* event) {
     Menu->popup(event->globalPos());
     event->accept();
 }
 
-void TGlowna::Zapisz1Click()
-{
+void TGlowna::Zapisz1Click() {
     if (m_engine)
         velmora::saved::save(*m_engine, m_sideFolder);
 }
 
-void TGlowna::Wczytaj1Click()
-{
+void TGlowna::Wczytaj1Click() {
     if (!m_engine)
         return;
     velmora::saved::load(*m_engine, m_sideFolder);
     showScreen();
 }
 
-void TGlowna::Kolory1Click()
-{
+void TGlowna::Kolory1Click() {
     velmora::scheme::chooseScheme(m_dialogs, this, velmora::colours::optionsPath(m_sideFolder),
                                   *this, info());
 }
 
-void TGlowna::Informacje1Click()
-{
+void TGlowna::Informacje1Click() {
     m_dialogs.execDialog(&info());
 }
 
-TInfo& TGlowna::info()
-{
+TInfo& TGlowna::info() {
     if (!m_info)
         m_info = new TInfo(*this, m_dialogs);
     return *m_info;

@@ -59,8 +59,7 @@ public:
 
     // Loads paragraph `number` and shows it; -1 closes the window, -2 runs the Load command.
     void LadujParagraf(std::int32_t number);
-    static std::string DeleteSubstring(std::string text, std::string_view part)
-    {
+    static std::string DeleteSubstring(std::string text, std::string_view part) {
         return velmora::Engine::DeleteSubstring(std::move(text), part);
     }
 

@@ -40,9 +40,10 @@ QUrl withoutAttachments(QUrl url) {
     QStringList kept;
     const QString query = url.query(QUrl::FullyEncoded);
     for (const QString& header : query.split(QLatin1Char('&'))) {
-        const QString name = QUrl::fromPercentEncoding(header.section(QLatin1Char('='), 0, 0).toLatin1())
-                                 .trimmed()
-                                 .toLower();
+        const QString name =
+            QUrl::fromPercentEncoding(header.section(QLatin1Char('='), 0, 0).toLatin1())
+                .trimmed()
+                .toLower();
         if (name != QLatin1String("attach") && name != QLatin1String("attachment"))
             kept << header;
     }

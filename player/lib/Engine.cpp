@@ -12,12 +12,10 @@ constexpr int kInventoryRow = 20;
 constexpr const char* kInventoryPrefix = "Ekwipunek: ";
 } // namespace
 
-Engine::Engine(const ProfileStore& gameFile, int columns) : m_gameFile(gameFile), m_screen(columns)
-{
-}
+Engine::Engine(const ProfileStore& gameFile, int columns)
+    : m_gameFile(gameFile), m_screen(columns) {}
 
-void Engine::readTitleBlock()
-{
+void Engine::readTitleBlock() {
     using namespace game;
     GameName = m_gameFile.ReadString(kSectionMain, kKeyName, kDefaultName);
     AuthorPage = m_gameFile.ReadString(kSectionMain, kKeyPage, kPlayerDefaultLink);
@@ -28,8 +26,7 @@ void Engine::readTitleBlock()
     HeaderShown = m_gameFile.ReadBool(kSectionMain, kKeyHeaderShown, kDefaultHeaderShown);
 }
 
-void Engine::LadujParagraf(std::int32_t number)
-{
+void Engine::LadujParagraf(std::int32_t number) {
     using namespace game;
     if (number == kTargetStart)
         Inventory.clear();
@@ -56,8 +53,7 @@ void Engine::LadujParagraf(std::int32_t number)
     redraw(number);
 }
 
-std::string Engine::DeleteSubstring(std::string text, std::string_view part)
-{
+std::string Engine::DeleteSubstring(std::string text, std::string_view part) {
     if (part.empty())
         return text;
     // Search again from just before the cut: only there can a deletion form a new occurrence.
@@ -69,8 +65,7 @@ std::string Engine::DeleteSubstring(std::string text, std::string_view part)
     return text;
 }
 
-void Engine::updateInventory()
-{
+void Engine::updateInventory() {
     if (!AddText.empty())
         Inventory += AddText;
     if (!RemoveText1.empty())
@@ -79,8 +74,7 @@ void Engine::updateInventory()
         Inventory = DeleteSubstring(std::move(Inventory), RemoveText2);
 }
 
-void Engine::redraw(std::int32_t number)
-{
+void Engine::redraw(std::int32_t number) {
     using namespace game;
     if (number == kTargetStart) {
         for (int r = 0; r < kLogoLines; ++r)
@@ -89,13 +83,11 @@ void Engine::redraw(std::int32_t number)
     drawScreen();
 }
 
-void Engine::redrawInventoryRow()
-{
+void Engine::redrawInventoryRow() {
     drawScreen();
 }
 
-void Engine::drawScreen()
-{
+void Engine::drawScreen() {
     using namespace game;
     m_screen.clear();
     m_screen.appendEmptyRows(Screen::kRows);
@@ -118,8 +110,7 @@ void Engine::drawScreen()
         m_screen.writeRow(kInventoryRow, kInventoryPrefix + Inventory);
 }
 
-std::int32_t StrToInt(std::string_view text)
-{
+std::int32_t StrToInt(std::string_view text) {
     if (auto value = parseInt32(text))
         return *value;
     throw std::invalid_argument("'" + std::string(text) + "' is not a valid integer value");

@@ -16,8 +16,7 @@ namespace fs = std::filesystem;
 
 namespace velmora::paths {
 
-const char* executableSuffix()
-{
+const char* executableSuffix() {
 #ifdef _WIN32
     return ".exe";
 #else
@@ -25,8 +24,7 @@ const char* executableSuffix()
 #endif
 }
 
-char separator()
-{
+char separator() {
 #ifdef _WIN32
     return '\\';
 #else
@@ -36,20 +34,17 @@ char separator()
 
 namespace {
 
-bool isSeparator(char c)
-{
+bool isSeparator(char c) {
     return c == '/' || (separator() == '\\' && c == '\\');
 }
 
-std::string withSeparator(std::string folder)
-{
+std::string withSeparator(std::string folder) {
     if (folder.empty() || !isSeparator(folder.back()))
         folder += separator();
     return folder;
 }
 
-bool endsWithNoCase(const std::string& text, const std::string& tail)
-{
+bool endsWithNoCase(const std::string& text, const std::string& tail) {
     if (tail.size() > text.size())
         return false;
     for (std::size_t i = 0; i < tail.size(); ++i) {
@@ -63,8 +58,7 @@ bool endsWithNoCase(const std::string& text, const std::string& tail)
 
 // Whether new files can be made in `folder` by this process. Root passes every permission
 // check, so for root a folder without any write bit counts as read-only too, as the store does.
-bool folderWritable(const std::string& folder)
-{
+bool folderWritable(const std::string& folder) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec))
         return false;
@@ -82,8 +76,7 @@ bool folderWritable(const std::string& folder)
 #endif
 }
 
-std::string perUserDataFolder()
-{
+std::string perUserDataFolder() {
 #ifdef _WIN32
     if (const char* appData = std::getenv("APPDATA"); appData && *appData)
         return appData;
@@ -97,24 +90,21 @@ std::string perUserDataFolder()
 #endif
 }
 
-bool isFile(const std::string& path)
-{
+bool isFile(const std::string& path) {
     std::error_code ec;
     return !path.empty() && fs::exists(path, ec) && !fs::is_directory(path, ec);
 }
 
 } // namespace
 
-std::string folderOf(const std::string& executablePath)
-{
+std::string folderOf(const std::string& executablePath) {
     const auto cut = executablePath.find_last_of(separator() == '\\' ? "/\\" : "/");
     if (cut == std::string::npos)
         return withSeparator(".");
     return withSeparator(executablePath.substr(0, cut + 1));
 }
 
-std::string baseNameOf(const std::string& executablePath)
-{
+std::string baseNameOf(const std::string& executablePath) {
     const auto cut = executablePath.find_last_of(separator() == '\\' ? "/\\" : "/");
     std::string name = cut == std::string::npos ? executablePath : executablePath.substr(cut + 1);
     const std::string suffix = executableSuffix();
@@ -123,8 +113,7 @@ std::string baseNameOf(const std::string& executablePath)
     return name;
 }
 
-std::string sideFolder(const std::string& executablePath)
-{
+std::string sideFolder(const std::string& executablePath) {
     const std::string own = folderOf(executablePath);
     if (folderWritable(own))
         return own;
@@ -136,8 +125,7 @@ std::string sideFolder(const std::string& executablePath)
 }
 
 std::optional<std::string> chooseGameFile(const std::string& executablePath,
-                                          const std::vector<std::string>& arguments)
-{
+                                          const std::vector<std::string>& arguments) {
     std::string own = folderOf(executablePath) + baseNameOf(executablePath) + ".pgt";
     if (isFile(own))
         return own;
@@ -146,8 +134,7 @@ std::optional<std::string> chooseGameFile(const std::string& executablePath,
     return std::nullopt;
 }
 
-std::string safeFileName(const std::string& name)
-{
+std::string safeFileName(const std::string& name) {
     std::string out = name;
     for (char& c : out) {
         const auto u = static_cast<unsigned char>(c);
@@ -163,10 +150,9 @@ std::string safeFileName(const std::string& name)
     // Windows drops trailing dots and blanks, and keeps device names for itself.
     while (!out.empty() && (out.back() == '.' || out.back() == ' '))
         out.back() = '_';
-    static const char* const kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
-                                           "COM3", "COM4", "COM5", "COM6", "COM7", "COM8",
-                                           "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5",
-                                           "LPT6", "LPT7", "LPT8", "LPT9"};
+    static const char* const kDevices[] = {
+        "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
+        "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
     const std::string stem = out.substr(0, out.find('.'));
     for (const char* device : kDevices) {
         if (endsWithNoCase(stem, device) && stem.size() == std::string(device).size())

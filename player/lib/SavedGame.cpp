@@ -12,8 +12,7 @@ namespace {
 constexpr std::size_t kMaxName = 200;
 } // namespace
 
-std::string path(const std::string& sideFolder, const std::string& gameName)
-{
+std::string path(const std::string& sideFolder, const std::string& gameName) {
     std::string name = paths::safeFileName(gameName);
 #ifndef _WIN32
     // File names here are UTF-8; the game name is Windows-1250.
@@ -29,15 +28,13 @@ std::string path(const std::string& sideFolder, const std::string& gameName)
     return sideFolder + name + ".ini";
 }
 
-void save(const Engine& engine, const std::string& sideFolder)
-{
+void save(const Engine& engine, const std::string& sideFolder) {
     ProfileStore store(path(sideFolder, engine.GameName));
     store.WriteEntries({{kSection, kKeyParagraph, std::to_string(engine.CurrentParagraph)},
                         {kSection, kKeyInventory, engine.Inventory}});
 }
 
-void load(Engine& engine, const std::string& sideFolder)
-{
+void load(Engine& engine, const std::string& sideFolder) {
     const ProfileStore store(path(sideFolder, engine.GameName));
     std::int32_t number = store.ReadInteger(kSection, kKeyParagraph, game::kTargetStart);
     // Save never writes -2; loading it would run this Load again without end.

@@ -6,28 +6,24 @@ namespace velmora {
 
 Screen::Screen(int columns) : m_columns(std::max(1, columns)) {}
 
-void Screen::setColumns(int columns)
-{
+void Screen::setColumns(int columns) {
     m_columns = std::max(1, columns);
     rewrap();
 }
 
-void Screen::clear()
-{
+void Screen::clear() {
     m_hard.clear();
     rewrap();
 }
 
-void Screen::appendEmptyRows(int count)
-{
+void Screen::appendEmptyRows(int count) {
     if (count <= 0)
         return;
     m_hard.insert(m_hard.end(), static_cast<std::size_t>(count), std::string());
     rewrap();
 }
 
-void Screen::writeRow(int row, std::string_view text)
-{
+void Screen::writeRow(int row, std::string_view text) {
     if (row < 0)
         return;
     const auto wanted = static_cast<std::size_t>(row);
@@ -38,15 +34,13 @@ void Screen::writeRow(int row, std::string_view text)
     rewrap();
 }
 
-std::string Screen::row(int row) const
-{
+std::string Screen::row(int row) const {
     if (row < 0 || static_cast<std::size_t>(row) >= m_display.size())
         return {};
     return m_display[static_cast<std::size_t>(row)];
 }
 
-std::string Screen::text() const
-{
+std::string Screen::text() const {
     std::string out;
     for (std::size_t i = 0; i < m_display.size(); ++i) {
         if (i > 0)
@@ -59,8 +53,7 @@ std::string Screen::text() const
 namespace {
 
 // The lengths of the display lines of one hard line, in order.
-std::vector<std::size_t> wrapLengths(std::string_view line, std::size_t columns)
-{
+std::vector<std::size_t> wrapLengths(std::string_view line, std::size_t columns) {
     std::vector<std::size_t> lengths;
     std::size_t start = 0;
     do {
@@ -82,8 +75,7 @@ std::vector<std::size_t> wrapLengths(std::string_view line, std::size_t columns)
 
 } // namespace
 
-std::vector<std::string> Screen::wrap(std::string_view line, int columns)
-{
+std::vector<std::string> Screen::wrap(std::string_view line, int columns) {
     std::vector<std::string> out;
     std::size_t start = 0;
     for (std::size_t length : wrapLengths(line, static_cast<std::size_t>(std::max(1, columns)))) {
@@ -93,8 +85,7 @@ std::vector<std::string> Screen::wrap(std::string_view line, int columns)
     return out;
 }
 
-void Screen::rewrap()
-{
+void Screen::rewrap() {
     m_display.clear();
     m_places.clear();
     const auto columns = static_cast<std::size_t>(m_columns);

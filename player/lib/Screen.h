@@ -20,7 +20,7 @@ namespace velmora {
 
 class Screen {
 public:
-    static constexpr int kRows = 22;     // rows 0 to 21 of the player's grid
+    static constexpr int kRows = 22; // rows 0 to 21 of the player's grid
     static constexpr int kDefaultColumns = 74;
 
     explicit Screen(int columns = kDefaultColumns);

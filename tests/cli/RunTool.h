@@ -24,7 +24,9 @@ struct ExitCase {
     int status;
 };
 
-inline std::ostream& operator<<(std::ostream& os, const ExitCase& c) { return os << c.name; }
+inline std::ostream& operator<<(std::ostream& os, const ExitCase& c) {
+    return os << c.name;
+}
 
 struct ToolResult {
     int status = -1; // exit status; -1 when the tool did not exit normally
@@ -81,7 +83,8 @@ inline ToolResult runTool(const std::vector<std::string>& args,
 class ScratchDir {
 public:
     ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmora-cli-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "velmora-cli-XXXXXX").string();
         m_path = mkdtemp(pattern.data());
     }
     ~ScratchDir() {

@@ -59,9 +59,10 @@ TEST(CheckCommand, PrintsFindingsAsCompilersDoInUtf8) {
     ScratchDir dir;
     const auto game = checkFixture("missing_target");
     const auto r = runTool({"check", game}, dir.path());
-    EXPECT_EQ(r.out, game + ":24: error: wybór 1 („Idź dalej”) prowadzi do paragrafu 7, którego "
-                            "nie ma: gracz pokaże „Błędny numer paragrafu lub część gry w budowie "
-                            "!!!”\n" +
+    EXPECT_EQ(r.out, game +
+                         ":24: error: wybór 1 („Idź dalej”) prowadzi do paragrafu 7, którego "
+                         "nie ma: gracz pokaże „Błędny numer paragrafu lub część gry w budowie "
+                         "!!!”\n" +
                          game + ": 1 błąd, 0 ostrzeżeń\n");
 }
 
@@ -94,8 +95,8 @@ TEST(StatsCommand, CountsTheCleanGame) {
 
 TEST(WalkCommand, TheSameSeedPrintsTheSameReport) {
     ScratchDir dir;
-    const std::vector<std::string> args = {"walk", example("wyprawa.pgt"), "--runs", "30",
-                                           "--seed", "42", "--max-steps", "60"};
+    const std::vector<std::string> args = {"walk", example("wyprawa.pgt"), "--runs", "30", "--seed",
+                                           "42",   "--max-steps",          "60"};
     const auto first = runTool(args, dir.path());
     const auto second = runTool(args, dir.path());
     ASSERT_EQ(first.status, 0) << first.err;

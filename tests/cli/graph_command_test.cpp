@@ -45,8 +45,8 @@ TEST(GraphCommand, DotIsTheGoldenMap) {
 TEST(GraphCommand, AroundKeepsTheNeighbourhoodOnly) {
     ScratchDir dir;
     // 12 is reached from 1 and from 3; at depth 1 the start screen is beyond the cut.
-    const auto r = runTool({"graph", mapFixture("specials"), "--around", "12", "--depth", "1"},
-                           dir.path());
+    const auto r =
+        runTool({"graph", mapFixture("specials"), "--around", "12", "--depth", "1"}, dir.path());
     EXPECT_NE(r.out.find("label=\"12\\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("label=\"1\\n"), std::string::npos);
     EXPECT_NE(r.out.find("label=\"3\\n"), std::string::npos);

@@ -20,7 +20,9 @@ struct CommandCase {
     bool errorText;                 // whether something is printed on standard error
 };
 
-std::ostream& operator<<(std::ostream& os, const CommandCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const CommandCase& c) {
+    return os << c.name;
+}
 
 class StoreCommandTest : public ::testing::TestWithParam<CommandCase> {};
 
@@ -49,23 +51,38 @@ TEST_P(StoreCommandTest, PrintsAndExitsAsDocumented) {
 const std::vector<CommandCase> kCases = {
     {"GetString", {"get", "{game}", "Glowne", "Nazwa"}, 0, "Zamek\n", false},
     {"GetMatchesAnyCase", {"get", "{game}", "GLOWNE", "nazwa"}, 0, "Zamek\n", false},
-    {"GetKeepsWindows1250Bytes", {"get", "{game}", "0", "Druga"}, 0,
-     "Wczytaj zapisan\xB9 gr\xEA\n", false},
+    {"GetKeepsWindows1250Bytes",
+     {"get", "{game}", "0", "Druga"},
+     0,
+     "Wczytaj zapisan\xB9 gr\xEA\n",
+     false},
     {"GetMissingIsEmpty", {"get", "{game}", "1", "Usun1"}, 0, "\n", false},
-    {"GetMissingGivesDefault", {"get", "{game}", "1", "Usun1", "--default", "nic"}, 0, "nic\n",
+    {"GetMissingGivesDefault",
+     {"get", "{game}", "1", "Usun1", "--default", "nic"},
+     0,
+     "nic\n",
      false},
     {"GetDefaultWithEquals", {"get", "{game}", "9", "Text", "--default=a=b"}, 0, "a=b\n", false},
     {"GetIntNegative", {"get", "{game}", "0", "DrugaNr", "--int"}, 0, "-2\n", false},
-    {"GetIntOfTextGivesDefault", {"get", "{game}", "Glowne", "Nazwa", "--int", "--default", "7"},
-     0, "7\n", false},
+    {"GetIntOfTextGivesDefault",
+     {"get", "{game}", "Glowne", "Nazwa", "--int", "--default", "7"},
+     0,
+     "7\n",
+     false},
     {"GetBool", {"get", "{game}", "Glowne", "Naglowek", "--bool"}, 0, "1\n", false},
-    {"GetBoolMissingDefaultsToZero", {"get", "{game}", "Glowne", "Brak", "--bool"}, 0, "0\n",
+    {"GetBoolMissingDefaultsToZero",
+     {"get", "{game}", "Glowne", "Brak", "--bool"},
+     0,
+     "0\n",
      false},
     {"GetMissingFileFails", {"get", "/nonexistent/x.pgt", "Glowne", "Nazwa"}, 1, "", true},
     {"GetTooFewArguments", {"get", "{game}", "Glowne"}, 2, "", true},
     {"GetIntAndBool", {"get", "{game}", "Glowne", "Naglowek", "--int", "--bool"}, 2, "", true},
-    {"GetIntWithTextDefault", {"get", "{game}", "0", "DrugaNr", "--int", "--default", "x"}, 2,
-     "", true},
+    {"GetIntWithTextDefault",
+     {"get", "{game}", "0", "DrugaNr", "--int", "--default", "x"},
+     2,
+     "",
+     true},
     {"GetUnknownOption", {"get", "{game}", "Glowne", "Nazwa", "--verbose"}, 2, "", true},
     {"GetDefaultWithoutValue", {"get", "{game}", "Glowne", "Nazwa", "--default"}, 2, "", true},
     {"GetHelp", {"get", "--help"}, 0, std::nullopt, false},

@@ -20,7 +20,9 @@ struct ListCase {
     std::vector<std::string> expected;
 };
 
-std::ostream& operator<<(std::ostream& os, const ListCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const ListCase& c) {
+    return os << c.name;
+}
 
 class ParagraphListTest : public ::testing::TestWithParam<ListCase> {};
 
@@ -34,15 +36,25 @@ INSTANTIATE_TEST_SUITE_P(
         {"numbers_as_text", {"Glowne", "0", "2", "10", "1", "11"}, {"1", "10", "11", "2"}},
         {"only_title_and_start", {"Glowne", "0"}, {}},
         {"empty_file", {}, {}},
-        {"odd_names", {"glowne", "007", "abc", "10", "2", "GLOWNE", "0"}, {"007", "10", "2", "abc"}},
+        {"odd_names",
+         {"glowne", "007", "abc", "10", "2", "GLOWNE", "0"},
+         {"007", "10", "2", "abc"}},
         {"case_does_not_order", {"b", "A", "a2", "C"}, {"A", "a2", "b", "C"}},
         {"same_name_twice_kept_once", {"5", "abc", "ABC", "5"}, {"5", "abc"}},
         {"blanks_around_reserved_names", {" 0", "Glowne ", "3"}, {"3"}},
         {"zero_with_leading_zero_stays", {"00", "-1", "+1"}, {"+1", "-1", "00"}},
         // Ł (0xA3) and ł (0xB3) are one letter; Polish letters come after the ASCII ones.
         {"windows1250_letters_fold",
-         {"\xA3\xF3" "d\xBC", "\xB3" "a", "z"},
-         {"z", "\xB3" "a", "\xA3\xF3" "d\xBC"}},
+         {"\xA3\xF3"
+          "d\xBC",
+          "\xB3"
+          "a",
+          "z"},
+         {"z",
+          "\xB3"
+          "a",
+          "\xA3\xF3"
+          "d\xBC"}},
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -64,26 +76,29 @@ struct LineCase {
     std::string out;
 };
 
-std::ostream& operator<<(std::ostream& os, const LineCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const LineCase& c) {
+    return os << c.name;
+}
 
 class OneLineTest : public ::testing::TestWithParam<LineCase> {};
 
-TEST_P(OneLineTest, EveryBreakIsOneBlank) { EXPECT_EQ(ed::oneLine(GetParam().in), GetParam().out); }
+TEST_P(OneLineTest, EveryBreakIsOneBlank) {
+    EXPECT_EQ(ed::oneLine(GetParam().in), GetParam().out);
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, OneLineTest,
-    ::testing::ValuesIn(std::vector<LineCase>{
-        {"plain", "abc", "abc"},
-        {"crlf", "a\r\nb", "a b"},
-        {"lf", "a\nb", "a b"},
-        {"cr", "a\rb", "a b"},
-        {"lf_cr_is_two", "a\n\rb", "a  b"},
-        {"crlf_twice", "a\r\n\r\nb", "a  b"},
-        {"leading_trailing", "\r\nx\n", " x "},
-        {"blanks_kept", "  x  ", "  x  "},
-        {"high_bytes_kept", "\xB9\xEA\x81", "\xB9\xEA\x81"},
-    }),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, OneLineTest,
+                         ::testing::ValuesIn(std::vector<LineCase>{
+                             {"plain", "abc", "abc"},
+                             {"crlf", "a\r\nb", "a b"},
+                             {"lf", "a\nb", "a b"},
+                             {"cr", "a\rb", "a b"},
+                             {"lf_cr_is_two", "a\n\rb", "a  b"},
+                             {"crlf_twice", "a\r\n\r\nb", "a  b"},
+                             {"leading_trailing", "\r\nx\n", " x "},
+                             {"blanks_kept", "  x  ", "  x  "},
+                             {"high_bytes_kept", "\xB9\xEA\x81", "\xB9\xEA\x81"},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 std::vector<std::string> keysOf(const std::vector<ProfileEntry>& entries) {
     std::vector<std::string> out;
@@ -106,12 +121,14 @@ TEST(TitleBlockEntries, TwentySevenInSaveOrderWithStampLast) {
     t.targets = {"1", "", "-1", "x"};
     t.logo[4] = "two\r\nlines";
     const std::vector<std::string> expected = {
-        "Glowne/Autor=a",      "Glowne/Nazwa=n",      "Glowne/StronaWWW=p",  "Glowne/EMail=m",
-        "Glowne/Naglowek1=h1", "Glowne/Naglowek2=h2", "Glowne/Naglowek3=h3", "Glowne/Naglowek=0",
-        "0/Linia1=l1",         "0/Linia2=l2",         "0/Linia3=l3",         "0/Linia4=l4",
-        "0/Linia5=two lines",  "0/Linia6=l6",         "0/Linia7=l7",         "0/Linia8=l8",
-        "0/Linia9=l9",         "0/Linia10=l10",       "0/Pierwsza=c1",       "0/Druga=c2",
-        "0/Trzecia=c3",        "0/Czwarta=c4",        "0/PierwszaNr=1",      "0/DrugaNr=",
+        "Glowne/Autor=a",      "Glowne/Nazwa=n",      "Glowne/StronaWWW=p",
+        "Glowne/EMail=m",      "Glowne/Naglowek1=h1", "Glowne/Naglowek2=h2",
+        "Glowne/Naglowek3=h3", "Glowne/Naglowek=0",   "0/Linia1=l1",
+        "0/Linia2=l2",         "0/Linia3=l3",         "0/Linia4=l4",
+        "0/Linia5=two lines",  "0/Linia6=l6",         "0/Linia7=l7",
+        "0/Linia8=l8",         "0/Linia9=l9",         "0/Linia10=l10",
+        "0/Pierwsza=c1",       "0/Druga=c2",          "0/Trzecia=c3",
+        "0/Czwarta=c4",        "0/PierwszaNr=1",      "0/DrugaNr=",
         "0/TrzeciaNr=-1",      "0/CzwartaNr=x",       "Glowne/Data=14 marca 2002 18:05:41"};
     const auto entries = ed::titleBlockEntries(t, "14 marca 2002 18:05:41");
     EXPECT_EQ(entries.size(), ed::kTitleBlockEntries);
@@ -129,9 +146,9 @@ TEST(ParagraphEntries, TwelveInOrderIntoTheNamedSection) {
     p.labels = {"a", "b", "", ""};
     p.targets = {"2", "0", "", ""};
     const std::vector<std::string> expected = {
-        "12/Text=t x",   "12/Dodaj=[klucz]", "12/Usun1=u1",     "12/Usun2=",
-        "12/Pierwsza=a", "12/Druga=b",       "12/Trzecia=",     "12/Czwarta=",
-        "12/PierwszaNr=2", "12/DrugaNr=0",   "12/TrzeciaNr=",   "12/CzwartaNr="};
+        "12/Text=t x",     "12/Dodaj=[klucz]", "12/Usun1=u1",   "12/Usun2=",
+        "12/Pierwsza=a",   "12/Druga=b",       "12/Trzecia=",   "12/Czwarta=",
+        "12/PierwszaNr=2", "12/DrugaNr=0",     "12/TrzeciaNr=", "12/CzwartaNr="};
     const auto entries = ed::paragraphEntries("12", p);
     EXPECT_EQ(entries.size(), ed::kParagraphEntries);
     EXPECT_EQ(keysOf(entries), expected);
@@ -150,16 +167,15 @@ TEST(SameName, CaseAndSurroundingBlanksDoNotCount) {
 class EditorReads : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("velmora_editor_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir =
+            std::filesystem::temp_directory_path() /
+            ("velmora_editor_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_dir);
         m_path = (m_dir / "gra.pgt").string();
     }
     void TearDown() override { std::filesystem::remove_all(m_dir); }
-    void write(const std::string& bytes) {
-        std::ofstream(m_path, std::ios::binary) << bytes;
-    }
+    void write(const std::string& bytes) { std::ofstream(m_path, std::ios::binary) << bytes; }
     std::filesystem::path m_dir;
     std::string m_path;
 };
@@ -203,9 +219,8 @@ TEST_F(EditorReads, ParagraphReadsTwelveKeysOfItsSection) {
 
 TEST_F(EditorReads, HeaderFlagTicksUnlessZero) {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"Naglowek=0\n", false}, {"Naglowek=1\n", true},  {"Naglowek=2\n", true},
-        {"", true},              {"Naglowek=tak\n", true}, {"Naglowek=0x0\n", false},
-        {"Naglowek=\n", true}};
+        {"Naglowek=0\n", false},  {"Naglowek=1\n", true},    {"Naglowek=2\n", true}, {"", true},
+        {"Naglowek=tak\n", true}, {"Naglowek=0x0\n", false}, {"Naglowek=\n", true}};
     for (const auto& [line, ticked] : cases) {
         write("[Glowne]\n" + line);
         EXPECT_EQ(ed::readTitleBlock(ProfileStore(m_path)).headerShown, ticked) << line;

@@ -37,7 +37,9 @@ struct CheckCase {
     std::vector<Expected> findings;
 };
 
-std::ostream& operator<<(std::ostream& os, const CheckCase& c) { return os << c.folder; }
+std::ostream& operator<<(std::ostream& os, const CheckCase& c) {
+    return os << c.folder;
+}
 
 class CheckerFixtureTest : public ::testing::TestWithParam<CheckCase> {};
 
@@ -70,8 +72,12 @@ const std::vector<CheckCase> kCases = {
     {"no_start",
      {{0, Rule::Stuck}, {5, Rule::Unreachable}, {12, Rule::Unreachable}, {17, Rule::Unreachable}}},
     {"bad_names",
-     {{31, Rule::UnreachableName}, {33, Rule::UnreachableName}, {35, Rule::UnreachableName},
-      {37, Rule::UnreachableName}, {39, Rule::UnreachableName}, {41, Rule::UnreachableName},
+     {{31, Rule::UnreachableName},
+      {33, Rule::UnreachableName},
+      {35, Rule::UnreachableName},
+      {37, Rule::UnreachableName},
+      {39, Rule::UnreachableName},
+      {41, Rule::UnreachableName},
       {43, Rule::UnreachableName}}},
     // "[glowne]" hides behind "[Glowne]"; "[ż]" behind "[Ż]" (Windows-1250 letters fold too).
     {"case_twin", {{31, Rule::CaseTwin}, {33, Rule::UnreachableName}, {35, Rule::CaseTwin}}},
@@ -84,7 +90,9 @@ const std::vector<CheckCase> kCases = {
     {"empty_target", {{30, Rule::EmptyTarget}}},
     {"target_without_label", {{31, Rule::TargetWithoutLabel}}},
     {"non_decimal_target",
-     {{18, Rule::NonDecimalTarget}, {19, Rule::NonDecimalTarget}, {24, Rule::NonDecimalTarget},
+     {{18, Rule::NonDecimalTarget},
+      {19, Rule::NonDecimalTarget},
+      {24, Rule::NonDecimalTarget},
       {30, Rule::NonDecimalTarget}}},
     {"empty_text", {{26, Rule::EmptyText}, {31, Rule::EmptyText}, {31, Rule::Unreachable}}},
     {"remove_never_added", {{23, Rule::RemoveNeverAdded}}},
@@ -105,8 +113,7 @@ TEST_P(ExampleGameTest, ReportsNothing) {
         ADD_FAILURE() << f.line << ": " << cp1250::toUtf8(f.message);
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, ExampleGameTest,
-                         ::testing::Values("zamek.pgt", "wyprawa.pgt"),
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleGameTest, ::testing::Values("zamek.pgt", "wyprawa.pgt"),
                          [](const auto& info) {
                              return info.param.substr(0, info.param.find('.'));
                          });
@@ -144,10 +151,12 @@ INSTANTIATE_TEST_SUITE_P(
         std::make_tuple("x", "X",
                         "sekcja [X] różni się od [x] z wiersza 4 tylko wielkością liter: programy "
                         "czytają tylko pierwszą z nich"),
-        std::make_tuple("5", " 5 ",
-                        "sekcja [5] powtarza [5] z wiersza 4: programy czytają tylko pierwszą z nich"),
-        std::make_tuple("5", "5",
-                        "sekcja [5] powtarza [5] z wiersza 4: programy czytają tylko pierwszą z nich")));
+        std::make_tuple(
+            "5", " 5 ",
+            "sekcja [5] powtarza [5] z wiersza 4: programy czytają tylko pierwszą z nich"),
+        std::make_tuple(
+            "5", "5",
+            "sekcja [5] powtarza [5] z wiersza 4: programy czytają tylko pierwszą z nich")));
 
 TEST(Checker, CountsDisplayLinesOnTheScreenWidthGiven) {
     // "Text" of 30 words of 9 characters: 5 display lines at 74 columns, 30 at 10.
@@ -164,8 +173,8 @@ TEST(Checker, CountsDisplayLinesOnTheScreenWidthGiven) {
 }
 
 TEST(Checker, AnythingThatIsNoGameChecksAsAnEmptyOne) {
-    for (const std::string& bytes : {std::string(), std::string("\0\xFF[\r=\n", 6),
-                                    std::string("no profile at all")}) {
+    for (const std::string& bytes :
+         {std::string(), std::string("\0\xFF[\r=\n", 6), std::string("no profile at all")}) {
         const auto findings = checkGame(bytes);
         ASSERT_EQ(findings.size(), 1u);
         EXPECT_EQ(findings[0].rule, Rule::Stuck);

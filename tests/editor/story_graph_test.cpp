@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <cmath>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -22,16 +22,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path mapData(const std::string& name) { return fs::path(VELMORA_TEST_DATA) / "map" / name; }
+fs::path mapData(const std::string& name) {
+    return fs::path(VELMORA_TEST_DATA) / "map" / name;
+}
 
-std::string bytes(std::string_view utf8) { return *cp1250::fromUtf8(utf8); }
+std::string bytes(std::string_view utf8) {
+    return *cp1250::fromUtf8(utf8);
+}
 
 const StoryGraph& specials() {
     static const StoryGraph g = *loadStoryMap((mapData("specials") / "game.pgt").string());
     return g;
 }
 
-std::string sectionOf(const StoryGraph& g, std::size_t node) { return g.nodes().at(node).section; }
+std::string sectionOf(const StoryGraph& g, std::size_t node) {
+    return g.nodes().at(node).section;
+}
 
 TEST(StoryGraph, NodesAreTheStartScreenAndEveryParagraphSectionOnce) {
     const auto& g = specials();
@@ -109,14 +115,14 @@ INSTANTIATE_TEST_SUITE_P(
         {"0", 1, TargetKind::Paragraph, 1, "1"},
         {"0", 2, TargetKind::Load, -2, ""},
         {"0", 3, TargetKind::End, -1, ""},
-        {"1", 1, TargetKind::Paragraph, 12, "12"},  // "012": the leading zero is read away
-        {"1", 2, TargetKind::Missing, 57, ""},      // no section 57
-        {"1", 3, TargetKind::Paragraph, 0, "0"},    // "abc" reads as 0: the start screen
-        {"1", 4, TargetKind::Paragraph, 0, "0"},    // an empty target too
+        {"1", 1, TargetKind::Paragraph, 12, "12"}, // "012": the leading zero is read away
+        {"1", 2, TargetKind::Missing, 57, ""},     // no section 57
+        {"1", 3, TargetKind::Paragraph, 0, "0"},   // "abc" reads as 0: the start screen
+        {"1", 4, TargetKind::Paragraph, 0, "0"},   // an empty target too
         {"12", 1, TargetKind::Missing, 57, ""},
-        {"12", 2, TargetKind::Missing, 7, ""},      // "007" is 7, and section "007" is not "7"
+        {"12", 2, TargetKind::Missing, 7, ""}, // "007" is 7, and section "007" is not "7"
         {"007", 1, TargetKind::End, -1, ""},
-        {"3", 1, TargetKind::Paragraph, 12, "12"},  // "  $C": blanks, then hexadecimal
+        {"3", 1, TargetKind::Paragraph, 12, "12"}, // "  $C": blanks, then hexadecimal
     }));
 
 TEST(StoryGraph, AChoiceWithoutALabelIsNoArrow) {
@@ -181,13 +187,13 @@ TEST(StoryNeighbourhood, TakesParagraphsWithinTheDepthEitherWayAndShowsWhereArro
     const auto cut = g.neighbourhood(*g.find("5000"), 2, 100);
     EXPECT_FALSE(cut.truncated());
     EXPECT_EQ(cut.nodes()[0].section, "5000");
-    EXPECT_EQ(sectionsOf(cut, false), (std::set<std::string>{"4996", "4997", "4998", "4999",
-                                                             "5000", "5001", "5002", "5003",
-                                                             "5004"}));
+    EXPECT_EQ(sectionsOf(cut, false), (std::set<std::string>{"4996", "4997", "4998", "4999", "5000",
+                                                             "5001", "5002", "5003", "5004"}));
     // 5003 and 5004 lead beyond the cut: their targets are shown, without their own choices.
     EXPECT_EQ(sectionsOf(cut, true), (std::set<std::string>{"5005", "5006"}));
     for (std::size_t n = 0; n < cut.nodes().size(); ++n)
-        EXPECT_EQ(cut.outgoing(n).size(), cut.nodes()[n].outside ? 0u : 2u) << cut.nodes()[n].section;
+        EXPECT_EQ(cut.outgoing(n).size(), cut.nodes()[n].outside ? 0u : 2u)
+            << cut.nodes()[n].section;
     EXPECT_EQ(cut.choices().size(), 9u * 2);
 }
 
@@ -275,7 +281,9 @@ TEST(StoryNeighbourhood, ALargeGeneratedGameIsCutToTheLimitWithinTheDepth) {
 
 // --- drawing, DOT and layout ---
 
-std::string readText(const fs::path& path) { return readFileBytes(path.string()).value_or(""); }
+std::string readText(const fs::path& path) {
+    return readFileBytes(path.string()).value_or("");
+}
 
 class StoryDotGolden : public ::testing::TestWithParam<std::string> {};
 
@@ -299,7 +307,7 @@ TEST(StoryDrawing, SpecialTargetsGetTheirOwnBoxes) {
         ++count[b.kind];
     EXPECT_EQ(count[BoxKind::Start], 1);
     EXPECT_EQ(count[BoxKind::Paragraph], 4);
-    EXPECT_EQ(count[BoxKind::End], 2);     // one per -1 choice
+    EXPECT_EQ(count[BoxKind::End], 2); // one per -1 choice
     EXPECT_EQ(count[BoxKind::Load], 1);
     EXPECT_EQ(count[BoxKind::Missing], 2); // 57 once for its two choices, and 7
     ASSERT_EQ(d.arrows.size(), specials().choices().size());

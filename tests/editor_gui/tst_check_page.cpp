@@ -49,7 +49,9 @@ class TestCheckPage : public QObject {
             QTest::mouseClick(l->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
             QTest::mouseDClick(l->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
         }
-        QString currentTab() const { return find<QTabWidget>("Zakladki")->currentWidget()->objectName(); }
+        QString currentTab() const {
+            return find<QTabWidget>("Zakladki")->currentWidget()->objectName();
+        }
     };
 
 private slots:
@@ -150,11 +152,18 @@ private slots:
         QTest::addColumn<QString>("selected"); // the selector's text; empty: not touched
         QTest::addColumn<QString>("text");     // what "Treść paragrafu" then holds
 
-        QTest::newRow("paragraph") << "missing_target" << 0 << "Paragrafy" << "2"
+        QTest::newRow("paragraph") << "missing_target" << 0 << "Paragrafy"
+                                   << "2"
                                    << "Urwisko. Schodzisz po linie i zostawiasz ją na haku.";
-        QTest::newRow("later paragraph") << "empty_text" << 1 << "Paragrafy" << "4" << "";
-        QTest::newRow("title block") << "wide_line" << 0 << "Glowne" << "" << "";
-        QTest::newRow("start screen") << "wide_line" << 1 << "Paragraf0" << "" << "";
+        QTest::newRow("later paragraph") << "empty_text" << 1 << "Paragrafy"
+                                         << "4"
+                                         << "";
+        QTest::newRow("title block") << "wide_line" << 0 << "Glowne"
+                                     << ""
+                                     << "";
+        QTest::newRow("start screen") << "wide_line" << 1 << "Paragraf0"
+                                      << ""
+                                      << "";
     }
 
     void doubleClickShowsThePlace() {

@@ -4,8 +4,8 @@
 #include "EditorHarness.h"
 
 #include "Cp1250Input.h"
-#include "GameText.h"
 #include "Engine.h"
+#include "GameText.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -39,7 +39,8 @@ QByteArray fullGame(const QByteArray& value, const QByteArray& text) {
 
 const QByteArray kTwoParagraphs = "[Glowne]\r\nNazwa=Zamek\r\n[0]\r\nPierwsza=Nowa gra\r\n"
                                   "PierwszaNr=1\r\n[1]\r\nText=jeden\r\nDodaj=[klucz]\r\n"
-                                  "PierwszaNr=12\r\n[12]\r\nText=dwana\x9C" "cie\r\nUsun1=[klucz]\r\n";
+                                  "PierwszaNr=12\r\n[12]\r\nText=dwana\x9C"
+                                  "cie\r\nUsun1=[klucz]\r\n";
 
 } // namespace
 
@@ -108,8 +109,8 @@ void TestEditorCommands::newKeepsTheCheckBoxAndTheSelectorList() {
     const QString second = h.path(QStringLiteral("b.pgt"));
     h.newFile(second);
     QCOMPARE(h.line("NazwaPliku")->text(), second);
-    for (const char* name : {"NazwaGry", "Copyrights", "Linia1", "Pierwsza", "DodajPrzedmiot",
-                             "PrzedmiotUsun1"})
+    for (const char* name :
+         {"NazwaGry", "Copyrights", "Linia1", "Pierwsza", "DodajPrzedmiot", "PrzedmiotUsun1"})
         QCOMPARE(h.line(name)->text(), QString());
     QCOMPARE(h.find<velmora::gui::ParagraphTextEdit>("Tresc")->text(), QString());
     for (const char* name : {"PierwszaNr", "DrugaNr", "PierwszaNr2", "CzwartaNr2"}) {
@@ -142,17 +143,34 @@ void TestEditorCommands::openShowsDefaultsOfMissingKeys_data() {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("logo10");
     QTest::addColumn<QString>("target4");
-    QTest::newRow("no file content") << QByteArray() << "Brak autora" << "Gra bez nazwy" << ""
-                                     << "" << "";
-    QTest::newRow("lf, some keys") << QByteArray("[glowne]\nStronaWWW=www.x.pl\n[0]\nLinia10= l\n")
-                                   << "Brak autora" << "Gra bez nazwy" << "www.x.pl" << " l" << "";
+    QTest::newRow("no file content") << QByteArray() << "Brak autora"
+                                     << "Gra bez nazwy"
+                                     << ""
+                                     << ""
+                                     << "";
+    QTest::newRow("lf, some keys")
+        << QByteArray("[glowne]\nStronaWWW=www.x.pl\n[0]\nLinia10= l\n") << "Brak autora"
+        << "Gra bez nazwy"
+        << "www.x.pl"
+        << " l"
+        << "";
     QTest::newRow("empty entries read empty")
-        << QByteArray("[Glowne]\r\nAutor=\r\nNazwa=\r\n[0]\r\nCzwartaNr=007\r\n") << "" << ""
-        << "" << "" << "007";
+        << QByteArray("[Glowne]\r\nAutor=\r\nNazwa=\r\n[0]\r\nCzwartaNr=007\r\n") << ""
+        << ""
+        << ""
+        << ""
+        << "007";
     QTest::newRow("no sections") << QByteArray("Autor=x\r\n; comment\r\n") << "Brak autora"
-                                 << "Gra bez nazwy" << "" << "" << "";
-    QTest::newRow("windows-1250 text") << QByteArray("[Glowne]\r\nAutor=\xA3\xF3\x64\x9F\r\n")
-                                       << "Łódź" << "Gra bez nazwy" << "" << "" << "";
+                                 << "Gra bez nazwy"
+                                 << ""
+                                 << ""
+                                 << "";
+    QTest::newRow("windows-1250 text")
+        << QByteArray("[Glowne]\r\nAutor=\xA3\xF3\x64\x9F\r\n") << "Łódź"
+        << "Gra bez nazwy"
+        << ""
+        << ""
+        << "";
 }
 
 void TestEditorCommands::openShowsDefaultsOfMissingKeys() {
@@ -389,9 +407,11 @@ void TestEditorCommands::deleteAsksAndErases() {
     QCOMPARE(h.dialogs.asked.last(),
              QStringLiteral("confirm|Confirm|Czy chcesz na stałe usunąć paragraf o numerze: 1 ?"));
     if (ok) {
-        QCOMPARE(readBytes(file), QByteArray("[Glowne]\r\nNazwa=Zamek\r\n[0]\r\nPierwsza=Nowa gra\r\n"
-                                             "PierwszaNr=1\r\n[12]\r\nText=dwana\x9C" "cie\r\n"
-                                             "Usun1=[klucz]\r\n"));
+        QCOMPARE(readBytes(file),
+                 QByteArray("[Glowne]\r\nNazwa=Zamek\r\n[0]\r\nPierwsza=Nowa gra\r\n"
+                            "PierwszaNr=1\r\n[12]\r\nText=dwana\x9C"
+                            "cie\r\n"
+                            "Usun1=[klucz]\r\n"));
         QCOMPARE(h.combo("NumerParagrafu")->currentText(), QString());
         QCOMPARE(h.window->paragraphNumbers(), QStringList{"12"});
         // The fields still show the deleted paragraph; Save paragraph now does nothing.
@@ -416,12 +436,14 @@ void TestEditorCommands::saveParagraphWritesTheTwelveEntries() {
     h.type("DrugaNr2", QStringLiteral("0"));
     h.type("PrzedmiotUsun2", QStringLiteral("[miecz]"));
     h.click("Zapisz2");
-    QCOMPARE(readBytes(file),
-             QByteArray("[Glowne]\r\nNazwa=Zamek\r\n[0]\r\nPierwsza=Nowa gra\r\nPierwszaNr=1\r\n"
-                        "[1]\r\nText=Stoisz przed bram\xB9 zamku.\r\nDodaj=[klucz]\r\n"
-                        "PierwszaNr=12\r\nUsun1=\r\nUsun2=[miecz]\r\nPierwsza=Otw\xF3rz bram\xEA\r\n"
-                        "Druga=\r\nTrzecia=\r\nCzwarta=\r\nDrugaNr=0\r\nTrzeciaNr=\r\nCzwartaNr=\r\n"
-                        "[12]\r\nText=dwana\x9C" "cie\r\nUsun1=[klucz]\r\n"));
+    QCOMPARE(
+        readBytes(file),
+        QByteArray("[Glowne]\r\nNazwa=Zamek\r\n[0]\r\nPierwsza=Nowa gra\r\nPierwszaNr=1\r\n"
+                   "[1]\r\nText=Stoisz przed bram\xB9 zamku.\r\nDodaj=[klucz]\r\n"
+                   "PierwszaNr=12\r\nUsun1=\r\nUsun2=[miecz]\r\nPierwsza=Otw\xF3rz bram\xEA\r\n"
+                   "Druga=\r\nTrzecia=\r\nCzwarta=\r\nDrugaNr=0\r\nTrzeciaNr=\r\nCzwartaNr=\r\n"
+                   "[12]\r\nText=dwana\x9C"
+                   "cie\r\nUsun1=[klucz]\r\n"));
     // A number that names no section: the section is created after the last one.
     h.selectParagraphForTest("7");
     h.type("Tresc", QStringLiteral("siedem"));
@@ -496,7 +518,8 @@ void TestEditorCommands::readOnlyFileShowsTheErrorAndLosesNothing() {
     // The editor goes on: the fields keep the author's work, and once the file can be written
     // the same command succeeds.
     QCOMPARE(h.line("NazwaGry")->text(), QStringLiteral("Nowa nazwa"));
-    QCOMPARE(h.find<velmora::gui::ParagraphTextEdit>("Tresc")->text(), QStringLiteral("nowy tekst"));
+    QCOMPARE(h.find<velmora::gui::ParagraphTextEdit>("Tresc")->text(),
+             QStringLiteral("nowy tekst"));
     QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     h.click("Zapisz");
     QVERIFY(readBytes(file).contains("Nazwa=Nowa nazwa\r\n"));

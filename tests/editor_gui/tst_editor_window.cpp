@@ -56,11 +56,9 @@ void TestEditorWindow::controlsStandAtTheirPlaces_data() {
     row("Narzedzia", {0, 0, 593, 41});
     row("Zakladki", {0, 48, 593, 337});
     row("Stan", {0, 391, 593, 19});
-    const std::pair<const char*, int> buttons[] = {{"Nowy", 8},        {"Otworz", 40},
-                                                   {"Zapisz", 72},     {"Test", 112},
-                                                   {"Optim", 152},     {"Buduj", 184},
-                                                   {"Informacje", 224}, {"Pomoc", 256},
-                                                   {"Wyjscie", 296}};
+    const std::pair<const char*, int> buttons[] = {
+        {"Nowy", 8},    {"Otworz", 40},      {"Zapisz", 72}, {"Test", 112},   {"Optim", 152},
+        {"Buduj", 184}, {"Informacje", 224}, {"Pomoc", 256}, {"Wyjscie", 296}};
     for (const auto& [name, left] : buttons)
         row(name, {left, 8, 25, 25});
     row("NazwaPliku", {328, 10, 257, 21});
@@ -172,11 +170,18 @@ void TestEditorWindow::statusBarShowsTheLongHint() {
 
 void TestEditorWindow::onlyButtonsHaveTooltips() {
     EditorHarness h;
-    const std::pair<const char*, const char*> buttons[] = {
-        {"Nowy", "Nowy"},           {"Otworz", "Otwórz"}, {"Zapisz", "Zapisz"},
-        {"Test", "Testuj"},         {"Optim", "Optymalizuj"}, {"Buduj", "Buduj"},
-        {"Informacje", "Informacje"}, {"Pomoc", "Pomoc"},  {"Wyjscie", "Wyjście"},
-        {"Dodaj", "Dodaj"},         {"Usun", "Usuń"},     {"Zapisz2", "Zapisz"}};
+    const std::pair<const char*, const char*> buttons[] = {{"Nowy", "Nowy"},
+                                                           {"Otworz", "Otwórz"},
+                                                           {"Zapisz", "Zapisz"},
+                                                           {"Test", "Testuj"},
+                                                           {"Optim", "Optymalizuj"},
+                                                           {"Buduj", "Buduj"},
+                                                           {"Informacje", "Informacje"},
+                                                           {"Pomoc", "Pomoc"},
+                                                           {"Wyjscie", "Wyjście"},
+                                                           {"Dodaj", "Dodaj"},
+                                                           {"Usun", "Usuń"},
+                                                           {"Zapisz2", "Zapisz"}};
     int withTip = 0;
     for (const auto& [name, tip] : buttons)
         QCOMPARE(h.find(name)->toolTip(), QString::fromUtf8(tip));
@@ -213,8 +218,8 @@ void TestEditorWindow::helpOpensBesideTheExecutable() {
     QCOMPARE(source.toLocalFile(), h.path(QStringLiteral("Pomoc.html")));
     QCOMPARE(source.fragment(), QStringLiteral("tematy"));
     const QString text = help->browser()->toPlainText();
-    for (const char* topic : {"Tematy pomocy", "Paragrafy", "Testowanie", "Budowanie",
-                              "Optymalizacja", "Klawisze"})
+    for (const char* topic :
+         {"Tematy pomocy", "Paragrafy", "Testowanie", "Budowanie", "Optymalizacja", "Klawisze"})
         QVERIFY2(text.contains(QString::fromUtf8(topic)), topic);
     h.click("Pomoc"); // the same window again
     QCOMPARE(h.window->findChildren<velmora::gui::HelpWindow*>().size(), 1);
@@ -247,11 +252,16 @@ void TestEditorWindow::guardShowsAnErrorAndGoesOn() {
 void TestEditorWindow::stampFollowsTheLocale_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("stamp");
-    QTest::newRow("Polish") << "pl_PL" << "czwartek, 14 marca 2002 18:05:41";
-    QTest::newRow("US 12-hour") << "en_US" << "Thursday, March 14, 2002 6:05:41 PM";
-    QTest::newRow("C") << "C" << "Thursday, 14 March 2002 18:05:41";
-    QTest::newRow("German") << "de_DE" << "Donnerstag, 14. März 2002 18:05:41";
-    QTest::newRow("outside Windows-1250") << "ja_JP" << "2002-03-14 18:05:41";
+    QTest::newRow("Polish") << "pl_PL"
+                            << "czwartek, 14 marca 2002 18:05:41";
+    QTest::newRow("US 12-hour") << "en_US"
+                                << "Thursday, March 14, 2002 6:05:41 PM";
+    QTest::newRow("C") << "C"
+                       << "Thursday, 14 March 2002 18:05:41";
+    QTest::newRow("German") << "de_DE"
+                            << "Donnerstag, 14. März 2002 18:05:41";
+    QTest::newRow("outside Windows-1250") << "ja_JP"
+                                          << "2002-03-14 18:05:41";
 }
 
 void TestEditorWindow::stampFollowsTheLocale() {

@@ -48,9 +48,25 @@ private slots:
         QSemaphore gate;
         std::vector<int> ran;
         std::vector<int> answered;
-        job.start([&] { gate.acquire(); ran.push_back(1); return 1; }, [&](int r) { answered.push_back(r); });
-        job.start([&] { ran.push_back(2); return 2; }, [&](int r) { answered.push_back(r); });
-        job.start([&] { ran.push_back(3); return 3; }, [&](int r) { answered.push_back(r); });
+        job.start(
+            [&] {
+                gate.acquire();
+                ran.push_back(1);
+                return 1;
+            },
+            [&](int r) { answered.push_back(r); });
+        job.start(
+            [&] {
+                ran.push_back(2);
+                return 2;
+            },
+            [&](int r) { answered.push_back(r); });
+        job.start(
+            [&] {
+                ran.push_back(3);
+                return 3;
+            },
+            [&](int r) { answered.push_back(r); });
         gate.release();
         QTRY_VERIFY(!job.busy());
         QCOMPARE(answered, std::vector<int>{3});
@@ -70,7 +86,8 @@ private slots:
                 message = e.what();
             }
         });
-        job.start([]() -> int { throw std::runtime_error("nie ma pliku"); }, [&](int) { done = true; });
+        job.start([]() -> int { throw std::runtime_error("nie ma pliku"); },
+                  [&](int) { done = true; });
         QTRY_VERIFY(!job.busy());
         QCOMPARE(message, std::string("nie ma pliku"));
         QVERIFY(!done);

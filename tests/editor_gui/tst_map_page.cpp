@@ -99,13 +99,15 @@ private slots:
 
     void showsTheWholeExampleGame() {
         Editor e;
-        e.openGame(QStringLiteral("wyprawa.pgt"), readBytes(QStringLiteral(VELMORA_EXAMPLES "/wyprawa.pgt")));
+        e.openGame(QStringLiteral("wyprawa.pgt"),
+                   readBytes(QStringLiteral(VELMORA_EXAMPLES "/wyprawa.pgt")));
         e.showMap();
         QVERIFY(!e.page->showsNeighbourhood());
         const auto& g = *e.page->graph();
         // Every paragraph and the start screen has a box.
         for (const auto& node : g.nodes())
-            QVERIFY2(e.boxOf(QString::fromStdString(velmora::cp1250::toUtf8(node.section))) != kNone,
+            QVERIFY2(e.boxOf(QString::fromStdString(velmora::cp1250::toUtf8(node.section))) !=
+                         kNone,
                      node.section.c_str());
         QCOMPARE(e.view()->drawing().arrows.size(), g.choices().size());
         QVERIFY(e.summary().startsWith(QStringLiteral("Cała gra: paragrafów: 25")));
@@ -114,14 +116,15 @@ private slots:
     // A click on a box selects that paragraph and loads it, as the selector's load step does.
     void clickOnABoxLoadsThatParagraph() {
         Editor e;
-        e.openGame(QStringLiteral("wyprawa.pgt"), readBytes(QStringLiteral(VELMORA_EXAMPLES "/wyprawa.pgt")));
+        e.openGame(QStringLiteral("wyprawa.pgt"),
+                   readBytes(QStringLiteral(VELMORA_EXAMPLES "/wyprawa.pgt")));
         e.showMap();
         const std::size_t box = e.boxOf(QStringLiteral("13"));
         QVERIFY(box != kNone);
         e.clickBox(box);
         QTRY_COMPARE(e.selected(), QStringLiteral("13"));
-        const QString stored = QString::fromStdString(velmora::cp1250::toUtf8(
-            e.window->store().ReadString("13", "Text", "")));
+        const QString stored = QString::fromStdString(
+            velmora::cp1250::toUtf8(e.window->store().ReadString("13", "Text", "")));
         QVERIFY(!stored.isEmpty());
         QCOMPARE(e.text(), stored);
         QCOMPARE(e.view()->highlighted(), box);
@@ -136,7 +139,8 @@ private slots:
     // A missing paragraph's box selects its number, so that the author can write it.
     void clickOnAMissingParagraphSelectsItsNumber() {
         Editor e;
-        e.openGame(QStringLiteral("specials.pgt"), fixture(QStringLiteral("map/specials/game.pgt")));
+        e.openGame(QStringLiteral("specials.pgt"),
+                   fixture(QStringLiteral("map/specials/game.pgt")));
         e.selectParagraphForTest(QStringLiteral("12"));
         QCOMPARE(e.text(), QStringLiteral("Most."));
         e.showMap();
@@ -150,7 +154,8 @@ private slots:
 
     void selectingAParagraphCentresTheMap() {
         Editor e;
-        e.openGame(QStringLiteral("wyprawa.pgt"), readBytes(QStringLiteral(VELMORA_EXAMPLES "/wyprawa.pgt")));
+        e.openGame(QStringLiteral("wyprawa.pgt"),
+                   readBytes(QStringLiteral(VELMORA_EXAMPLES "/wyprawa.pgt")));
         e.showMap();
         e.view()->resetTransform();
         for (const QString& number : {QStringLiteral("24"), QStringLiteral("2")}) {
@@ -166,7 +171,8 @@ private slots:
     // The map follows the file as saved: Add (and any write) draws it again.
     void aWriteRedrawsTheMap() {
         Editor e;
-        e.openGame(QStringLiteral("zamek.pgt"), readBytes(QStringLiteral(VELMORA_EXAMPLES "/zamek.pgt")));
+        e.openGame(QStringLiteral("zamek.pgt"),
+                   readBytes(QStringLiteral(VELMORA_EXAMPLES "/zamek.pgt")));
         e.showMap();
         QCOMPARE(e.boxOf(QStringLiteral("99")), kNone);
         // While the map is shown.
@@ -200,7 +206,8 @@ private slots:
         QCOMPARE(e.view()->drawing().boxes[edge].kind, BoxKind::Outside);
         e.clickBox(edge);
         QTRY_COMPARE(e.selected(), QStringLiteral("508"));
-        QTRY_VERIFY_WITH_TIMEOUT(e.summary().startsWith(QStringLiteral("Otoczenie paragrafu 508")), kJobBound);
+        QTRY_VERIFY_WITH_TIMEOUT(e.summary().startsWith(QStringLiteral("Otoczenie paragrafu 508")),
+                                 kJobBound);
         e.waitForMap();
         QCOMPARE(e.view()->drawing().boxes[e.view()->highlighted()].lines.at(0), "508");
         QCOMPARE(e.text(), QStringLiteral("Paragraf 508"));
@@ -232,7 +239,8 @@ private slots:
         velmora::gui::showReviewPage(*e.window, e.page);
         QVERIFY(e.page->busy());
         e.window->selectParagraph(QStringLiteral("700"));
-        QTRY_VERIFY_WITH_TIMEOUT(e.summary().startsWith(QStringLiteral("Otoczenie paragrafu 700")), kJobBound);
+        QTRY_VERIFY_WITH_TIMEOUT(e.summary().startsWith(QStringLiteral("Otoczenie paragrafu 700")),
+                                 kJobBound);
         e.waitForMap();
         QVERIFY(e.summary().startsWith(QStringLiteral("Otoczenie paragrafu 700")));
         QCOMPARE(e.view()->drawing().boxes[e.view()->highlighted()].lines.at(0), "700");
@@ -252,7 +260,8 @@ private slots:
     // A file that cannot be read any more: the map says so instead of showing the old one.
     void anUnreadableFileEmptiesTheMap() {
         Editor e;
-        const QString file = e.openGame(QStringLiteral("zamek.pgt"), readBytes(QStringLiteral(VELMORA_EXAMPLES "/zamek.pgt")));
+        const QString file = e.openGame(QStringLiteral("zamek.pgt"),
+                                        readBytes(QStringLiteral(VELMORA_EXAMPLES "/zamek.pgt")));
         e.showMap();
         QVERIFY(e.page->graph());
         QVERIFY(QFile::remove(file));
@@ -276,12 +285,14 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, dot);
         Editor e;
-        e.openGame(QStringLiteral("wyprawa.pgt"), readBytes(QStringLiteral(VELMORA_EXAMPLES "/wyprawa.pgt")));
+        e.openGame(QStringLiteral("wyprawa.pgt"),
+                   readBytes(QStringLiteral(VELMORA_EXAMPLES "/wyprawa.pgt")));
         e.showMap();
         const QString target = e.path(name);
         e.dialogs.mapPaths.enqueue(target);
         e.click("MapaEksportuj");
-        QCOMPARE(e.dialogs.asked.last(), QStringLiteral("savemap|") + e.path(QStringLiteral("wyprawa.svg")));
+        QCOMPARE(e.dialogs.asked.last(),
+                 QStringLiteral("savemap|") + e.path(QStringLiteral("wyprawa.svg")));
         QTRY_VERIFY_WITH_TIMEOUT(!e.page->exporting(), kJobBound);
         QVERIFY(e.dialogs.errors.isEmpty());
         const QByteArray written = readBytes(target);
@@ -293,13 +304,15 @@ private slots:
             QCOMPARE(written.count("class=\"node\""), qsizetype(drawing.boxes.size()));
             QVERIFY(written.contains("ekran startowy"));
         }
-        QCOMPARE(e.find<QStatusBar>("Stan")->currentMessage(), QStringLiteral("Mapa zapisana: ") + target);
+        QCOMPARE(e.find<QStatusBar>("Stan")->currentMessage(),
+                 QStringLiteral("Mapa zapisana: ") + target);
     }
 
     void exportCancelledOrFailed() {
         Editor e;
         QVERIFY(!e.find<QToolButton>("MapaEksportuj")->isEnabled()); // no map yet
-        e.openGame(QStringLiteral("zamek.pgt"), readBytes(QStringLiteral(VELMORA_EXAMPLES "/zamek.pgt")));
+        e.openGame(QStringLiteral("zamek.pgt"),
+                   readBytes(QStringLiteral(VELMORA_EXAMPLES "/zamek.pgt")));
         e.showMap();
         QVERIFY(e.find<QToolButton>("MapaEksportuj")->isEnabled());
         e.dialogs.mapPaths.enqueue(QString());
@@ -309,13 +322,15 @@ private slots:
         e.dialogs.mapPaths.enqueue(nowhere);
         e.click("MapaEksportuj");
         QTRY_VERIFY_WITH_TIMEOUT(!e.page->exporting(), kJobBound);
-        QCOMPARE(e.dialogs.errors, QStringList{QStringLiteral("Nie można zapisać mapy do pliku %1.").arg(nowhere)});
+        QCOMPARE(e.dialogs.errors,
+                 QStringList{QStringLiteral("Nie można zapisać mapy do pliku %1.").arg(nowhere)});
         QVERIFY(!QFile::exists(nowhere));
     }
 
     void theKeysZoomAndFit() {
         Editor e;
-        e.openGame(QStringLiteral("wyprawa.pgt"), readBytes(QStringLiteral(VELMORA_EXAMPLES "/wyprawa.pgt")));
+        e.openGame(QStringLiteral("wyprawa.pgt"),
+                   readBytes(QStringLiteral(VELMORA_EXAMPLES "/wyprawa.pgt")));
         e.showMap();
         StoryMapView* v = e.view();
         v->setFocus();
@@ -337,7 +352,8 @@ private slots:
         if (folder.isEmpty())
             QSKIP("VELMORA_SHOTS not set");
         Editor e;
-        e.openGame(QStringLiteral("wyprawa.pgt"), readBytes(QStringLiteral(VELMORA_EXAMPLES "/wyprawa.pgt")));
+        e.openGame(QStringLiteral("wyprawa.pgt"),
+                   readBytes(QStringLiteral(VELMORA_EXAMPLES "/wyprawa.pgt")));
         e.selectParagraphForTest(QStringLiteral("13"));
         e.showMap();
         QTest::qWait(50);

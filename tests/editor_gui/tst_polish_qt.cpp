@@ -25,11 +25,13 @@ private slots:
     // The context menu of a text field, as an author right-clicks a field of the editor.
     void textFieldMenuIsPolish() {
         const QStringList english = menuTexts();
-        QVERIFY2(english.contains(QStringLiteral("&Paste")), qPrintable(english.join(QLatin1Char('|'))));
+        QVERIFY2(english.contains(QStringLiteral("&Paste")),
+                 qPrintable(english.join(QLatin1Char('|'))));
         QVERIFY(velmora::gui::usePolishQtTexts(*qApp));
         const QStringList polish = menuTexts();
         QCOMPARE(polish.size(), english.size());
-        QVERIFY2(polish.contains(QStringLiteral("&Wklej")), qPrintable(polish.join(QLatin1Char('|'))));
+        QVERIFY2(polish.contains(QStringLiteral("&Wklej")),
+                 qPrintable(polish.join(QLatin1Char('|'))));
         QVERIFY(!polish.contains(QStringLiteral("&Paste")));
     }
 };

@@ -12,13 +12,12 @@ namespace velmora::testing {
 
 class TestFolder {
 public:
-    TestFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmora-player-XXXXXX").string();
+    TestFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "velmora-player-XXXXXX").string();
         m_path = ::mkdtemp(pattern.data());
     }
-    ~TestFolder()
-    {
+    ~TestFolder() {
         std::error_code ec;
         std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ec);
@@ -32,8 +31,7 @@ public:
     std::string file(std::string_view name) const { return path() + std::string(name); }
 
     // Writes `lines` (joined with "\n" in the source) with CR LF line ends; returns the path.
-    std::string write(std::string_view name, std::string_view lines) const
-    {
+    std::string write(std::string_view name, std::string_view lines) const {
         std::string bytes;
         for (char c : lines) {
             if (c == '\n')
@@ -50,8 +48,7 @@ private:
     std::string m_path;
 };
 
-inline std::string readAll(const std::string& path)
-{
+inline std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }

@@ -32,8 +32,7 @@ struct DeleteCase {
 
 class DeleteSubstringTest : public ::testing::TestWithParam<DeleteCase> {};
 
-TEST_P(DeleteSubstringTest, RemovesEveryOccurrence)
-{
+TEST_P(DeleteSubstringTest, RemovesEveryOccurrence) {
     const DeleteCase& c = GetParam();
     EXPECT_EQ(Engine::DeleteSubstring(c.text, c.part), c.expected);
 }
@@ -47,7 +46,13 @@ const DeleteCase kDeleteCases[] = {
     {"NestedWord", "abcabcabc", "abc", ""},
     {"OverlappingTakesTheLeftmost", "aaa", "aa", "a"},
     {"CaseSensitive", "lamp", "Lamp", "lamp"},
-    {"CaseSensitivePolishLetters", "\xA5" "a", "\xB9" "a", "\xA5" "a"},
+    {"CaseSensitivePolishLetters",
+     "\xA5"
+     "a",
+     "\xB9"
+     "a",
+     "\xA5"
+     "a"},
     {"IgnoresWordBoundaries", "lamps", "lamp", "s"},
     {"NotPresent", "rope", "lamp", "rope"},
     {"PartLongerThanText", "ab", "abc", "ab"},
@@ -65,13 +70,11 @@ INSTANTIATE_TEST_SUITE_P(Engine, DeleteSubstringTest, ::testing::ValuesIn(kDelet
 class EngineFixture {
 public:
     explicit EngineFixture(std::string_view game, int columns = Screen::kDefaultColumns)
-        : m_store(m_folder.write("game.pgt", game)), engine(m_store, columns)
-    {
+        : m_store(m_folder.write("game.pgt", game)), engine(m_store, columns) {
         engine.readTitleBlock();
     }
 
-    std::vector<std::string> rows() const
-    {
+    std::vector<std::string> rows() const {
         std::vector<std::string> out;
         for (int r = 0; r < Screen::kRows; ++r)
             out.push_back(engine.screen().row(r));
@@ -99,11 +102,10 @@ struct InventoryCase {
 
 class InventoryTest : public ::testing::TestWithParam<InventoryCase> {};
 
-TEST_P(InventoryTest, AddsThenRemoves)
-{
+TEST_P(InventoryTest, AddsThenRemoves) {
     const InventoryCase& c = GetParam();
-    EngineFixture f("[5]\nText=t\nDodaj=" + c.add + "\nUsun1=" + c.remove1 + "\nUsun2=" +
-                    c.remove2 + "\n");
+    EngineFixture f("[5]\nText=t\nDodaj=" + c.add + "\nUsun1=" + c.remove1 +
+                    "\nUsun2=" + c.remove2 + "\n");
     f.engine.Inventory = c.before;
     f.engine.LadujParagraf(5);
     EXPECT_EQ(f.engine.Inventory, c.after);
@@ -123,24 +125,21 @@ const InventoryCase kInventoryCases[] = {
 INSTANTIATE_TEST_SUITE_P(Engine, InventoryTest, ::testing::ValuesIn(kInventoryCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(EngineTest, EnteringTheSameParagraphTwiceAddsTwice)
-{
+TEST(EngineTest, EnteringTheSameParagraphTwiceAddsTwice) {
     EngineFixture f("[1]\nText=t\nDodaj=[k]\n");
     f.engine.LadujParagraf(1);
     f.engine.LadujParagraf(1);
     EXPECT_EQ(f.engine.Inventory, "[k][k]");
 }
 
-TEST(EngineTest, StartScreenEmptiesTheInventoryThenAppliesItsOwnTexts)
-{
+TEST(EngineTest, StartScreenEmptiesTheInventoryThenAppliesItsOwnTexts) {
     EngineFixture f("[0]\nDodaj=[map]\nUsun1=map\n[1]\nText=t\nDodaj=[lamp]\n");
     f.engine.LadujParagraf(1);
     f.engine.LadujParagraf(0);
     EXPECT_EQ(f.engine.Inventory, "[]");
 }
 
-TEST(EngineTest, InventoryEmptiedByARemoveLeavesRow20Blank)
-{
+TEST(EngineTest, InventoryEmptiedByARemoveLeavesRow20Blank) {
     EngineFixture f("[1]\nText=t\nUsun1=ab\n");
     f.engine.Inventory = "aabb";
     f.engine.LadujParagraf(1);
@@ -157,15 +156,14 @@ struct RowsCase {
     const char* name;
     std::string game;
     std::int32_t paragraph;
-    std::string inventory; // set before the load (paragraph 0 empties it)
+    std::string inventory;                         // set before the load (paragraph 0 empties it)
     std::vector<std::pair<int, std::string>> rows; // every other row of 0..21 is empty
     friend void PrintTo(const RowsCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RowsTest : public ::testing::TestWithParam<RowsCase> {};
 
-TEST_P(RowsTest, DrawsTheGrid)
-{
+TEST_P(RowsTest, DrawsTheGrid) {
     const RowsCase& c = GetParam();
     EngineFixture f(c.game);
     f.engine.Inventory = c.inventory;
@@ -178,25 +176,48 @@ TEST_P(RowsTest, DrawsTheGrid)
 }
 
 const RowsCase kRowsCases[] = {
-    {"HeaderOn", std::string(kTitle) + "Naglowek=1\n[7]\nText=Body\nPierwsza=Go\nPierwszaNr=1\n",
-     7, "", {{0, "H1"}, {1, "H2"}, {2, "H3"}, {4, "Body"}, {16, "1 > Go"}}},
-    {"HeaderOff", std::string(kTitle) + "Naglowek=0\n[7]\nText=Body\nPierwsza=Go\n", 7, "",
+    {"HeaderOn",
+     std::string(kTitle) + "Naglowek=1\n[7]\nText=Body\nPierwsza=Go\nPierwszaNr=1\n",
+     7,
+     "",
+     {{0, "H1"}, {1, "H2"}, {2, "H3"}, {4, "Body"}, {16, "1 > Go"}}},
+    {"HeaderOff",
+     std::string(kTitle) + "Naglowek=0\n[7]\nText=Body\nPierwsza=Go\n",
+     7,
+     "",
      {{0, "Body"}, {16, "1 > Go"}}},
-    {"HeaderNonNumericCountsAsOn", std::string(kTitle) + "Naglowek=tak\n[7]\nText=Body\n", 7, "",
+    {"HeaderNonNumericCountsAsOn",
+     std::string(kTitle) + "Naglowek=tak\n[7]\nText=Body\n",
+     7,
+     "",
      {{0, "H1"}, {1, "H2"}, {2, "H3"}, {4, "Body"}}},
     {"NoTitleBlockHasTheHeaderOnWithBlankRows", "[7]\nText=Body\n", 7, "", {{4, "Body"}}},
     {"StartScreenShowsTheLogoOnly",
      std::string(kTitle) + "[0]\nLinia1=L1\nLinia2= L2\nLinia10=L10\nText=hidden\n"
                            "Pierwsza=Nowa gra\nTrzecia=Koniec\n",
-     0, "old", {{0, "L1"}, {1, " L2"}, {9, "L10"}, {16, "1 > Nowa gra"}, {18, "3 > Koniec"}}},
+     0,
+     "old",
+     {{0, "L1"}, {1, " L2"}, {9, "L10"}, {16, "1 > Nowa gra"}, {18, "3 > Koniec"}}},
     {"ChoiceRowsKeepTheirPlaces",
-     "[3]\nText=t\nPierwsza=One\nDruga=\nTrzecia=Three\nCzwartaNr=9\n", 3, "",
+     "[3]\nText=t\nPierwsza=One\nDruga=\nTrzecia=Three\nCzwartaNr=9\n",
+     3,
+     "",
      {{4, "t"}, {16, "1 > One"}, {18, "3 > Three"}}},
     {"FourthChoiceOnRow19", "[3]\nText=t\nCzwarta=Four\n", 3, "", {{4, "t"}, {19, "4 > Four"}}},
-    {"InventoryRow", "[3]\nText=t\nDodaj=, rope\n", 3, "lamp", {{4, "t"}, {20, "Ekwipunek: lamp, rope"}}},
-    {"MissingParagraphShowsTheErrorText", std::string(kTitle), 42, "lamp",
+    {"InventoryRow",
+     "[3]\nText=t\nDodaj=, rope\n",
+     3,
+     "lamp",
+     {{4, "t"}, {20, "Ekwipunek: lamp, rope"}}},
+    {"MissingParagraphShowsTheErrorText",
+     std::string(kTitle),
+     42,
+     "lamp",
      {{0, "H1"}, {1, "H2"}, {2, "H3"}, {4, kBad}, {20, "Ekwipunek: lamp"}}},
-    {"MissingTextWithLabelsShowsTheErrorTextAndTheLabels", "[3]\nPierwsza=One\n", 3, "",
+    {"MissingTextWithLabelsShowsTheErrorTextAndTheLabels",
+     "[3]\nPierwsza=One\n",
+     3,
+     "",
      {{4, kBad}, {16, "1 > One"}}},
     {"EmptyTextIsEmpty", "[3]\nText=\n", 3, "", {}},
     {"NegativeParagraphNumber", "[-5]\nText=minus\n", -5, "", {{4, "minus"}}},
@@ -205,8 +226,7 @@ const RowsCase kRowsCases[] = {
 INSTANTIATE_TEST_SUITE_P(Engine, RowsTest, ::testing::ValuesIn(kRowsCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(EngineTest, TextLongerThanTwelveDisplayLinesRunsUnderTheChoices)
-{
+TEST(EngineTest, TextLongerThanTwelveDisplayLinesRunsUnderTheChoices) {
     // Fourteen words of nine letters and a blank, one word per display line at ten columns:
     // the text takes display lines 4 to 17. Choice 1 replaces what stands on display line 16
     // (the word "m") and joins the rest of the text, which wraps again below it; choice 3 and
@@ -228,8 +248,7 @@ TEST(EngineTest, TextLongerThanTwelveDisplayLinesRunsUnderTheChoices)
     EXPECT_EQ(s.text().find("mmmm"), std::string::npos);
 }
 
-TEST(EngineTest, TextOfTwelveDisplayLinesLeavesTheChoicesInPlace)
-{
+TEST(EngineTest, TextOfTwelveDisplayLinesLeavesTheChoicesInPlace) {
     std::string text;
     for (int i = 0; i < 12; ++i)
         text += std::string(9, static_cast<char>('a' + i)) + " ";
@@ -243,8 +262,7 @@ TEST(EngineTest, TextOfTwelveDisplayLinesLeavesTheChoicesInPlace)
     EXPECT_EQ(s.row(21), "k");
 }
 
-TEST(EngineTest, TextFarWiderThanTheScreenWrapsWithoutLimit)
-{
+TEST(EngineTest, TextFarWiderThanTheScreenWrapsWithoutLimit) {
     // A paragraph of 200 000 characters without a blank is cut at every 74th; each row written
     // over it replaces one display line of it and joins the rest, which wraps after the row's
     // last blank.
@@ -262,8 +280,7 @@ TEST(EngineTest, TextFarWiderThanTheScreenWrapsWithoutLimit)
     EXPECT_EQ(std::count(all.begin(), all.end(), 'x'), 200000 - 2 * 74);
 }
 
-TEST(EngineTest, WrappedHeaderLineHasItsContinuationReplaced)
-{
+TEST(EngineTest, WrappedHeaderLineHasItsContinuationReplaced) {
     EngineFixture f("[Glowne]\nNaglowek1=aaaa bbbb cccc\nNaglowek2=H2\n[1]\nText=t\n", 10);
     f.engine.LadujParagraf(1);
     EXPECT_EQ(f.engine.screen().row(0), "aaaa bbbb ");
@@ -274,8 +291,7 @@ TEST(EngineTest, WrappedHeaderLineHasItsContinuationReplaced)
 // ---------------------------------------------------------------------------------------------
 // Title block, paragraph state and reserved targets
 
-TEST(EngineTest, TitleBlockDefaults)
-{
+TEST(EngineTest, TitleBlockDefaults) {
     EngineFixture f("[0]\nLinia1=x\n");
     EXPECT_EQ(f.engine.GameName, "Gra bez nazwy");
     EXPECT_EQ(f.engine.AuthorPage, "Brak");
@@ -284,8 +300,7 @@ TEST(EngineTest, TitleBlockDefaults)
     EXPECT_TRUE(f.engine.HeaderShown);
 }
 
-TEST(EngineTest, EmptyTitleEntriesAreEmptyNotDefaults)
-{
+TEST(EngineTest, EmptyTitleEntriesAreEmptyNotDefaults) {
     EngineFixture f("[Glowne]\nNazwa=\nStronaWWW=\nEMail=\nAutor=\nNaglowek=0\n");
     EXPECT_EQ(f.engine.GameName, "");
     EXPECT_EQ(f.engine.AuthorPage, "");
@@ -294,9 +309,10 @@ TEST(EngineTest, EmptyTitleEntriesAreEmptyNotDefaults)
     EXPECT_FALSE(f.engine.HeaderShown);
 }
 
-TEST(EngineTest, FileThatIsNoProfileFilePlaysAsAnEmptyGame)
-{
-    EngineFixture f(std::string("\x7F" "ELF\x02\x01\x01\0\0binary junk ] = [", 24));
+TEST(EngineTest, FileThatIsNoProfileFilePlaysAsAnEmptyGame) {
+    EngineFixture f(std::string("\x7F"
+                                "ELF\x02\x01\x01\0\0binary junk ] = [",
+                                24));
     EXPECT_EQ(f.engine.GameName, "Gra bez nazwy");
     f.engine.LadujParagraf(0);
     for (int k = 1; k <= 4; ++k)
@@ -304,16 +320,14 @@ TEST(EngineTest, FileThatIsNoProfileFilePlaysAsAnEmptyGame)
     EXPECT_EQ(f.engine.screen().text(), std::string(21, '\n'));
 }
 
-TEST(EngineTest, TargetsThatAreNoIntegersReadAsZero)
-{
+TEST(EngineTest, TargetsThatAreNoIntegersReadAsZero) {
     EngineFixture f("[1]\nText=t\nPierwsza=a\nPierwszaNr=12a\nDruga=b\nDrugaNr=\nTrzecia=c\n"
                     "TrzeciaNr=0x1A\nCzwarta=d\nCzwartaNr=-2\n");
     f.engine.LadujParagraf(1);
     EXPECT_EQ(f.engine.ChoiceTargets, (std::array<std::int32_t, 4>{0, 0, 26, -2}));
 }
 
-TEST(EngineTest, EveryFieldIsReplacedAtTheNextLoad)
-{
+TEST(EngineTest, EveryFieldIsReplacedAtTheNextLoad) {
     EngineFixture f("[1]\nText=one\nPierwsza=a\nPierwszaNr=2\nUsun1=x\nUsun2=y\nDodaj=z\n[2]\n");
     f.engine.LadujParagraf(1);
     f.engine.LadujParagraf(2);
@@ -327,8 +341,7 @@ TEST(EngineTest, EveryFieldIsReplacedAtTheNextLoad)
     EXPECT_EQ(f.engine.Inventory, "z");
 }
 
-TEST(EngineTest, EndCallsTheHookAndStillLoadsSectionMinusOne)
-{
+TEST(EngineTest, EndCallsTheHookAndStillLoadsSectionMinusOne) {
     EngineFixture f("[-1]\nText=Koniec\nDodaj=!\n");
     int ended = 0;
     f.engine.onEnd = [&] {
@@ -342,8 +355,7 @@ TEST(EngineTest, EndCallsTheHookAndStillLoadsSectionMinusOne)
     EXPECT_EQ(f.engine.screen().row(4), "Koniec");
 }
 
-TEST(EngineTest, LoadTargetOnlyCallsTheHook)
-{
+TEST(EngineTest, LoadTargetOnlyCallsTheHook) {
     EngineFixture f("[1]\nText=one\nDodaj=x\n[-2]\nText=never\nDodaj=y\n");
     f.engine.LadujParagraf(1);
     const std::string screen = f.engine.screen().text();
@@ -357,16 +369,14 @@ TEST(EngineTest, LoadTargetOnlyCallsTheHook)
     EXPECT_EQ(f.engine.screen().text(), screen);
 }
 
-TEST(EngineTest, UnsetHooksDoNothing)
-{
+TEST(EngineTest, UnsetHooksDoNothing) {
     EngineFixture f("[-1]\nText=end\n");
     f.engine.LadujParagraf(-2);
     f.engine.LadujParagraf(-1);
     EXPECT_EQ(f.engine.CurrentParagraph, -1);
 }
 
-TEST(EngineTest, EachParagraphIsReadWhenItIsEntered)
-{
+TEST(EngineTest, EachParagraphIsReadWhenItIsEntered) {
     TestFolder folder;
     const std::string path = folder.write("g.pgt", "[1]\nText=before\n");
     ProfileStore store(path);
@@ -388,8 +398,7 @@ struct IntCase {
 
 class StrToIntTest : public ::testing::TestWithParam<IntCase> {};
 
-TEST_P(StrToIntTest, Converts)
-{
+TEST_P(StrToIntTest, Converts) {
     EXPECT_EQ(velmora::StrToInt(GetParam().text), GetParam().value);
 }
 
@@ -399,8 +408,7 @@ INSTANTIATE_TEST_SUITE_P(Engine, StrToIntTest,
 
 class StrToIntErrorTest : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(StrToIntErrorTest, ThrowsTheConversionError)
-{
+TEST_P(StrToIntErrorTest, ThrowsTheConversionError) {
     try {
         velmora::StrToInt(GetParam());
         FAIL() << "no error for '" << GetParam() << "'";

@@ -14,8 +14,7 @@ using velmora::testing::TestFolder;
 
 namespace {
 
-TEST(PathsTest, FolderAndBaseName)
-{
+TEST(PathsTest, FolderAndBaseName) {
     EXPECT_EQ(folderOf("/opt/games/story"), "/opt/games/");
     EXPECT_EQ(folderOf("/story"), "/");
     EXPECT_EQ(folderOf("story"), "./");
@@ -27,7 +26,7 @@ TEST(PathsTest, FolderAndBaseName)
 // Which file a player plays, by what exists in its folder and on its command line.
 struct ChoiceCase {
     const char* name;
-    bool ownFile;              // "<folder>/story.pgt" exists
+    bool ownFile;                       // "<folder>/story.pgt" exists
     std::vector<std::string> arguments; // "@" stands for the test folder
     std::vector<std::string> existing;  // files made in the test folder
     std::string expected;               // "" for nothing; "@" stands for the test folder
@@ -36,15 +35,13 @@ struct ChoiceCase {
 
 class ChooseGameFileTest : public ::testing::TestWithParam<ChoiceCase> {};
 
-std::string expand(std::string text, const std::string& folder)
-{
+std::string expand(std::string text, const std::string& folder) {
     if (const auto at = text.find('@'); at != std::string::npos)
         text.replace(at, 1, folder);
     return text;
 }
 
-TEST_P(ChooseGameFileTest, FirstRuleThatAppliesWins)
-{
+TEST_P(ChooseGameFileTest, FirstRuleThatAppliesWins) {
     const ChoiceCase& c = GetParam();
     TestFolder folder;
     std::filesystem::create_directories(folder.file("bin"));
@@ -77,8 +74,7 @@ const ChoiceCase kChoiceCases[] = {
 INSTANTIATE_TEST_SUITE_P(Paths, ChooseGameFileTest, ::testing::ValuesIn(kChoiceCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PathsTest, RelativeArgumentStaysRelative)
-{
+TEST(PathsTest, RelativeArgumentStaysRelative) {
     TestFolder folder;
     folder.write("rel.pgt", "[0]\n");
     const auto before = std::filesystem::current_path();
@@ -96,8 +92,7 @@ struct SafeCase {
 
 class SafeFileNameTest : public ::testing::TestWithParam<SafeCase> {};
 
-TEST_P(SafeFileNameTest, StaysOneNameInTheFolder)
-{
+TEST_P(SafeFileNameTest, StaysOneNameInTheFolder) {
     EXPECT_EQ(safeFileName(GetParam().name), GetParam().expected);
 }
 
@@ -110,18 +105,17 @@ INSTANTIATE_TEST_SUITE_P(
                       SafeCase{"Co dalej?", "Co dalej_"}, SafeCase{"a*b|c<d>e\"f", "a_b_c_d_e_f"},
                       SafeCase{"tab\there", "tab_here"}, SafeCase{"del\x7F", "del_"},
                       SafeCase{"...", "..."}, SafeCase{".ukryta", ".ukryta"},
-                      SafeCase{"Zamek \xA3\xB9ki \xAF\xF3\xB3w", "Zamek \xA3\xB9ki \xAF\xF3\xB3w"}));
+                      SafeCase{"Zamek \xA3\xB9ki \xAF\xF3\xB3w",
+                               "Zamek \xA3\xB9ki \xAF\xF3\xB3w"}));
 
 class SideFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         if (const char* old = std::getenv("XDG_DATA_HOME"))
             m_oldXdg = old;
         ::setenv("XDG_DATA_HOME", m_data.path().c_str(), 1);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (m_oldXdg)
             ::setenv("XDG_DATA_HOME", m_oldXdg->c_str(), 1);
         else
@@ -134,21 +128,18 @@ private:
     std::optional<std::string> m_oldXdg;
 };
 
-TEST_F(SideFolderTest, WritableExecutableFolderHoldsTheSideFiles)
-{
+TEST_F(SideFolderTest, WritableExecutableFolderHoldsTheSideFiles) {
     EXPECT_EQ(sideFolder(m_bin.file("story")), m_bin.path());
 }
 
-TEST_F(SideFolderTest, ReadOnlyExecutableFolderFallsBackToThePerUserFolder)
-{
+TEST_F(SideFolderTest, ReadOnlyExecutableFolderFallsBackToThePerUserFolder) {
     ASSERT_EQ(::chmod(m_bin.path().c_str(), 0555), 0);
     const std::string side = sideFolder(m_bin.file("story"));
     EXPECT_EQ(side, m_data.path() + "velmora/story/");
     EXPECT_TRUE(std::filesystem::is_directory(side));
 }
 
-TEST_F(SideFolderTest, MissingExecutableFolderFallsBackToThePerUserFolder)
-{
+TEST_F(SideFolderTest, MissingExecutableFolderFallsBackToThePerUserFolder) {
     EXPECT_EQ(sideFolder(m_bin.file("gone/player")), m_data.path() + "velmora/player/");
 }
 

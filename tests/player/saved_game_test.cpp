@@ -43,8 +43,7 @@ class SavedGameTest : public ::testing::Test {
 protected:
     void SetUp() override { open(kGame); }
 
-    void open(const std::string& game)
-    {
+    void open(const std::string& game) {
         m_engine.reset();
         m_store = std::make_unique<ProfileStore>(m_folder.write("game/g.pgt", game));
         std::filesystem::create_directories(m_folder.file("side"));
@@ -68,15 +67,13 @@ protected:
     int ends = 0;
 };
 
-TEST_F(SavedGameTest, SaveWritesParagraphAndInventoryUnderTheGameName)
-{
+TEST_F(SavedGameTest, SaveWritesParagraphAndInventoryUnderTheGameName) {
     engine().LadujParagraf(1);
     saved::save(engine(), side());
     EXPECT_EQ(readAll(side() + "Zamek.ini"), "[save]\r\nparagraf=1\r\nekwipunek=lamp\r\n");
 }
 
-TEST_F(SavedGameTest, LoadAfterMovesRestoresTheSavedPlaceWithoutDoublingTheAddText)
-{
+TEST_F(SavedGameTest, LoadAfterMovesRestoresTheSavedPlaceWithoutDoublingTheAddText) {
     engine().LadujParagraf(1);
     saved::save(engine(), side());
     const std::string screenAtSave = engine().screen().text();
@@ -96,8 +93,7 @@ TEST_F(SavedGameTest, LoadAfterMovesRestoresTheSavedPlaceWithoutDoublingTheAddTe
     EXPECT_EQ(readAll(side() + "Zamek.ini"), file);
 }
 
-TEST_F(SavedGameTest, SavedEmptyInventoryLeavesTheRowBlankAfterLoad)
-{
+TEST_F(SavedGameTest, SavedEmptyInventoryLeavesTheRowBlankAfterLoad) {
     open("[Glowne]\nNazwa=Zamek\n[1]\nText=a\n[2]\nText=b\nDodaj=a very long inventory text "
          "that takes more than one display line of the player's screen, and then some more\n");
     engine().LadujParagraf(1);
@@ -110,8 +106,7 @@ TEST_F(SavedGameTest, SavedEmptyInventoryLeavesTheRowBlankAfterLoad)
     EXPECT_EQ(engine().screen().row(21), "");
 }
 
-TEST_F(SavedGameTest, LoadWithoutASavedGameGivesTheStartScreen)
-{
+TEST_F(SavedGameTest, LoadWithoutASavedGameGivesTheStartScreen) {
     engine().LadujParagraf(1);
     engine().LadujParagraf(2);
     saved::load(engine(), side());
@@ -122,8 +117,7 @@ TEST_F(SavedGameTest, LoadWithoutASavedGameGivesTheStartScreen)
     EXPECT_FALSE(std::filesystem::exists(side() + "Zamek.ini"));
 }
 
-TEST_F(SavedGameTest, ChoiceLeadingToMinusTwoLoadsTheSavedGame)
-{
+TEST_F(SavedGameTest, ChoiceLeadingToMinusTwoLoadsTheSavedGame) {
     engine().LadujParagraf(2);
     saved::save(engine(), side());
     engine().LadujParagraf(0);
@@ -144,8 +138,7 @@ struct StoredCase {
 
 class StoredValueTest : public SavedGameTest, public ::testing::WithParamInterface<StoredCase> {};
 
-TEST_P(StoredValueTest, LoadsWhatTheFileHolds)
-{
+TEST_P(StoredValueTest, LoadsWhatTheFileHolds) {
     const StoredCase& c = GetParam();
     m_folder.write("side/Zamek.ini", c.file);
     saved::load(engine(), side());
@@ -167,40 +160,36 @@ const StoredCase kStoredCases[] = {
 INSTANTIATE_TEST_SUITE_P(SavedGame, StoredValueTest, ::testing::ValuesIn(kStoredCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SavedGameTest, MissingParagraphShowsTheErrorTextWithTheRestoredInventory)
-{
+TEST_F(SavedGameTest, MissingParagraphShowsTheErrorTextWithTheRestoredInventory) {
     m_folder.write("side/Zamek.ini", "[save]\nparagraf=77\nekwipunek=x\n");
     saved::load(engine(), side());
     EXPECT_EQ(engine().screen().row(0), velmora::game::kBadParagraphText);
     EXPECT_EQ(engine().screen().row(20), "Ekwipunek: x");
 }
 
-TEST_F(SavedGameTest, SaveKeepsOtherSectionsOfTheFile)
-{
+TEST_F(SavedGameTest, SaveKeepsOtherSectionsOfTheFile) {
     m_folder.write("side/Zamek.ini", "[opcje]\ntlo=clNavy\n");
     saved::save(engine(), side());
     EXPECT_EQ(readAll(side() + "Zamek.ini"),
               "[opcje]\r\ntlo=clNavy\r\n[save]\r\nparagraf=0\r\nekwipunek=\r\n");
 }
 
-TEST_F(SavedGameTest, GameWithoutANameSavesUnderTheDefaultName)
-{
+TEST_F(SavedGameTest, GameWithoutANameSavesUnderTheDefaultName) {
     open("[0]\nLinia1=x\n");
     saved::save(engine(), side());
     EXPECT_TRUE(std::filesystem::exists(side() + "Gra bez nazwy.ini"));
 }
 
-TEST_F(SavedGameTest, PolishGameNameGivesAUtf8FileName)
-{
+TEST_F(SavedGameTest, PolishGameNameGivesAUtf8FileName) {
     open("[Glowne]\nNazwa=\xA3\xF3\x64\x9F\n");
     saved::save(engine(), side());
-    EXPECT_TRUE(std::filesystem::exists(side() + "\xC5\x81\xC3\xB3" "d\xC5\xBA.ini"));
+    EXPECT_TRUE(std::filesystem::exists(side() + "\xC5\x81\xC3\xB3"
+                                                 "d\xC5\xBA.ini"));
 }
 
 class UnsafeNameTest : public SavedGameTest, public ::testing::WithParamInterface<std::string> {};
 
-TEST_P(UnsafeNameTest, SaveAndLoadStayInsideTheSideFolder)
-{
+TEST_P(UnsafeNameTest, SaveAndLoadStayInsideTheSideFolder) {
     open("[Glowne]\nNazwa=" + GetParam() + "\n[1]\nText=a\nDodaj=k\n");
     engine().LadujParagraf(1);
     saved::save(engine(), side());
@@ -222,11 +211,10 @@ TEST_P(UnsafeNameTest, SaveAndLoadStayInsideTheSideFolder)
 }
 
 INSTANTIATE_TEST_SUITE_P(SavedGame, UnsafeNameTest,
-                         ::testing::Values("/", "..", ".", "", "../g", "../../escaped",
-                                           "a/b/c", "side", "..\\x", std::string(300, 'x') + "\xB9"));
+                         ::testing::Values("/", "..", ".", "", "../g", "../../escaped", "a/b/c",
+                                           "side", "..\\x", std::string(300, 'x') + "\xB9"));
 
-TEST_F(SavedGameTest, SaveInAFolderThatCannotBeWrittenThrowsTheWriteError)
-{
+TEST_F(SavedGameTest, SaveInAFolderThatCannotBeWrittenThrowsTheWriteError) {
     ASSERT_EQ(::chmod(side().c_str(), 0555), 0);
     try {
         saved::save(engine(), side());

@@ -21,8 +21,7 @@ struct WrapCase {
 
 class WrapTest : public ::testing::TestWithParam<WrapCase> {};
 
-TEST_P(WrapTest, BreaksAsAWordWrappingControl)
-{
+TEST_P(WrapTest, BreaksAsAWordWrappingControl) {
     const WrapCase& c = GetParam();
     EXPECT_EQ(Screen::wrap(c.line, c.columns), c.display);
 }
@@ -33,37 +32,37 @@ const WrapCase kWrapCases[] = {
     {"BreaksAfterTheLastBlankThatFits", "abc def ghi jkl", 10, {"abc def ", "ghi jkl"}},
     {"BlankInTheFirstColumnPastTheEdgeHangs", "abcdefghij klm", 10, {"abcdefghij ", "klm"}},
     {"BlankAtTheVeryEndHangsWithoutANewLine", "abcdefghij ", 10, {"abcdefghij "}},
-    {"WordLongerThanTheLineIsCut", "abcdefghijklmnopqrstuvw", 10,
+    {"WordLongerThanTheLineIsCut",
+     "abcdefghijklmnopqrstuvw",
+     10,
      {"abcdefghij", "klmnopqrst", "uvw"}},
     {"LongWordAfterAShortOneMovesDown", "ab cdefghijklmno", 10, {"ab ", "cdefghijkl", "mno"}},
     {"LeadingBlankBeforeALongWord", " abcdefghijkl", 10, {" ", "abcdefghij", "kl"}},
     {"SeveralBlanksStayOnTheUpperLine", "abc    defghij", 10, {"abc    ", "defghij"}},
-    {"PolishBytesCountOneColumnEach", "\xB1\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF\xA3 x", 10,
+    {"PolishBytesCountOneColumnEach",
+     "\xB1\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF\xA3 x",
+     10,
      {"\xB1\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF\xA3 ", "x"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Screen, WrapTest, ::testing::ValuesIn(kWrapCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ScreenTest, WritingPastTheEndAppendsEmptyRows)
-{
+TEST(ScreenTest, WritingPastTheEndAppendsEmptyRows) {
     Screen screen(10);
     screen.writeRow(3, "x");
     EXPECT_EQ(screen.displayLines(), (std::vector<std::string>{"", "", "", "x"}));
 }
 
-TEST(ScreenTest, LongRowPushesTheRowsBelowDown)
-{
+TEST(ScreenTest, LongRowPushesTheRowsBelowDown) {
     Screen screen(10);
     screen.appendEmptyRows(4);
     screen.writeRow(1, "aaaa bbbb cccc");
     screen.writeRow(3, "z"); // display line 3 is now the old row 2
-    EXPECT_EQ(screen.displayLines(),
-              (std::vector<std::string>{"", "aaaa bbbb ", "cccc", "z", ""}));
+    EXPECT_EQ(screen.displayLines(), (std::vector<std::string>{"", "aaaa bbbb ", "cccc", "z", ""}));
 }
 
-TEST(ScreenTest, WritingAContinuationReplacesOnlyThatDisplayLine)
-{
+TEST(ScreenTest, WritingAContinuationReplacesOnlyThatDisplayLine) {
     // A header line that wraps has its continuation replaced by the next header row.
     Screen screen(10);
     screen.appendEmptyRows(3);
@@ -75,8 +74,7 @@ TEST(ScreenTest, WritingAContinuationReplacesOnlyThatDisplayLine)
     EXPECT_EQ(screen.displayLines().size(), 4u);
 }
 
-TEST(ScreenTest, ClearEmptiesTheText)
-{
+TEST(ScreenTest, ClearEmptiesTheText) {
     Screen screen(10);
     screen.appendEmptyRows(22);
     screen.writeRow(5, "x");
@@ -85,8 +83,7 @@ TEST(ScreenTest, ClearEmptiesTheText)
     EXPECT_EQ(screen.row(0), "");
 }
 
-TEST(ScreenTest, NarrowerColumnsWrapTheTextAgain)
-{
+TEST(ScreenTest, NarrowerColumnsWrapTheTextAgain) {
     Screen screen(20);
     screen.writeRow(0, "one two three four");
     ASSERT_EQ(screen.displayLines().size(), 1u);

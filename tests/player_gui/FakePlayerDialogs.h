@@ -15,33 +15,29 @@ public:
         QString text;
     };
 
-    QQueue<QString> openAnswers;         // empty: the dialog is cancelled
+    QQueue<QString> openAnswers; // empty: the dialog is cancelled
     QQueue<std::optional<QColor>> colourAnswers;
-    QQueue<int> dialogResults;           // empty: the window is closed (Rejected)
+    QQueue<int> dialogResults; // empty: the window is closed (Rejected)
 
     int openCalls = 0;
     QList<QColor> colourQuestions;
     QList<Error> errors;
     QList<QUrl> urls;
-    QStringList dialogsShown;            // object names of the windows shown modally
+    QStringList dialogsShown; // object names of the windows shown modally
 
-    QString openGameFile(QWidget*) override
-    {
+    QString openGameFile(QWidget*) override {
         ++openCalls;
         return openAnswers.isEmpty() ? QString() : openAnswers.dequeue();
     }
-    std::optional<QColor> chooseColour(QWidget*, const QColor& initial) override
-    {
+    std::optional<QColor> chooseColour(QWidget*, const QColor& initial) override {
         colourQuestions.append(initial);
         return colourAnswers.isEmpty() ? std::nullopt : colourAnswers.dequeue();
     }
-    void showError(QWidget*, const QString& caption, const QString& text) override
-    {
+    void showError(QWidget*, const QString& caption, const QString& text) override {
         errors.append({caption, text});
     }
     void openUrl(const QUrl& url) override { urls.append(url); }
-    int execDialog(QDialog* dialog) override
-    {
+    int execDialog(QDialog* dialog) override {
         dialogsShown.append(dialog->objectName());
         return dialogResults.isEmpty() ? int(QDialog::Rejected) : dialogResults.dequeue();
     }

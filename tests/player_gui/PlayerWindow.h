@@ -23,8 +23,7 @@ public:
     QString file(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
 
     // Writes a game file from source lines ("\n"-separated, Windows-1250 bytes) with CR LF.
-    QString writeGame(const QString& name, const QByteArray& lines) const
-    {
+    QString writeGame(const QString& name, const QByteArray& lines) const {
         QByteArray bytes = lines;
         bytes.replace("\n", "\r\n");
         QFile f(file(name));
@@ -34,8 +33,7 @@ public:
     }
 
     // Starts the window and shows it, active, with the input line focused.
-    TGlowna& start(const QStringList& arguments)
-    {
+    TGlowna& start(const QStringList& arguments) {
         window = std::make_unique<TGlowna>(executable(), arguments, dialogs);
         if (window->gameChosen()) {
             window->show();
@@ -47,22 +45,19 @@ public:
     }
 
     QLineEdit* input() const { return window->findChild<QLineEdit*>(QStringLiteral("Wpisz")); }
-    QPlainTextEdit* screen() const
-    {
+    QPlainTextEdit* screen() const {
         return window->findChild<QPlainTextEdit*>(QStringLiteral("Pole"));
     }
     // Display line `row` as the screen widget shows it.
     QString row(int r) const { return screen()->toPlainText().split(QLatin1Char('\n')).value(r); }
 
     // Types one key into the input line as the keyboard would.
-    void type(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
-    {
+    void type(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
         QTest::keyClick(input(), key, modifiers);
     }
     void type(char key) const { QTest::keyClick(input(), key); }
     // Types a choice digit and Enter.
-    void choose(char digit) const
-    {
+    void choose(char digit) const {
         QTest::keyClick(input(), digit);
         QTest::keyClick(input(), Qt::Key_Return);
     }
@@ -72,7 +67,6 @@ public:
     std::unique_ptr<TGlowna> window;
 };
 
-inline QString fromGame(const char* bytes)
-{
+inline QString fromGame(const char* bytes) {
     return QString::fromStdString(velmora::cp1250::toUtf8(bytes));
 }

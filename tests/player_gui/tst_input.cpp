@@ -45,10 +45,9 @@ class TestInput : public QObject {
 
 private:
     // The game above, written as Windows-1250 bytes, played by a window on it.
-    void startGame(PlayerWindow& p)
-    {
-        QByteArray game = QByteArray::fromStdString(
-            velmora::cp1250::fromUtf8(kGame.toStdString()).value());
+    void startGame(PlayerWindow& p) {
+        QByteArray game =
+            QByteArray::fromStdString(velmora::cp1250::fromUtf8(kGame.toStdString()).value());
         p.start({p.writeGame(QStringLiteral("gra.pgt"), game)});
         QVERIFY(p.window->gameChosen());
     }
@@ -69,8 +68,7 @@ private slots:
     void contextMenuOnTheScreen();
 };
 
-void TestInput::filter_data()
-{
+void TestInput::filter_data() {
     QTest::addColumn<QTestEventList>("keys");
     QTest::addColumn<QString>("text");
 
@@ -102,12 +100,10 @@ void TestInput::filter_data()
     QTest::addRow("digit replaces the selected one")
         << keys({{Qt::Key_3, none}, {Qt::Key_Home, Qt::ShiftModifier}, {Qt::Key_4, none}})
         << QStringLiteral("4");
-    QTest::addRow("ctrl+v is filtered")
-        << keys({{Qt::Key_V, Qt::ControlModifier}}) << QString();
+    QTest::addRow("ctrl+v is filtered") << keys({{Qt::Key_V, Qt::ControlModifier}}) << QString();
 }
 
-void TestInput::filter()
-{
+void TestInput::filter() {
     QFETCH(QTestEventList, keys);
     QFETCH(QString, text);
     PlayerWindow p;
@@ -117,8 +113,7 @@ void TestInput::filter()
     QCOMPARE(p.input()->text(), text);
 }
 
-void TestInput::enterOnEmptyLineDoesNothing()
-{
+void TestInput::enterOnEmptyLineDoesNothing() {
     PlayerWindow p;
     startGame(p);
     const QString before = p.screen()->toPlainText();
@@ -129,8 +124,7 @@ void TestInput::enterOnEmptyLineDoesNothing()
     QVERIFY(p.dialogs.errors.isEmpty());
 }
 
-void TestInput::enterOnChoiceLoadsItsTarget()
-{
+void TestInput::enterOnChoiceLoadsItsTarget() {
     PlayerWindow p;
     startGame(p);
     QCOMPARE(p.row(0), QStringLiteral("START"));
@@ -148,8 +142,7 @@ void TestInput::enterOnChoiceLoadsItsTarget()
     QCOMPARE(p.row(20), QStringLiteral("Ekwipunek: [lina][klucz]"));
 }
 
-void TestInput::enterOnMissingLabelLoadsNothing()
-{
+void TestInput::enterOnMissingLabelLoadsNothing() {
     PlayerWindow p;
     startGame(p);
     p.choose('1');
@@ -161,8 +154,7 @@ void TestInput::enterOnMissingLabelLoadsNothing()
     QCOMPARE(p.input()->text(), QString());
 }
 
-void TestInput::enterOnNumberOutsideTheChoices()
-{
+void TestInput::enterOnNumberOutsideTheChoices() {
     // Only a paste brings another digit into the line; it converts, loads nothing, and goes.
     PlayerWindow p;
     startGame(p);
@@ -175,8 +167,7 @@ void TestInput::enterOnNumberOutsideTheChoices()
     QVERIFY(p.dialogs.errors.isEmpty());
 }
 
-void TestInput::enterLeadingToMinusOneClosesTheWindow()
-{
+void TestInput::enterLeadingToMinusOneClosesTheWindow() {
     PlayerWindow p;
     startGame(p);
     QVERIFY(p.window->isVisible());
@@ -186,8 +177,7 @@ void TestInput::enterLeadingToMinusOneClosesTheWindow()
     QCOMPARE(p.input()->text(), QString());
 }
 
-void TestInput::enterLeadingToMinusTwoLoadsTheSavedGame()
-{
+void TestInput::enterLeadingToMinusTwoLoadsTheSavedGame() {
     PlayerWindow p;
     QFile saved(p.file(QStringLiteral("bin/Pr\u00f3ba.ini")));
     QVERIFY(saved.open(QIODevice::WriteOnly));
@@ -200,8 +190,7 @@ void TestInput::enterLeadingToMinusTwoLoadsTheSavedGame()
     QCOMPARE(p.row(20), QStringLiteral("Ekwipunek: [mapa]"));
 }
 
-void TestInput::pastedNonDigitShowsTheConversionError()
-{
+void TestInput::pastedNonDigitShowsTheConversionError() {
     PlayerWindow p;
     startGame(p);
     const QString before = p.screen()->toPlainText();
@@ -223,8 +212,7 @@ void TestInput::pastedNonDigitShowsTheConversionError()
     QCOMPARE(p.window->engine()->CurrentParagraph, 1);
 }
 
-void TestInput::shortcuts_data()
-{
+void TestInput::shortcuts_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("entry");
     QTest::addRow("Ctrl+Z saves, not undoes") << int(Qt::Key_Z) << QStringLiteral("Zapisz1");
@@ -233,8 +221,7 @@ void TestInput::shortcuts_data()
     QTest::addRow("Ctrl+I information") << int(Qt::Key_I) << QStringLiteral("Informacje1");
 }
 
-void TestInput::shortcuts()
-{
+void TestInput::shortcuts() {
     QFETCH(int, key);
     QFETCH(QString, entry);
     PlayerWindow p;
@@ -268,8 +255,7 @@ void TestInput::shortcuts()
     QVERIFY(p.dialogs.errors.isEmpty());
 }
 
-void TestInput::saveErrorGoesToTheErrorBox()
-{
+void TestInput::saveErrorGoesToTheErrorBox() {
     PlayerWindow p;
     startGame(p);
     QVERIFY(::chmod(p.binFolder().toLocal8Bit().constData(), 0555) == 0);
@@ -283,8 +269,7 @@ void TestInput::saveErrorGoesToTheErrorBox()
     QCOMPARE(p.window->engine()->CurrentParagraph, 1);
 }
 
-void TestInput::contextMenuOnTheScreen()
-{
+void TestInput::contextMenuOnTheScreen() {
     PlayerWindow p;
     startGame(p);
     auto* menu = p.window->findChild<QMenu*>(QStringLiteral("Menu"));

@@ -178,8 +178,7 @@ private slots:
         TGlowna& w = *wp;
         TInfo& info = *infop;
         // Another program changes the file while the player runs.
-        velmora::ProfileStore(optionsFile.toStdString())
-            .WriteString("opcje", "tlo", "clTeal");
+        velmora::ProfileStore(optionsFile.toStdString()).WriteString("opcje", "tlo", "clTeal");
         p.type(Qt::Key_K, Qt::ControlModifier);
         QCOMPARE(p.dialogs.colourQuestions, (QList<QColor>{QColor(0, 128, 128), kSilver}));
         expectShown(w, info, kBlack, kSilver); // cancelled: nothing on screen changed

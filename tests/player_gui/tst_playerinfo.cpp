@@ -149,8 +149,9 @@ private slots:
                                       << "mailto:Brak";
         QTest::newRow("empty mail") << "" << page << "Napisz1"
                                     << "mailto:";
-        QTest::newRow("mail with subject") << "jan@gra.pl?subject=Gra%20o%20smoku" << page << "Napisz1"
-                                           << "mailto:jan@gra.pl?subject=Gra%20o%20smoku";
+        QTest::newRow("mail with subject")
+            << "jan@gra.pl?subject=Gra%20o%20smoku" << page << "Napisz1"
+            << "mailto:jan@gra.pl?subject=Gra%20o%20smoku";
         QTest::newRow("mail attaching a file")
             << "jan@gra.pl?subject=Hej&attach=/home/gracz/.ssh/id_rsa&body=x" << page << "Napisz1"
             << "mailto:jan@gra.pl?subject=Hej&body=x";

@@ -15,16 +15,14 @@ private slots:
 namespace {
 
 // The rows the window shows, as one text, for failure messages.
-QString where(const PlayerWindow& p)
-{
+QString where(const PlayerWindow& p) {
     return QString::number(p.window->engine()->CurrentParagraph) + QLatin1String(": ") +
            p.row(4).left(40);
 }
 
 } // namespace
 
-void TestPlaythrough::wyprawaFromStartToTheSummit()
-{
+void TestPlaythrough::wyprawaFromStartToTheSummit() {
     PlayerWindow p;
     const QString game = p.file(QStringLiteral("wyprawa.pgt"));
     QVERIFY(QFile::copy(QStringLiteral(VELMORA_EXAMPLES "/wyprawa.pgt"), game));
@@ -51,7 +49,8 @@ void TestPlaythrough::wyprawaFromStartToTheSummit()
         QVERIFY2(p.window->engine()->CurrentParagraph == s.paragraph, qPrintable(where(p)));
         QCOMPARE(p.window->engine()->Inventory, velmora::cp1250::fromUtf8(s.inventory).value());
     }
-    QCOMPARE(p.row(0), QStringLiteral("=====================  W Y P R A W A  ====================="));
+    QCOMPARE(p.row(0),
+             QStringLiteral("=====================  W Y P R A W A  ====================="));
     QCOMPARE(p.row(20), QStringLiteral("Ekwipunek: [lina] [latarnia] [amulet] "));
     QVERIFY(p.row(4).startsWith(QStringLiteral("Śpiew prowadzi cię")));
     const QString screenAtSave = p.screen()->toPlainText();
@@ -74,13 +73,11 @@ void TestPlaythrough::wyprawaFromStartToTheSummit()
     QCOMPARE(p.screen()->toPlainText(), screenAtSave);
 
     // Pass, cave, darkness, the lake, swim, the ridge, the Guardian, the amulet.
-    const Step toTheSummit[] = {{'1', 9, "[lina] [latarnia] [amulet] "},
-                                {'1', 13, "[lina] [latarnia] [amulet] "},
-                                {'1', 17, "[lina] [latarnia] [amulet] "},
-                                {'1', 19, "[lina] [latarnia] [amulet] "},
-                                {'1', 20, "[lina] [latarnia] [amulet] "},
-                                {'1', 22, "[lina] [latarnia] [amulet] "},
-                                {'1', 23, "[lina] [latarnia] [korona gór] "}};
+    const Step toTheSummit[] = {
+        {'1', 9, "[lina] [latarnia] [amulet] "},     {'1', 13, "[lina] [latarnia] [amulet] "},
+        {'1', 17, "[lina] [latarnia] [amulet] "},    {'1', 19, "[lina] [latarnia] [amulet] "},
+        {'1', 20, "[lina] [latarnia] [amulet] "},    {'1', 22, "[lina] [latarnia] [amulet] "},
+        {'1', 23, "[lina] [latarnia] [korona gór] "}};
     for (const Step& s : toTheSummit) {
         p.choose(s.choice);
         QVERIFY2(p.window->engine()->CurrentParagraph == s.paragraph, qPrintable(where(p)));
@@ -102,8 +99,7 @@ void TestPlaythrough::wyprawaFromStartToTheSummit()
              QByteArray("[save]\r\nparagraf=7\r\nekwipunek=[lina] [latarnia] [amulet] \r\n"));
 }
 
-void TestPlaythrough::loadFromTheStartScreen()
-{
+void TestPlaythrough::loadFromTheStartScreen() {
     PlayerWindow p;
     const QString game = p.file(QStringLiteral("wyprawa.pgt"));
     QVERIFY(QFile::copy(QStringLiteral(VELMORA_EXAMPLES "/wyprawa.pgt"), game));

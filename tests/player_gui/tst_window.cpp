@@ -22,8 +22,7 @@ private slots:
     void errorBoxText();
 };
 
-void TestWindow::ownNameGameWinsOverTheArgument()
-{
+void TestWindow::ownNameGameWinsOverTheArgument() {
     PlayerWindow p;
     p.writeGame(QStringLiteral("bin/player.pgt"), "[Glowne]\nNazwa=Own\n");
     const QString other = p.writeGame(QStringLiteral("other.pgt"), "[Glowne]\nNazwa=Other\n");
@@ -32,8 +31,7 @@ void TestWindow::ownNameGameWinsOverTheArgument()
     QCOMPARE(p.dialogs.openCalls, 0);
 }
 
-void TestWindow::argumentIsPlayedWhenThereIsNoOwnNameGame()
-{
+void TestWindow::argumentIsPlayedWhenThereIsNoOwnNameGame() {
     PlayerWindow p;
     const QString other =
         p.writeGame(QStringLiteral("other.pgt"), "[Glowne]\nNazwa=Zamek \xA3\xB9ki\n");
@@ -42,16 +40,14 @@ void TestWindow::argumentIsPlayedWhenThereIsNoOwnNameGame()
     QCOMPARE(p.dialogs.openCalls, 0);
 }
 
-void TestWindow::dialogAsksWhenNothingElseApplies_data()
-{
+void TestWindow::dialogAsksWhenNothingElseApplies_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addRow("no argument") << QStringList{};
     QTest::addRow("missing file") << QStringList{QStringLiteral("/nonexistent/x.pgt")};
     QTest::addRow("a folder") << QStringList{QStringLiteral("/tmp")};
 }
 
-void TestWindow::dialogAsksWhenNothingElseApplies()
-{
+void TestWindow::dialogAsksWhenNothingElseApplies() {
     QFETCH(QStringList, arguments);
     PlayerWindow p;
     p.dialogs.openAnswers.enqueue(
@@ -63,8 +59,7 @@ void TestWindow::dialogAsksWhenNothingElseApplies()
     QCOMPARE(p.row(0), QStringLiteral("LOGO"));
 }
 
-void TestWindow::cancelledDialogEndsQuietly()
-{
+void TestWindow::cancelledDialogEndsQuietly() {
     PlayerWindow p;
     p.start({});
     QCOMPARE(p.dialogs.openCalls, 1);
@@ -74,8 +69,7 @@ void TestWindow::cancelledDialogEndsQuietly()
     QCOMPARE(QDir(p.binFolder()).entryList(QDir::Files), QStringList{});
 }
 
-void TestWindow::layoutAndSettings()
-{
+void TestWindow::layoutAndSettings() {
     PlayerWindow p;
     p.start({p.writeGame(QStringLiteral("g.pgt"), "[0]\nLinia1=x\n")});
     TGlowna& w = *p.window;
@@ -112,16 +106,14 @@ void TestWindow::layoutAndSettings()
     QCOMPARE(p.input()->palette().color(QPalette::Active, QPalette::Base), QColor(Qt::black));
 }
 
-void TestWindow::noTitleBlockPlaysWithDefaults()
-{
+void TestWindow::noTitleBlockPlaysWithDefaults() {
     PlayerWindow p;
     p.start({p.writeGame(QStringLiteral("g.pgt"), "[1]\nText=Body\n")});
     QCOMPARE(p.window->windowTitle(), QStringLiteral("Gra bez nazwy"));
     QCOMPARE(p.screen()->toPlainText(), QString(21, QLatin1Char('\n')));
 }
 
-void TestWindow::screenShowsTheModelLinesUnwrapped()
-{
+void TestWindow::screenShowsTheModelLinesUnwrapped() {
     PlayerWindow p;
     QByteArray text;
     for (int i = 0; i < 40; ++i)
@@ -133,7 +125,8 @@ void TestWindow::screenShowsTheModelLinesUnwrapped()
 
     // Every display line, its hanging blank aside, fits the screen's width in its font.
     const QFontMetricsF metrics(p.screen()->font());
-    const qreal room = p.screen()->viewport()->width() - 2 * p.screen()->document()->documentMargin();
+    const qreal room =
+        p.screen()->viewport()->width() - 2 * p.screen()->document()->documentMargin();
     QVERIFY(engine.screen().columns() >= 70);
     QVERIFY(engine.screen().displayLines().size() > 22); // the logo line wrapped
     for (const QString& line : p.screen()->toPlainText().split(QLatin1Char('\n')))
@@ -143,23 +136,30 @@ void TestWindow::screenShowsTheModelLinesUnwrapped()
             room);
 }
 
-void TestWindow::errorBoxText_data()
-{
+void TestWindow::errorBoxText_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::addRow("letter") << "Unable to write to /x/a.ini" << "Unable to write to /x/a.ini.";
-    QTest::addRow("quote") << "'x' is not a valid integer value" << "'x' is not a valid integer value.";
-    QTest::addRow("dot already") << "Done." << "Done.";
-    QTest::addRow("sorts before dot") << "Stop!" << "Stop!";
-    QTest::addRow("comma") << "a," << "a,";
-    QTest::addRow("slash sorts after") << "/tmp/" << "/tmp/.";
-    QTest::addRow("digit") << "code 5" << "code 5.";
-    QTest::addRow("polish letter") << "zażółć" << "zażółć.";
-    QTest::addRow("empty") << "" << "";
+    QTest::addRow("letter") << "Unable to write to /x/a.ini"
+                            << "Unable to write to /x/a.ini.";
+    QTest::addRow("quote") << "'x' is not a valid integer value"
+                           << "'x' is not a valid integer value.";
+    QTest::addRow("dot already") << "Done."
+                                 << "Done.";
+    QTest::addRow("sorts before dot") << "Stop!"
+                                      << "Stop!";
+    QTest::addRow("comma") << "a,"
+                           << "a,";
+    QTest::addRow("slash sorts after") << "/tmp/"
+                                       << "/tmp/.";
+    QTest::addRow("digit") << "code 5"
+                           << "code 5.";
+    QTest::addRow("polish letter") << "zażółć"
+                                   << "zażółć.";
+    QTest::addRow("empty") << ""
+                           << "";
 }
 
-void TestWindow::errorBoxText()
-{
+void TestWindow::errorBoxText() {
     QFETCH(QString, message);
     QFETCH(QString, shown);
     QCOMPARE(::errorBoxText(message), shown);

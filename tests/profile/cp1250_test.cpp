@@ -17,7 +17,9 @@ TEST(Cp1250, PolishLettersMapBothWays) {
     const std::string utf8 = "Zażółć gęślą jaźń ĄĆĘŁŃÓŚŹŻ";
     const auto bytes = cp::fromUtf8(utf8);
     ASSERT_TRUE(bytes);
-    EXPECT_EQ(*bytes, "Za\xBF\xF3\xB3\xE6 g\xEA\x9C\x6C\xB9 ja\x9F\xF1 \xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF");
+    EXPECT_EQ(
+        *bytes,
+        "Za\xBF\xF3\xB3\xE6 g\xEA\x9C\x6C\xB9 ja\x9F\xF1 \xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF");
     EXPECT_EQ(cp::toUtf8(*bytes), utf8);
     EXPECT_EQ(cp::toUtf8(velmora::game::kBadParagraphText),
               "Błędny numer paragrafu lub część gry w budowie !!!");

@@ -36,7 +36,9 @@ void put(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string get(const std::string& path) { return velmora::readFileBytes(path).value_or("<none>"); }
+std::string get(const std::string& path) {
+    return velmora::readFileBytes(path).value_or("<none>");
+}
 
 const std::string kGame = "; a comment\r\n"
                           "[Glowne]\r\n"
@@ -60,7 +62,9 @@ struct ReadCase {
     std::string expected;
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReadStringTest : public ::testing::TestWithParam<ReadCase> {};
 
@@ -71,23 +75,24 @@ TEST_P(ReadStringTest, ReadsTheValueOrTheDefault) {
     EXPECT_EQ(ProfileStore(dir.file("g.pgt")).ReadString(c.section, c.key, c.def), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Store, ReadStringTest,
-    ::testing::ValuesIn(std::vector<ReadCase>{
-        {"present", "Glowne", "Autor", "Brak autora", "autor gry"},
-        {"emptyEntryIsEmptyText", "Glowne", "Nazwa", "Gra bez nazwy", ""},
-        {"missingKeyGivesDefault", "Glowne", "EMail", "Brak", "Brak"},
-        {"missingSectionGivesDefault", "7", "Text", "def", "def"},
-        {"namesIgnoreCase", "GLOWNE", "autor", "", "autor gry"},
-        {"namesIgnoreBlanks", " Glowne ", " Autor ", "", "autor gry"},
-        {"valueKeptByteForByte", "Glowne", "Logo", "", "  /\\  \"quoted\"  "},
-        {"blanksAroundKeyIgnoredValueKept", "Glowne", "Dane", "", " z blankami "},
-        {"windows1250Bytes", "1", "Text", "",
-         "Stoisz przed bram\xB9 zamku. W trawie le\xBFy klucz."},
-        {"firstOfTwoEqualKeys", "1", "Text", "", "Stoisz przed bram\xB9 zamku. W trawie le\xBFy klucz."},
-        {"commentIsNoEntry", "Glowne", "; a comment", "d", "d"},
-    }),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Store, ReadStringTest,
+                         ::testing::ValuesIn(std::vector<ReadCase>{
+                             {"present", "Glowne", "Autor", "Brak autora", "autor gry"},
+                             {"emptyEntryIsEmptyText", "Glowne", "Nazwa", "Gra bez nazwy", ""},
+                             {"missingKeyGivesDefault", "Glowne", "EMail", "Brak", "Brak"},
+                             {"missingSectionGivesDefault", "7", "Text", "def", "def"},
+                             {"namesIgnoreCase", "GLOWNE", "autor", "", "autor gry"},
+                             {"namesIgnoreBlanks", " Glowne ", " Autor ", "", "autor gry"},
+                             {"valueKeptByteForByte", "Glowne", "Logo", "", "  /\\  \"quoted\"  "},
+                             {"blanksAroundKeyIgnoredValueKept", "Glowne", "Dane", "",
+                              " z blankami "},
+                             {"windows1250Bytes", "1", "Text", "",
+                              "Stoisz przed bram\xB9 zamku. W trawie le\xBFy klucz."},
+                             {"firstOfTwoEqualKeys", "1", "Text", "",
+                              "Stoisz przed bram\xB9 zamku. W trawie le\xBFy klucz."},
+                             {"commentIsNoEntry", "Glowne", "; a comment", "d", "d"},
+                         }),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(Store, MissingFileReadsDefaultsAndCreatesNothing) {
     TempDir dir;
@@ -140,7 +145,9 @@ struct IntCase {
     std::int32_t expected; // with default 77
 };
 
-void PrintTo(const IntCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const IntCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
 
 class ReadIntegerTest : public ::testing::TestWithParam<IntCase> {};
 
@@ -204,7 +211,9 @@ struct WriteCase {
     std::string after;
 };
 
-void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WriteCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WriteTest : public ::testing::TestWithParam<WriteCase> {};
 
@@ -233,11 +242,17 @@ TEST_P(WriteTest, ABatchLeavesTheSameBytes) {
 INSTANTIATE_TEST_SUITE_P(
     Store, WriteTest,
     ::testing::ValuesIn(std::vector<WriteCase>{
-        {"createsFileSectionAndKey", "<none>", {{"Glowne", "Autor", "a"}}, "[Glowne]\r\nAutor=a\r\n"},
+        {"createsFileSectionAndKey",
+         "<none>",
+         {{"Glowne", "Autor", "a"}},
+         "[Glowne]\r\nAutor=a\r\n"},
         {"firstSaveOfANewGame",
          "<none>",
-         {{"Glowne", "Autor", ""}, {"Glowne", "Naglowek", "1"}, {"0", "Linia1", "+--+"},
-          {"0", "PierwszaNr", ""}, {"Glowne", "Data", "2002-03-14 18:05:41"}},
+         {{"Glowne", "Autor", ""},
+          {"Glowne", "Naglowek", "1"},
+          {"0", "Linia1", "+--+"},
+          {"0", "PierwszaNr", ""},
+          {"Glowne", "Data", "2002-03-14 18:05:41"}},
          "[Glowne]\r\nAutor=\r\nNaglowek=1\r\nData=2002-03-14 18:05:41\r\n[0]\r\nLinia1=+--+\r\n"
          "PierwszaNr=\r\n"},
         {"paragraphAddedBeforeTheFirstSaveStandsFirst",
@@ -264,13 +279,21 @@ INSTANTIATE_TEST_SUITE_P(
          "[a]\nk=1\n[b]\nk=2\n",
          {{"a", "k", "9"}, {"b", "n", "3"}},
          "[a]\nk=9\n[b]\nk=2\nn=3\r\n"},
-        {"noFinalLineEndBeforeANewSection", "[a]\r\nk=1", {{"b", "k", "2"}}, "[a]\r\nk=1\r\n[b]\r\nk=2\r\n"},
+        {"noFinalLineEndBeforeANewSection",
+         "[a]\r\nk=1",
+         {{"b", "k", "2"}},
+         "[a]\r\nk=1\r\n[b]\r\nk=2\r\n"},
         {"noFinalLineEndBeforeANewKey", "[a]\r\nk=1", {{"a", "n", "2"}}, "[a]\r\nk=1\r\nn=2\r\n"},
         {"windows1250BytesRoundTrip",
-         "[1]\r\nText=\x81\x83\x88\x90\x98 \xA3\xF3" "d\xBC\r\n",
+         "[1]\r\nText=\x81\x83\x88\x90\x98 \xA3\xF3"
+         "d\xBC\r\n",
          {{"1", "Dodaj", "\xB3\xF3\xBF\x9C\xE6"}},
-         "[1]\r\nText=\x81\x83\x88\x90\x98 \xA3\xF3" "d\xBC\r\nDodaj=\xB3\xF3\xBF\x9C\xE6\r\n"},
-        {"valueWithEqualsAndBlanksKept", "<none>", {{"a", "k", " x = y= "}}, "[a]\r\nk= x = y= \r\n"},
+         "[1]\r\nText=\x81\x83\x88\x90\x98 \xA3\xF3"
+         "d\xBC\r\nDodaj=\xB3\xF3\xBF\x9C\xE6\r\n"},
+        {"valueWithEqualsAndBlanksKept",
+         "<none>",
+         {{"a", "k", " x = y= "}},
+         "[a]\r\nk= x = y= \r\n"},
         {"duplicateSectionWritesTheFirst",
          "[a]\r\nk=1\r\n[A]\r\nk=2\r\n",
          {{"a", "k", "3"}},
@@ -333,7 +356,9 @@ struct BadEntry {
     ProfileEntry entry;
 };
 
-void PrintTo(const BadEntry& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadEntry& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StructureTest : public ::testing::TestWithParam<BadEntry> {};
 

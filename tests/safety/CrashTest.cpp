@@ -1,8 +1,8 @@
 // Writers killed with SIGKILL at random moments: the game file must always be one of the states
 // the writes pass through, no completed write may be lost, and whatever a killed writer left
 // behind must not stop or outlive the next write.
-#include "GameGenerator.h"
 #include "GameFormat.h"
+#include "GameGenerator.h"
 #include "Processes.h"
 #include "ProfileStore.h"
 
@@ -77,8 +77,8 @@ std::vector<Op> makeOps(gen::Random& random, int count, int paragraphs, int roun
             op.entries.push_back({paragraph(random, paragraphs), kKeyText, value()});
             break;
         case 3:
-            op.entries.push_back({"r" + std::to_string(round) + "n" + std::to_string(i), kKeyText,
-                                  value()});
+            op.entries.push_back(
+                {"r" + std::to_string(round) + "n" + std::to_string(i), kKeyText, value()});
             break;
         case 4:
             op.entries.push_back({paragraph(random, paragraphs),
@@ -284,8 +284,7 @@ TEST(CrashSafety, twoKilledWritersLoseNoCompletedWrite) {
                         });
                     });
                 const auto old = profile_text::readString(before, where.first, where.second);
-                const bool ok = (value && values.count(*value)) ||
-                                (!touched && value == old);
+                const bool ok = (value && values.count(*value)) || (!touched && value == old);
                 EXPECT_TRUE(ok) << "writer " << w << ", [" << where.first << "] " << where.second;
             }
         }

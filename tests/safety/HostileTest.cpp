@@ -111,10 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"undefined_cp1250.pgt", "Gra \x81\x83\x88\x90\x98"},
                       Case{"dotdot_name.pgt", "../../../../../../tmp/velmora-escape"},
                       Case{"absolute_name.pgt", "/tmp/velmora-escape\\..\\..\\evil:*?\"<>|"},
-                      Case{"parent_name.pgt", ".."},
-                      Case{"local_links.pgt", "Linki"},
-                      Case{"program_links.pgt", "Program"},
-                      Case{"loops.pgt", "P\xEAtla"}),
+                      Case{"parent_name.pgt", ".."}, Case{"local_links.pgt", "Linki"},
+                      Case{"program_links.pgt", "Program"}, Case{"loops.pgt", "P\xEAtla"}),
     [](const auto& info) {
         std::string name = info.param.file;
         return name.substr(0, name.find('.'));
