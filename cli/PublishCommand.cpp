@@ -1,0 +1,61 @@
+// velmora publish: the game as one web page that plays in any browser.
+#include "Arguments.h"
+#include "Command.h"
+
+#include "Publish.h"
+
+#include <iostream>
+
+namespace velmora::cli {
+namespace {
+
+const Command& command();
+
+// GAME with its extension replaced by ".html" (or ".html" added).
+std::string defaultOutput(const std::string& game) {
+    const auto slash = game.find_last_of('/');
+    const auto dot = game.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1))
+        return game.substr(0, dot) + ".html";
+    return game + ".html";
+}
+
+int run(const std::vector<std::string>& args) {
+    // "-o" is the short form of "--output" (the tool's options otherwise start with "--").
+    std::vector<std::string> spelled;
+    bool options = true;
+    for (const auto& arg : args) {
+        if (arg == "--")
+            options = false;
+        spelled.push_back(options && arg == "-o" ? "--output" : arg);
+    }
+    const auto a = commandArguments(spelled, "GAME", {}, {"--output"});
+    const std::string& game = a.positional[0];
+    const std::string out = a.value("--output").value_or(defaultOutput(game));
+    if (out.empty())
+        throw UsageError("-o needs a file name");
+    readInput(game);
+    web::publish(game, out);
+    std::cout << "Zapisano stronę gry: " << out << '\n';
+    return 0;
+}
+
+const Command& command() {
+    static const Command c{
+        "publish", "zapisz grę jako jedną stronę WWW, grywalną w każdej przeglądarce",
+        "Użycie: velmora publish GRA [-o PLIK.html]\n\n"
+        "Zapisuje grę GRA (plik .pgt) jako jedną samodzielną stronę HTML: silnik gracza,\n"
+        "strona i treść gry są w jednym pliku, który niczego nie pobiera z sieci. Strona gra\n"
+        "tak jak okno gracza (ekran 22 wierszy po 74 kolumny, wybory 1-4 i Enter albo\n"
+        "kliknięcie), zapisuje grę i kolory w pamięci przeglądarki i działa na telefonie.\n"
+        "Wystarczy ją otworzyć w przeglądarce albo wysłać na dowolny serwer WWW.\n\n"
+        "  -o, --output PLIK  gdzie zapisać stronę (domyślnie GRA z rozszerzeniem .html)\n\n"
+        "Kod wyjścia: 0 gotowe, 1 nie można odczytać gry albo zapisać strony, 2 błąd użycia.\n",
+        run};
+    return c;
+}
+
+const Registrar registrar{command()};
+
+} // namespace
+} // namespace velmora::cli

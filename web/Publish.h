@@ -1,0 +1,35 @@
+// The web edition: one self-contained HTML page that plays a game in any browser.
+//
+// The page holds the game file's bytes (base64), the player's engine compiled to WebAssembly
+// (one JavaScript file with the module inside) and the page's own script, all built into this
+// library, so an installed program publishes on its own. The page fetches nothing: it plays the
+// game with the player's engine, keeps its saved game and colours in the browser's storage, and
+// puts every game text on the page as text, never as markup.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace velmora::web {
+
+// A game file that cannot be read. what() is Polish (UTF-8) and names the file.
+class PublishError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The page for a game given as its file's bytes. Never fails.
+std::string pageFor(std::string_view gameBytes);
+
+// Reads `gamePath` and writes its page to `outPath` in one atomic write (the store's helper).
+// Throws PublishError when the game cannot be read and the store's WriteError ("Unable to write
+// to <path>") when the page cannot be written; the target is then left as it was.
+void publish(const std::string& gamePath, const std::string& outPath);
+
+// The page's file name for a game name: "<name>.html", with the characters a file name cannot
+// hold replaced as the player's saved-game names replace them ("Gra" for an empty name). The
+// game name is Windows-1250 bytes, the result the file system's UTF-8.
+std::string pageFileName(const std::string& gameName);
+
+} // namespace velmora::web
