@@ -46,7 +46,7 @@ function publish(game, name) {
 function playScript(game, keys, sideFolder) {
   let text;
   try {
-    text = execFileSync(velmora, ['play', game, '--script', keys, '--columns', '74',
+    text = execFileSync(velmora, ['play', game, '--script', keys, '--columns', process.env.WEB_TEST_COLUMNS || '74',
       '--side-folder', sideFolder], { encoding: 'utf8', env: { ...process.env, LANG: 'C.UTF-8', LC_ALL: 'C.UTF-8' } });
   } catch (e) {
     if (e.status !== 1) throw e; // 1: an error box was shown, the output is still whole
@@ -148,6 +148,7 @@ async function playBoth(name, game, keys, { clicks = false } = {}) {
     }
     sameScreen(await rows(page), screen, `${name}: key ${JSON.stringify(k)} (event ${event - 1})`);
   }
+  assert.equal(event, events.length, `${name}: the page took fewer steps than the player`);
   const playerEnded = event === events.length && !events[events.length - 1].screen &&
     keys.length > 0 && (await ended(page));
   assert.deepEqual(page.problems, [], `${name}: ${page.problems.join('; ')}`);
@@ -157,9 +158,10 @@ async function playBoth(name, game, keys, { clicks = false } = {}) {
 
 const checks = [];
 async function check(name, body) {
+  if (args.only && !name.includes(args.only)) return;
   const started = Date.now();
-  await body();
-  checks.push(`ok  ${name} (${Date.now() - started} ms)`);
+  const note = await body();
+  checks.push(`ok  ${name}${note ? ', ' + note : ''} (${Date.now() - started} ms)`);
   console.log(checks[checks.length - 1]);
 }
 
@@ -169,11 +171,11 @@ try {
     const game = path.join(args.examples, `${example}.pgt`);
     for (const seed of [1, 2, 3]) {
       await check(`${example} keys seed ${seed}`, async () => {
-        await playBoth(`${example}-keys-${seed}`, game, walkKeys(seed, 60));
+        return `${(await playBoth(`${example}-keys-${seed}`, game, walkKeys(seed, 60))).events} screens`;
       });
     }
     await check(`${example} clicks`, async () => {
-      await playBoth(`${example}-clicks`, game, walkKeys(7, 60), { clicks: true });
+      return `${(await playBoth(`${example}-clicks`, game, walkKeys(7, 60), { clicks: true })).events} screens`;
     });
   }
 
@@ -188,8 +190,8 @@ try {
   for (const seed of [11, 12, 13]) {
     await check(`generated game seed ${seed}`, async () => {
       const game = path.join(out, `gen-${seed}.pgt`);
-      fs.writeFileSync(game, execFileSync(generator, ['--paragraphs', '300', '--seed', String(seed)]));
-      await playBoth(`gen-${seed}`, game, walkKeys(seed, 80));
+      execFileSync(generator, ['--paragraphs', '300', '--seed', String(seed), game]);
+      return `${(await playBoth(`gen-${seed}`, game, walkKeys(seed, 80))).events} screens`;
     });
   }
 
