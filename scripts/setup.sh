@@ -9,12 +9,16 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgraphviz-dev libncurses-dev libsimpleini-dev
   fonts-liberation xvfb xauth
+  emscripten node-acorn nodejs chromium
 )
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# npm for the browser test's packages: Debian's own package, unless the installed nodejs brings
+# one (NodeSource's nodejs holds npm and conflicts with Debian's package).
+command -v npm >/dev/null || missing+=(npm)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   sudo=""

@@ -79,6 +79,17 @@ void draw(QPainter& p, const QString& name) {
         p.drawPolygon(QPolygonF({{2.5, 6.5}, {10, 9.5}, {10, 18.5}, {2.5, 15.5}}));
         p.setBrush(QColor(170, 115, 55));
         p.drawPolygon(QPolygonF({{17.5, 6.5}, {10, 9.5}, {10, 18.5}, {17.5, 15.5}}));
+    } else if (name == u"Publikuj") {
+        // A globe: the game on the web.
+        p.setPen(QPen(QColor(20, 60, 150), 1));
+        p.setBrush(QColor(120, 180, 240));
+        p.drawEllipse(QRectF(1.5, 1.5, 17, 17));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(6, 1.5, 8, 17));
+        p.drawLine(QPointF(10, 1.5), QPointF(10, 18.5));
+        p.drawLine(QPointF(1.5, 10), QPointF(18.5, 10));
+        p.drawLine(QPointF(3, 5.5), QPointF(17, 5.5));
+        p.drawLine(QPointF(3, 14.5), QPointF(17, 14.5));
     } else if (name == u"Informacje" || name == u"Pomoc") {
         const bool info = name == u"Informacje";
         p.setPen(QPen(info ? QColor(20, 60, 150) : QColor(20, 110, 60), 1));

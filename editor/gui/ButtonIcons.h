@@ -7,7 +7,8 @@
 namespace velmora::gui {
 
 // The picture for the button of that object name ("Nowy", "Otworz", "Zapisz", "Test", "Optim",
-// "Buduj", "Informacje", "Pomoc", "Wyjscie", "Dodaj", "Usun", "Zapisz2"); a blank one otherwise.
+// "Buduj", "Publikuj", "Informacje", "Pomoc", "Wyjscie", "Dodaj", "Usun", "Zapisz2"); a blank one
+// otherwise.
 QIcon buttonIcon(const QString& name, int size = 20);
 
 } // namespace velmora::gui

@@ -208,23 +208,26 @@ void TGlowna::buildToolbar() {
          &TGlowna::OptimClick},
         {"Buduj", 184, QStringLiteral("Buduj|Tworzy gotową do dystrybucji grę"),
          &TGlowna::BudujClick},
-        {"Informacje", 224,
+        {"Publikuj", 212,
+         QStringLiteral("Publikuj|Zapisuje grę jako jedną stronę WWW, grywalną w przeglądarce"),
+         &TGlowna::PublikujClick},
+        {"Informacje", 252,
          QStringLiteral("Informacje|Wyświetla informacje o autorze i wersji programu"),
          &TGlowna::InformacjeClick},
-        {"Pomoc", 256, QStringLiteral("Pomoc|Wyświetla listę tematów pomocy"),
+        {"Pomoc", 284, QStringLiteral("Pomoc|Wyświetla listę tematów pomocy"),
          &TGlowna::PomocClick},
-        {"Wyjscie", 296, QStringLiteral("Wyjście|Zamyka program"), &TGlowna::WyjscieClick},
+        {"Wyjscie", 324, QStringLiteral("Wyjście|Zamyka program"), &TGlowna::WyjscieClick},
     };
     for (const Button& b : buttons) {
         QToolButton* button = toolButton(bar, b.name, b.hint, b.left, 8, 25, 25);
         connect(button, &QToolButton::clicked, this, b.handler);
     }
-    for (int left : {104, 144, 216, 288})
+    for (int left : {104, 144, 244, 316})
         separator(bar, left);
 
     m_path = new QLineEdit(bar);
     m_path->setObjectName(QStringLiteral("NazwaPliku"));
-    m_path->setGeometry(328, 10, 257, kEditHeight);
+    m_path->setGeometry(356, 10, 229, kEditHeight);
     m_path->setReadOnly(true);
     m_path->setFocusPolicy(Qt::NoFocus);
     m_path->setContextMenuPolicy(Qt::NoContextMenu);
@@ -665,6 +668,13 @@ void TGlowna::BudujClick() {
     guard([this] {
         velmora::gui::buildCommand(this, m_dialogs, executableFolder(), m_path->text(),
                                    m_name->text(), m_buildFolder);
+    });
+}
+
+void TGlowna::PublikujClick() {
+    guard([this] {
+        velmora::gui::publishCommand(this, m_dialogs, m_path->text(), m_name->text(),
+                                     m_buildFolder);
     });
 }
 

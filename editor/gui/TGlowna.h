@@ -90,6 +90,7 @@ public slots:
     void TestClick();
     void OptimClick();
     void BudujClick();
+    void PublikujClick();
     void InformacjeClick();
     void PomocClick();
     void WyjscieClick();

@@ -4,6 +4,9 @@
 #include "EditorDialogs.h"
 #include "Guard.h"
 #include "Optimize.h"
+#include "Publish.h"
+
+#include "Cp1250.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,6 +72,23 @@ void buildCommand(QWidget* parent, EditorDialogs& dialogs, const QString& editor
         dialogs.information(parent, kInformationCaption, message);
     else
         dialogs.error(parent, QString::fromLatin1(kErrorCaption), message);
+}
+
+void publishCommand(QWidget* parent, EditorDialogs& dialogs, const QString& path,
+                    const QString& nameField, QString& lastFolder) {
+    if (path.isEmpty())
+        return;
+    const QString folder = dialogs.chooseFolder(
+        parent, QStringLiteral("Wybór katalogu"),
+        QStringLiteral("Wybierz katalog, w którym ma zostać zapisana strona gry"), lastFolder);
+    if (folder.isEmpty())
+        return;
+    lastFolder = folder;
+    const std::string file = web::pageFileName(cp1250::fromUtf8Lossy(nameField.toStdString()));
+    const std::string page = folderPath(folder) + file;
+    web::publish(native(path), page);
+    dialogs.information(parent, kInformationCaption,
+                        QStringLiteral("Strona gry zapisana: %1").arg(fromNative(page)));
 }
 
 } // namespace velmora::gui

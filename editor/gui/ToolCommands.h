@@ -1,6 +1,6 @@
-// The bodies of the toolbar commands Optimize, Test and Build of the editor's main window. The
-// window's handlers read their controls and call these; everything the commands ask or show goes
-// through the window's EditorDialogs.
+// The bodies of the toolbar commands Optimize, Test, Build and Publish of the editor's main window.
+// The window's handlers read their controls and call these; everything the commands ask or show
+// goes through the window's EditorDialogs.
 //
 // Paths are QStrings here and native file-system bytes below (QFile::encodeName). Errors of the
 // store (velmora::ProfileError) leave these functions for the window's guard to show.
@@ -32,5 +32,13 @@ void testCommand(EditorDialogs& dialogs, const QString& editorFolder, const QStr
 // and reports "Gra zapisana poprawnie." or, in the error box, which copy failed and why.
 void buildCommand(QWidget* parent, EditorDialogs& dialogs, const QString& editorFolder,
                   const QString& path, const QString& nameField, QString& lastFolder);
+
+// Publish: for a non-empty `path`, asks for a folder ("Wybór katalogu", starting at `lastFolder`,
+// which it updates on a choice) and writes there the game's web page (velmora::web::publish) as
+// the game name (`nameField`) with ".html", made safe as a file name, then reports where. A game
+// file that cannot be read or a page that cannot be written throws (velmora::web::PublishError,
+// velmora::ProfileError) for the window's guard; the folder is left as it was.
+void publishCommand(QWidget* parent, EditorDialogs& dialogs, const QString& path,
+                    const QString& nameField, QString& lastFolder);
 
 } // namespace velmora::gui

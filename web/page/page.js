@@ -328,5 +328,7 @@
     window.addEventListener('resize', fit);
     document.body.dataset.ready = '1';
     if (window.matchMedia('(pointer: fine)').matches) wpisz.focus();
+  }, () => {
+    say('Ta przeglądarka nie uruchomi gry: brak obsługi WebAssembly.');
   });
 })();

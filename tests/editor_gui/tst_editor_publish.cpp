@@ -1,0 +1,101 @@
+// The toolbar command Publish, driven with mouse clicks on the editor window: the page it leaves
+// in the chosen folder is the one "velmora publish" writes for the same game file.
+#include "EditorHarness.h"
+#include "Publish.h"
+
+#include <QDir>
+#include <QtTest>
+
+namespace {
+
+const QString kFolderQuestion = QStringLiteral(
+    "folder|Wybór katalogu|Wybierz katalog, w którym ma zostać zapisana strona gry|");
+
+const QByteArray kGame = "[Glowne]\r\nNazwa=Zamek \xBF\xF3\xB3w\r\n[0]\r\nPierwsza=Wejd\x9F\r\n"
+                         "PierwszaNr=1\r\n[1]\r\nText=Brama.\r\n";
+
+QString openTheGame(EditorHarness& h) {
+    const QString game = h.path(QStringLiteral("zamek.pgt"));
+    writeBytes(game, kGame);
+    h.openFile(game);
+    return game;
+}
+
+} // namespace
+
+class TestEditorPublish : public QObject {
+    Q_OBJECT
+private slots:
+    void publishWritesThePageAsTheGameName_data();
+    void publishWritesThePageAsTheGameName();
+    void publishCancelledWritesNothing();
+    void publishWithoutAFileShowsNoDialog();
+    void publishIntoAFolderItCannotWriteShowsTheError();
+};
+
+void TestEditorPublish::publishWritesThePageAsTheGameName_data() {
+    QTest::addColumn<QString>("nameField");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("Polish letters") << QStringLiteral("Zamek żółw") << "Zamek żółw.html";
+    QTest::newRow("empty name") << QString() << "Gra.html";
+    QTest::newRow("a folder in the name stays in the folder") << "../gra"
+                                                              << ".._gra.html";
+}
+
+void TestEditorPublish::publishWritesThePageAsTheGameName() {
+    QFETCH(QString, nameField);
+    QFETCH(QString, fileName);
+    EditorHarness h;
+    openTheGame(h);
+    h.type("NazwaGry", nameField);
+    QTemporaryDir target;
+    h.dialogs.folders.enqueue(target.path());
+    h.dialogs.asked.clear();
+
+    h.click("Publikuj");
+
+    const QString page = target.filePath(fileName);
+    QCOMPARE(h.dialogs.asked,
+             QStringList({kFolderQuestion, "information|Informacja|Strona gry zapisana: " +
+                                               QDir::toNativeSeparators(page)}));
+    QCOMPARE(readBytes(page),
+             QByteArray::fromStdString(velmora::web::pageFor(kGame.toStdString())));
+    QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+void TestEditorPublish::publishCancelledWritesNothing() {
+    EditorHarness h;
+    openTheGame(h);
+    h.dialogs.folders.enqueue(QString());
+    h.dialogs.asked.clear();
+    h.click("Publikuj");
+    QCOMPARE(h.dialogs.asked, QStringList{kFolderQuestion});
+    QCOMPARE(QDir(h.dir.path()).entryList({QStringLiteral("*.html")}, QDir::Files).size(), 0);
+}
+
+void TestEditorPublish::publishWithoutAFileShowsNoDialog() {
+    EditorHarness h;
+    h.click("Publikuj");
+    QCOMPARE(h.dialogs.asked, QStringList());
+}
+
+void TestEditorPublish::publishIntoAFolderItCannotWriteShowsTheError() {
+    EditorHarness h;
+    openTheGame(h);
+    QTemporaryDir target;
+    QVERIFY(QFile::setPermissions(target.path(), QFile::ReadOwner | QFile::ExeOwner));
+    h.dialogs.folders.enqueue(target.path());
+    h.dialogs.asked.clear();
+
+    h.click("Publikuj");
+
+    QCOMPARE(h.dialogs.informations, QStringList());
+    QCOMPARE(h.dialogs.errors.size(), 1);
+    QVERIFY2(h.dialogs.errors[0].startsWith(QStringLiteral("Unable to write to ")),
+             qPrintable(h.dialogs.errors[0]));
+    QFile::setPermissions(target.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+}
+
+QTEST_MAIN(TestEditorPublish)
+#include "tst_editor_publish.moc"
