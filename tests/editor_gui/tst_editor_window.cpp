@@ -57,11 +57,11 @@ void TestEditorWindow::controlsStandAtTheirPlaces_data() {
     row("Zakladki", {0, 48, 593, 337});
     row("Stan", {0, 391, 593, 19});
     const std::pair<const char*, int> buttons[] = {
-        {"Nowy", 8},    {"Otworz", 40},      {"Zapisz", 72}, {"Test", 112},   {"Optim", 152},
-        {"Buduj", 184}, {"Informacje", 224}, {"Pomoc", 256}, {"Wyjscie", 296}};
+        {"Nowy", 8},    {"Otworz", 40},    {"Zapisz", 72},      {"Test", 112},  {"Optim", 152},
+        {"Buduj", 184}, {"Publikuj", 212}, {"Informacje", 252}, {"Pomoc", 284}, {"Wyjscie", 324}};
     for (const auto& [name, left] : buttons)
         row(name, {left, 8, 25, 25});
-    row("NazwaPliku", {328, 10, 257, 21});
+    row("NazwaPliku", {356, 10, 229, 21});
     row("Prawa", {8, 8, 281, 49});
     row("Nazwa", {296, 8, 281, 49});
     row("grupa3", {8, 56, 281, 49});
@@ -170,24 +170,18 @@ void TestEditorWindow::statusBarShowsTheLongHint() {
 
 void TestEditorWindow::onlyButtonsHaveTooltips() {
     EditorHarness h;
-    const std::pair<const char*, const char*> buttons[] = {{"Nowy", "Nowy"},
-                                                           {"Otworz", "Otwórz"},
-                                                           {"Zapisz", "Zapisz"},
-                                                           {"Test", "Testuj"},
-                                                           {"Optim", "Optymalizuj"},
-                                                           {"Buduj", "Buduj"},
-                                                           {"Informacje", "Informacje"},
-                                                           {"Pomoc", "Pomoc"},
-                                                           {"Wyjscie", "Wyjście"},
-                                                           {"Dodaj", "Dodaj"},
-                                                           {"Usun", "Usuń"},
-                                                           {"Zapisz2", "Zapisz"}};
+    const std::pair<const char*, const char*> buttons[] = {
+        {"Nowy", "Nowy"},         {"Otworz", "Otwórz"},         {"Zapisz", "Zapisz"},
+        {"Test", "Testuj"},       {"Optim", "Optymalizuj"},     {"Buduj", "Buduj"},
+        {"Publikuj", "Publikuj"}, {"Informacje", "Informacje"}, {"Pomoc", "Pomoc"},
+        {"Wyjscie", "Wyjście"},   {"Dodaj", "Dodaj"},           {"Usun", "Usuń"},
+        {"Zapisz2", "Zapisz"}};
     int withTip = 0;
     for (const auto& [name, tip] : buttons)
         QCOMPARE(h.find(name)->toolTip(), QString::fromUtf8(tip));
     for (QWidget* w : h.window->findChildren<QWidget*>())
         withTip += w->toolTip().isEmpty() ? 0 : 1;
-    QCOMPARE(withTip, 12);
+    QCOMPARE(withTip, 13);
 }
 
 void TestEditorWindow::informationShowsTheInfoWindowModally() {
