@@ -110,7 +110,7 @@ function sameScreen(actual, expected, what) {
 
 // Plays `keys` in the page (digits and Enter as keys, or a choice as a click on its row when
 // `clicks`; "s" and "l" as the menu's buttons) and checks each event against the script.
-async function playBoth(name, game, keys, { clicks = false } = {}) {
+async function playBoth(name, game, keys, { clicks = false, restart = false } = {}) {
   const events = playScript(game, keys, tempDir(name));
   const page = await openPage(publish(game, name));
   let screen = events[0].screen;
@@ -151,6 +151,12 @@ async function playBoth(name, game, keys, { clicks = false } = {}) {
   assert.equal(event, events.length, `${name}: the page took fewer steps than the player`);
   const playerEnded = event === events.length && !events[events.length - 1].screen &&
     keys.length > 0 && (await ended(page));
+  if (restart && playerEnded) {
+    // The closing screen's button starts the game again, with an empty inventory.
+    await page.click('#odNowa');
+    assert.equal(await ended(page), false);
+    sameScreen(await rows(page), events[0].screen, `${name}: start again`);
+  }
   assert.deepEqual(page.problems, [], `${name}: ${page.problems.join('; ')}`);
   await page.context().close();
   return { events: events.length, ended: playerEnded };
@@ -182,7 +188,7 @@ try {
   // The whole example game to its end, by clicks: choice 1 on every screen ends it.
   await check('wyprawa played to its end by clicks', async () => {
     const game = path.join(args.examples, 'wyprawa.pgt');
-    const result = await playBoth('wyprawa-end', game, '1\n'.repeat(40), { clicks: true });
+    const result = await playBoth('wyprawa-end', game, '1\n'.repeat(40), { clicks: true, restart: true });
     assert.ok(result.ended, 'choice 1 all the way did not reach the closing screen');
   });
 
