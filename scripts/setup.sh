@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgraphviz-dev libncurses-dev libsimpleini-dev
   fonts-liberation xvfb xauth
+  help2man dpkg-dev lintian desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl bash-completion file
 )
 
 missing=()
