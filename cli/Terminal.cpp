@@ -128,9 +128,8 @@ protected:
     int_type overflow(int_type ch) override {
         if (traits_type::eq_int_type(ch, traits_type::eof()))
             return traits_type::not_eof(ch);
-        return put(static_cast<unsigned char>(traits_type::to_char_type(ch)))
-                   ? ch
-                   : traits_type::eof();
+        return put(static_cast<unsigned char>(traits_type::to_char_type(ch))) ? ch
+                                                                              : traits_type::eof();
     }
     std::streamsize xsputn(const char* s, std::streamsize n) override {
         for (std::streamsize i = 0; i < n; ++i)

@@ -22,9 +22,9 @@ static void initPlayerInfoResources() {
 
 const QString TInfo::kToolMail = QStringLiteral("autor@velmora.pl");
 const QString TInfo::kToolPage = QStringLiteral("https://velmora.pl/");
-// The authoring tool's line: its version and copyright.
-const QString TInfo::kCopyright = QStringLiteral("Velmora ") + QLatin1String(velmora::kVersion) +
-                                  QStringLiteral(" \u00A9 2026 Zesp\u00F3\u0142 Velmora");
+// The authoring tool's line: its copyright and version (short: the label is 199 pixels wide).
+const QString TInfo::kCopyright = QStringLiteral("\u00A9 2026 Zesp\u00F3\u0142 Velmora \u00B7 v") +
+                                  QLatin1String(velmora::kVersion);
 
 namespace {
 

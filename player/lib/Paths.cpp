@@ -120,7 +120,8 @@ std::optional<std::string> installedDataFolder(const std::string& executablePath
     const auto cut = folder.find_last_of(separator() == '\\' ? "/\\" : "/");
     if (folder.substr(cut == std::string::npos ? 0 : cut + 1) != "bin")
         return std::nullopt;
-    const std::string data = own + ".." + separator() + "share" + separator() + "velmora";
+    const std::string data =
+        (fs::path(own) / ".." / "share" / "velmora").lexically_normal().make_preferred().string();
     std::error_code ec;
     if (!fs::is_directory(data, ec))
         return std::nullopt;

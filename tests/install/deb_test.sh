@@ -21,15 +21,18 @@ deb=$work/velmora_${VELMORA_VERSION}_${arch}.deb
 [ -f "$deb" ] || { fail "no $(basename "$deb"): $(ls "$work")"; exit 1; }
 
 info=$(dpkg-deb -I "$deb")
-for field in "Package: velmora" "Version: $VELMORA_VERSION" "Architecture: $arch" "Section: games"; do
+for field in "Package: velmora" "Version: $VELMORA_VERSION" "Architecture: $arch" "Section: misc"; do
   grep -qx " $field" <<<"$info" || fail "control lacks '$field'"
 done
+grep -qx '  up to four choices each, an inventory and a saved game. It holds the editor' <<<"$info" ||
+  fail "the long description is not as written: $info"
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libqt6widgets6 libqt6gui6 libqt6core6 libncursesw6 libc6; do
   grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 
-contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
+listing=$(dpkg-deb -c "$deb")
+contents=$(awk '{print $6}' <<<"$listing")
 for f in ./usr/bin/velmora ./usr/bin/player ./usr/bin/VelmoraEdit ./usr/share/velmora/Pomoc.html \
   ./usr/share/applications/velmora-player.desktop ./usr/share/applications/velmoraedit.desktop \
   ./usr/share/mime/packages/velmora.xml ./usr/share/icons/hicolor/scalable/apps/velmora-player.svg \
@@ -38,8 +41,9 @@ for f in ./usr/bin/velmora ./usr/bin/player ./usr/bin/VelmoraEdit ./usr/share/ve
   grep -qx "$f" <<<"$contents" || fail "the package lacks $f"
 done
 # Owned by root, programs runnable by all.
-dpkg-deb -c "$deb" | awk '$2 != "root/root" {print}' | grep . && fail "files not owned by root"
-dpkg-deb -c "$deb" | grep -q '^-rwxr-xr-x .* ./usr/bin/velmora$' || fail "velmora is not 0755"
+strangers=$(awk '$2 != "root/root"' <<<"$listing")
+[ -z "$strangers" ] || fail "files not owned by root: $strangers"
+grep -q '^-rwxr-xr-x .* \./usr/bin/velmora$' <<<"$listing" || fail "velmora is not 0755"
 
 lintian_out=$(lintian --fail-on error --allow-root "$deb" 2>&1) || fail "lintian: $lintian_out"
 echo "$lintian_out"

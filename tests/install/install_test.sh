@@ -66,7 +66,7 @@ completed=$(PATH="$prefix/bin:/usr/bin:/bin" bash -c '
 --raw" ] || fail "bash completion gave: $completed"
 
 # The game type, by name and by content, from the prefix's own MIME database.
-update-mime-database "$prefix/share/mime" >/dev/null
+update-mime-database "$prefix/share/mime" >/dev/null 2>&1 || fail "update-mime-database failed"
 export XDG_DATA_DIRS=$prefix/share
 export XDG_DATA_HOME=$work/home/.local/share
 export HOME=$work/home
@@ -93,7 +93,7 @@ export PATH=/usr/bin:/bin
 # The installed editor finds the installed player (Test and Build) and the installed help.
 paths=$(QT_QPA_PLATFORM=offscreen "$prefix/bin/VelmoraEdit" --paths) || fail "VelmoraEdit --paths: $paths"
 [ "$paths" = "player: $prefix/bin/player
-help: $prefix/bin/../share/velmora/Pomoc.html" ] || fail "VelmoraEdit --paths gave: $paths"
+help: $prefix/share/velmora/Pomoc.html" ] || fail "VelmoraEdit --paths gave: $paths"
 
 # The installed kit keeps the player's side files in the per-user folder, even for root, whose
 # write access to bin/ would otherwise let it write there.

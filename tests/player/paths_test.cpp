@@ -149,7 +149,7 @@ TEST_F(SideFolderTest, AnInstalledPlayerNeverWritesBesideItself) {
     std::filesystem::create_directories(m_bin.file("bin"));
     std::filesystem::create_directories(m_bin.file("share/velmora"));
     const std::string player = m_bin.file("bin/player");
-    ASSERT_EQ(installedDataFolder(player), m_bin.file("bin/../share/velmora/"));
+    ASSERT_EQ(installedDataFolder(player), m_bin.file("share/velmora/"));
     EXPECT_EQ(sideFolder(player), m_data.path() + "velmora/player/");
 }
 
@@ -165,7 +165,7 @@ TEST_F(SideFolderTest, DataFilesAreBesideTheProgramFirstThenInTheInstalledKit) {
     const std::string editor = m_bin.file("bin/VelmoraEdit");
     EXPECT_EQ(dataFile(editor, "Pomoc.html"), m_bin.file("bin/Pomoc.html")); // missing: beside
     m_bin.write("share/velmora/Pomoc.html", "<html>");
-    EXPECT_EQ(dataFile(editor, "Pomoc.html"), m_bin.file("bin/../share/velmora/Pomoc.html"));
+    EXPECT_EQ(dataFile(editor, "Pomoc.html"), m_bin.file("share/velmora/Pomoc.html"));
     m_bin.write("bin/Pomoc.html", "<html>");
     EXPECT_EQ(dataFile(editor, "Pomoc.html"), m_bin.file("bin/Pomoc.html"));
 }
