@@ -52,7 +52,7 @@ grep -qx 'Exec=player %f' "$prefix/share/applications/velmora-player.desktop" ||
 for page in velmora player VelmoraEdit; do
   zcat "$prefix/share/man/man1/$page.1.gz" | grep -q '^\.TH' || fail "$page.1 is no manual page"
 done
-zcat "$prefix/share/man/man1/velmora.1.gz" | grep -q 'POLECENIE' || fail "velmora.1 lacks the help"
+zcat "$prefix/share/man/man1/velmora.1.gz" | grep -q 'Użycie: velmora POLECENIE' || fail "velmora.1 lacks the help in UTF-8"
 # The completion offers the installed tool's commands and a command's options.
 [ -f /usr/share/bash-completion/bash_completion ] || fail "bash-completion is missing (scripts/setup.sh)"
 completed=$(PATH="$prefix/bin:/usr/bin:/bin" bash -c '
