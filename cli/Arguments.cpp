@@ -29,16 +29,16 @@ Arguments parseArguments(const std::vector<std::string>& args, const std::set<st
             } else if (i + 1 < args.size()) {
                 out.values[name] = args[++i];
             } else {
-                out.error = "option " + name + " needs a value";
+                out.error = "opcja " + name + " wymaga wartości";
                 return out;
             }
         } else if (flags.count(name) && eq == std::string::npos) {
             out.flags.insert(name);
         } else if (flags.count(name)) {
-            out.error = "option " + name + " takes no value";
+            out.error = "opcja " + name + " nie przyjmuje wartości";
             return out;
         } else {
-            out.error = "unknown option " + a;
+            out.error = "nieznana opcja " + a;
             return out;
         }
     }
@@ -65,7 +65,7 @@ Arguments commandArguments(const std::vector<std::string>& args, const std::stri
     for (std::string word; words >> word;)
         ++count;
     if (a.positional.size() != count)
-        throw UsageError("expected " + expected);
+        throw UsageError("oczekiwano: " + expected);
     return a;
 }
 
@@ -83,7 +83,7 @@ std::optional<long long> countOption(const Arguments& arguments, const std::stri
 std::string readInput(const std::string& file) {
     auto bytes = readFileBytes(file);
     if (!bytes)
-        throw std::runtime_error("cannot read " + file);
+        throw std::runtime_error("nie można odczytać pliku " + file);
     return std::move(*bytes);
 }
 

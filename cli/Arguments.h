@@ -39,7 +39,8 @@ struct UsageError : std::runtime_error {
 };
 
 // The arguments of a command that takes exactly the positionals named in `expected`, one word
-// each ("FILE SECTION KEY"), and the given flags and valued options; a UsageError otherwise.
+// each, as its usage names them ("PLIK SEKCJA KLUCZ"), and the given flags and valued options; a
+// UsageError otherwise.
 Arguments commandArguments(const std::vector<std::string>& args, const std::string& expected,
                            const std::set<std::string>& flags = {},
                            const std::set<std::string>& valued = {});
@@ -49,8 +50,8 @@ Arguments commandArguments(const std::vector<std::string>& args, const std::stri
 std::optional<long long> countOption(const Arguments& arguments, const std::string& name,
                                      long long min, long long max, const std::string& error);
 
-// The bytes of the file a command reads; an error "cannot read FILE" (exit status 1) when the
-// file cannot be read.
+// The bytes of the file a command reads; an error "nie można odczytać pliku FILE" (exit status 1)
+// when the file cannot be read.
 std::string readInput(const std::string& file);
 
 } // namespace velmora::cli

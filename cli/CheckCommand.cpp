@@ -1,9 +1,9 @@
 // velmora check: the findings of the game checker, in the form compilers use.
 #include "Arguments.h"
 #include "Command.h"
+#include "Terminal.h"
 
 #include "Checker.h"
-#include "Cp1250.h"
 
 #include <iostream>
 
@@ -22,10 +22,10 @@ std::string counted(int n, const char* one, const char* few, const char* many) {
 }
 
 int run(const std::vector<std::string>& args) {
-    const auto a = commandArguments(args, "GAME", {"--strict"}, {"--columns"});
+    const auto a = commandArguments(args, "GRA", {"--strict"}, {"--columns"});
     check::Options options;
     if (const auto n =
-            countOption(a, "--columns", 10, 1000, "--columns must be a number from 10 to 1000"))
+            countOption(a, "--columns", 10, 1000, "--columns musi być liczbą od 10 do 1000"))
         options.columns = static_cast<int>(*n);
     const auto& game = a.positional[0];
     const auto findings = check::checkGame(readInput(game), options);
@@ -35,7 +35,7 @@ int run(const std::vector<std::string>& args) {
         std::cout << game << ':';
         if (f.line > 0)
             std::cout << f.line << ':';
-        std::cout << ' ' << check::severityName(f.severity) << ": " << cp1250::toUtf8(f.message)
+        std::cout << ' ' << check::severityName(f.severity) << ": " << toTerminal(f.message)
                   << '\n';
     }
     std::cout << game << ": " << counted(errors, "błąd", "błędy", "błędów") << ", "
@@ -45,21 +45,23 @@ int run(const std::vector<std::string>& args) {
 
 const Command& command() {
     static const Command c{
-        "check", "find what is wrong with a game",
-        "Usage: velmora check GAME [--strict] [--columns N]\n\n"
-        "Reads the game file once and prints every finding as GAME:LINE: error|warning: message\n"
-        "(messages in Polish), then a summary line.\n\n"
-        "Errors: a choice that leads to a missing paragraph; a reachable paragraph without a\n"
-        "labelled choice; a section the player can never reach because of its name; two\n"
-        "sections whose names differ only in letter case; a paragraph text that runs into the\n"
-        "choice rows of the player's screen.\n"
-        "Warnings: an unreachable paragraph; a label without a target; a target without a\n"
-        "label; a target that is not plain decimal; an empty text; a remove-text that no\n"
-        "paragraph adds; a header or logo line wider than the screen; a key present twice.\n\n"
-        "  --strict     warnings fail the check too\n"
-        "  --columns N  the width of the player's screen (default 74)\n\n"
-        "Exit status: 0 no error (with --strict: no finding), 1 otherwise or the file cannot\n"
-        "be read, 2 usage error.\n",
+        "check", "szuka błędów w grze",
+        "Użycie: velmora check GRA [--strict] [--columns N]\n\n"
+        "Czyta plik gry raz i wypisuje każde znalezisko w postaci, jakiej używają kompilatory:\n"
+        "GRA:WIERSZ: error|warning: opis (słowa error i warning zostają po angielsku, by\n"
+        "edytory rozpoznawały te wiersze), a na końcu wiersz podsumowania.\n\n"
+        "Błędy (error): wybór prowadzący do brakującego paragrafu; osiągalny paragraf bez\n"
+        "opisanego wyboru; sekcja, do której gracz nigdy nie dojdzie przez jej nazwę; dwie\n"
+        "sekcje, których nazwy różnią się tylko wielkością liter; treść paragrafu wchodząca\n"
+        "na wiersze wyborów ekranu gracza.\n"
+        "Ostrzeżenia (warning): nieosiągalny paragraf; opis wyboru bez celu; cel bez opisu;\n"
+        "cel, który nie jest zwykłą liczbą dziesiętną; pusta treść; tekst do usunięcia, którego\n"
+        "żaden paragraf nie dodaje; wiersz nagłówka lub logo szerszy niż ekran; klucz podany\n"
+        "dwa razy.\n\n"
+        "  --strict     ostrzeżenia też oznaczają niepowodzenie\n"
+        "  --columns N  szerokość ekranu gracza (domyślnie 74)\n\n"
+        "Kod wyjścia: 0 bez błędów (z --strict: bez znalezisk), 1 w przeciwnym razie albo gdy\n"
+        "pliku nie da się odczytać, 2 błąd użycia.\n",
         run};
     return c;
 }

@@ -1,6 +1,7 @@
 // velmora erase: removes a section from a profile file.
 #include "Arguments.h"
 #include "Command.h"
+#include "Terminal.h"
 
 #include "ProfileStore.h"
 
@@ -10,20 +11,22 @@ namespace {
 const Command& command();
 
 int run(const std::vector<std::string>& args) {
-    const auto a = commandArguments(args, "FILE SECTION");
+    const auto a = commandArguments(args, "PLIK SEKCJA");
     const auto& file = a.positional[0];
+    const auto section = fromArgument(a.positional[1]);
     readInput(file);
-    ProfileStore(file).EraseSection(a.positional[1]);
+    ProfileStore(file).EraseSection(section);
     return 0;
 }
 
 const Command& command() {
     static const Command c{
-        "erase", "remove a section (a paragraph) from a game file",
-        "Usage: velmora erase FILE SECTION\n\n"
-        "Removes the header and every entry of SECTION (of every section of that name, matched\n"
-        "without regard to letter case). A missing section is not an error and writes nothing.\n\n"
-        "Exit status: 0 done, 1 the file cannot be read or written, 2 usage error.\n",
+        "erase", "usuwa sekcję (paragraf) z pliku gry",
+        "Użycie: velmora erase PLIK SEKCJA\n\n"
+        "Usuwa nagłówek i każdy wpis sekcji SEKCJA (każdej sekcji tej nazwy, bez względu na\n"
+        "wielkość liter). Nazwa jest przekładana z kodowania terminala na Windows-1250.\n"
+        "Brak takiej sekcji nie jest błędem i niczego nie zapisuje.\n\n"
+        "Kod wyjścia: 0 gotowe, 1 pliku nie da się odczytać ani zapisać, 2 błąd użycia.\n",
         run};
     return c;
 }

@@ -1,9 +1,11 @@
-// velmora get: one value of a profile file, bytes unchanged.
+// velmora get: one value of a profile file, as text of the terminal or bytes unchanged.
 #include "Arguments.h"
 #include "Command.h"
+#include "Terminal.h"
 
 #include "ProfileStore.h"
 
+#include <filesystem>
 #include <iostream>
 
 namespace velmora::cli {
@@ -12,45 +14,64 @@ namespace {
 const Command& command();
 
 int run(const std::vector<std::string>& args) {
-    const auto a = commandArguments(args, "FILE SECTION KEY", {"--int", "--bool"}, {"--default"});
+    const auto a =
+        commandArguments(args, "PLIK SEKCJA KLUCZ", {"--int", "--bool", "--raw"}, {"--default"});
     if (a.has("--int") && a.has("--bool"))
-        throw UsageError("--int and --bool exclude each other");
+        throw UsageError("--int i --bool wykluczają się");
+    const bool raw = a.has("--raw");
+    const auto text = [raw](const std::string& argument) {
+        return raw ? argument : fromArgument(argument);
+    };
     const auto& file = a.positional[0];
-    readInput(file);
-    const ProfileStore store(file);
-    const auto& section = a.positional[1];
-    const auto& key = a.positional[2];
+    const auto section = text(a.positional[1]);
+    const auto key = text(a.positional[2]);
     const auto def = a.value("--default");
-    if (a.has("--int") || a.has("--bool")) {
-        std::int32_t fallback = 0;
-        if (def) {
-            const auto n = parseInt32(*def);
-            if (!n)
-                throw UsageError("--default must be an integer with --int or --bool");
-            fallback = *n;
-        }
-        if (a.has("--int"))
-            std::cout << store.ReadInteger(section, key, fallback) << '\n';
-        else
-            std::cout << (store.ReadBool(section, key, fallback != 0) ? 1 : 0) << '\n';
-    } else {
-        std::cout << store.ReadString(section, key, def.value_or("")) << '\n';
+    std::int32_t fallback = 0;
+    if (def && (a.has("--int") || a.has("--bool"))) {
+        const auto n = parseInt32(*def);
+        if (!n)
+            throw UsageError("--default musi być liczbą całkowitą przy --int i --bool");
+        fallback = *n;
     }
+    const std::string fallbackText = def ? text(*def) : std::string();
+
+    // A file that does not exist reads as empty, as the store's readers read it, when a
+    // default is given; without one it is an error, so a mistyped name does not pass unseen.
+    std::error_code ec;
+    const bool missing =
+        std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found;
+    if (!(missing && def))
+        readInput(file);
+    const ProfileStore store(file);
+    if (a.has("--int"))
+        std::cout << (missing ? fallback : store.ReadInteger(section, key, fallback)) << '\n';
+    else if (a.has("--bool"))
+        std::cout << ((missing ? fallback : store.ReadBool(section, key, fallback != 0)) ? 1 : 0)
+                  << '\n';
+    else if (raw)
+        rawOut() << (missing ? fallbackText : store.ReadString(section, key, fallbackText)) << '\n';
+    else
+        std::cout << toTerminal(missing ? fallbackText
+                                        : store.ReadString(section, key, fallbackText))
+                  << '\n';
     return 0;
 }
 
 const Command& command() {
     static const Command c{
-        "get", "print one value of a game file",
-        "Usage: velmora get FILE SECTION KEY [--default TEXT] [--int] [--bool]\n\n"
-        "Prints the value of KEY in SECTION and a newline, its bytes unchanged (game files are\n"
-        "Windows-1250). Names match without regard to letter case. A missing entry prints\n"
-        "TEXT (empty without --default).\n\n"
-        "  --default TEXT  what a missing entry reads as\n"
-        "  --int           read as an integer: decimal, or hexadecimal after $, x or 0x;\n"
-        "                  a missing or unreadable value gives the default (0 without one)\n"
-        "  --bool          read as an integer and print 1 when it is not zero, else 0\n\n"
-        "Exit status: 0 done, 1 the file cannot be read, 2 usage error.\n",
+        "get", "wypisuje jedną wartość pliku gry",
+        "Użycie: velmora get PLIK SEKCJA KLUCZ [--default TEKST] [--int] [--bool] [--raw]\n\n"
+        "Wypisuje wartość klucza KLUCZ w sekcji SEKCJA i znak nowego wiersza. Nazwy pasują bez\n"
+        "względu na wielkość liter. Wartość jest przekładana z Windows-1250 (kodowania plików\n"
+        "gry) na kodowanie terminala; znaki sterujące pokazuje się jako \"?\". Brakujący wpis\n"
+        "wypisuje TEKST (bez --default: pusty wiersz); brakujący PLIK z --default też.\n\n"
+        "  --default TEKST  to, co wypisać, gdy wpisu (albo pliku) nie ma\n"
+        "  --int            odczyt jako liczba całkowita: dziesiętna albo szesnastkowa po $, x\n"
+        "                   lub 0x; brak wartości albo nieczytelna wartość daje domyślną (0)\n"
+        "  --bool           odczyt jako liczba; wypisuje 1, gdy nie jest zerem, inaczej 0\n"
+        "  --raw            SEKCJA, KLUCZ, TEKST i wartość jako bajty, bez przekładania\n\n"
+        "Kod wyjścia: 0 gotowe, 1 pliku nie da się odczytać albo argumentu zapisać w\n"
+        "Windows-1250, 2 błąd użycia.\n",
         run};
     return c;
 }

@@ -1,8 +1,8 @@
 // velmora graph: the story map of a game as Graphviz DOT text or as SVG.
 #include "Arguments.h"
 #include "Command.h"
+#include "Terminal.h"
 
-#include "Cp1250.h"
 #include "StoryLayout.h"
 #include "StoryMap.h"
 
@@ -14,49 +14,50 @@ namespace {
 const Command& command();
 
 int run(const std::vector<std::string>& args) {
-    const auto a = commandArguments(args, "GAME", {}, {"--format", "--around", "--depth"});
+    const auto a = commandArguments(args, "GRA", {}, {"--format", "--around", "--depth"});
     const std::string format = a.value("--format").value_or("dot");
     if (format != "dot" && format != "svg")
-        throw UsageError("--format must be dot or svg");
+        throw UsageError("--format musi być dot albo svg");
     int depth = 2;
-    if (const auto n =
-            countOption(a, "--depth", 0, 1000, "--depth must be a number from 0 to 1000")) {
+    if (const auto n = countOption(a, "--depth", 0, 1000, "--depth musi być liczbą od 0 do 1000")) {
         if (!a.value("--around"))
-            throw UsageError("--depth needs --around");
+            throw UsageError("--depth wymaga --around");
         depth = static_cast<int>(*n);
     }
 
     const auto& game = a.positional[0];
     auto graph = story::storyMapOf(readInput(game));
     if (const auto around = a.value("--around")) {
-        const auto bytes = cp1250::fromUtf8(*around);
-        const auto node = bytes ? graph.find(*bytes) : std::nullopt;
+        const auto node = graph.find(fromArgument(*around));
         if (!node)
-            return fail("graph", "no paragraph " + *around + " in " + game);
+            return fail("graph", "nie ma paragrafu " + *around + " w " + game);
         graph = graph.neighbourhood(*node, depth, graph.nodes().size());
     }
     // A neighbourhood's centre is its node 0, as the start screen is the whole game's.
     const story::Drawing drawing = story::drawingOf(graph, 0);
+    // DOT and SVG are UTF-8 by their own definition, whatever the terminal's locale.
+    auto& out = rawOut();
     if (format == "dot")
-        std::cout << story::toDot(drawing);
+        out << story::toDot(drawing);
     else
-        std::cout << story::renderSvg(drawing, story::engineFor(drawing.boxes.size()));
-    return std::cout.flush() ? 0 : fail("graph", "cannot write the output");
+        out << story::renderSvg(drawing, story::engineFor(drawing.boxes.size()));
+    return out.flush() ? 0 : fail("graph", "nie można zapisać wyniku");
 }
 
 const Command& command() {
     static const Command c{
-        "graph", "draw the story map of a game (DOT or SVG)",
-        "Usage: velmora graph GAME [--format dot|svg] [--around N [--depth D]]\n\n"
-        "Prints the map of the game: every paragraph a box with its number and the first words\n"
-        "of its text (the start screen marked), every labelled choice an arrow with its digit,\n"
-        "endings (-1), saved-game loads (-2) and choices into missing paragraphs drawn apart,\n"
-        "and the checker's findings marked on their paragraphs.\n\n"
-        "  --format dot  Graphviz DOT text (the default)\n"
-        "  --format svg  the map laid out by Graphviz and rendered as SVG\n"
-        "  --around N    only the paragraphs within D choices of paragraph N, either way\n"
-        "  --depth D     the distance for --around (default 2)\n\n"
-        "Exit status: 0 done, 1 the file cannot be read or has no paragraph N, 2 usage error.\n",
+        "graph", "rysuje mapę fabuły gry (DOT albo SVG)",
+        "Użycie: velmora graph GRA [--format dot|svg] [--around N [--depth D]]\n\n"
+        "Wypisuje mapę gry: każdy paragraf jako ramkę z numerem i pierwszymi słowami treści\n"
+        "(ekran startowy wyróżniony), każdy opisany wybór jako strzałkę z cyfrą; zakończenia\n"
+        "(-1), wczytania zapisanej gry (-2) i wybory do brakujących paragrafów osobno; uwagi\n"
+        "sprawdzania zaznaczone przy paragrafach. DOT i SVG są zawsze w UTF-8.\n\n"
+        "  --format dot  tekst DOT programu Graphviz (domyślnie)\n"
+        "  --format svg  mapa ułożona przez Graphviz jako SVG\n"
+        "  --around N    tylko paragrafy o najwyżej D wyborów od paragrafu N, w obie strony\n"
+        "  --depth D     odległość dla --around (domyślnie 2)\n\n"
+        "Kod wyjścia: 0 gotowe, 1 pliku nie da się odczytać albo nie ma paragrafu N, 2 błąd\n"
+        "użycia.\n",
         run};
     return c;
 }

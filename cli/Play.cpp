@@ -8,7 +8,6 @@
 #include "TerminalPlayer.h"
 #include "TerminalText.h"
 
-#include <clocale>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -19,39 +18,41 @@ namespace velmora::cli {
 namespace {
 
 const char* const kUsage =
-    R"(Usage: velmora play GAME [--script KEYS] [--columns N] [--side-folder DIR]
+    R"(Użycie: velmora play GRA [--script KLAWISZE] [--columns N] [--side-folder KATALOG]
 
-Plays GAME (a .pgt file) in the terminal: the window player's screen at the
-terminal's width, the same saved game and the same colours ("Opcje.ini").
+Gra w GRĘ (plik .pgt) w terminalu: ekran gracza okienkowego na szerokość
+terminala, ten sam zapis gry i te same kolory ("Opcje.ini").
 
-Keys:  1 to 4, then Enter   take that choice
-       F2 or z (or s)       save the game ("Zapisz")
-       F3 or w (or l)       load the saved game ("Wczytaj")
-       Delete               empty the input line
-       q or Esc             leave the player
-Resizing the terminal draws the screen again at the new width.
+Klawisze:  1 do 4, potem Enter   wybór
+           F2 albo z (lub s)     zapisuje grę ("Zapisz")
+           F3 albo w (lub l)     wczytuje zapisaną grę ("Wczytaj")
+           Delete                czyści wiersz wpisywania
+           q albo Esc            kończy grę
+Zmiana rozmiaru terminala rysuje ekran na nowo w nowej szerokości.
 
-Script mode (--script KEYS, or keys piped to standard input): plays without a
-screen and prints each screen as text.
-  KEYS:   "1" to "4" type a digit; a line break or the two characters \n press
-          Enter; "s"/"z" save, "l"/"w" load, "q" quits. Blanks, commas and the
-          digits 0, 5 to 9 change nothing; any other character is an error.
-  Output: "=== start: paragraph 0 ===" and the start screen, then a heading
-          "=== ... ===" for every Enter, save, load and quit, followed by the
-          screen whenever it is drawn anew. Every display line is printed after
-          "|" exactly as the player holds it; an error the window would show in
-          its error box is printed as "! " and the message.
-  Example: velmora play game.pgt --script '1\n 2\n s'
+Tryb skryptu (--script KLAWISZE albo klawisze podane na standardowe wejście):
+gra bez ekranu i wypisuje każdy ekran jako tekst.
+  KLAWISZE: "1" do "4" wpisują cyfrę; znak nowego wiersza albo dwa znaki \n
+          to Enter; "s"/"z" zapisuje, "l"/"w" wczytuje, "q" kończy. Odstępy,
+          przecinki i cyfry 0, 5 do 9 niczego nie zmieniają; każdy inny znak
+          jest błędem.
+  Wynik:  "=== start: paragraph 0 ===" i ekran startowy, potem nagłówek
+          "=== ... ===" po każdym Enter, zapisie, wczytaniu i wyjściu, a za nim
+          ekran, gdy zostaje narysowany na nowo. Nagłówki są stałym formatem dla
+          skryptów i zostają po angielsku. Każdy wiersz ekranu stoi po "|"
+          dokładnie tak, jak trzyma go gracz (znaki sterujące jako "?"); błąd,
+          który okno pokazałoby w okienku błędu, to wiersz "! " i komunikat.
+  Przykład: velmora play gra.pgt --script '1\n 2\n s'
 
-Options:
-  --script KEYS      play KEYS instead of the keyboard
-  --columns N        width of the screen in the script mode (default 74, the
-                     window player's); the terminal's own width otherwise
-  --side-folder DIR  folder of the saved games and of "Opcje.ini" (default: that
-                     of the window player "player" beside velmora)
+Opcje:
+  --script KLAWISZE      gra KLAWISZAMI zamiast klawiaturą
+  --columns N            szerokość ekranu w trybie skryptu (domyślnie 74, jak
+                         w oknie gracza); poza nim szerokość terminala
+  --side-folder KATALOG  katalog zapisów gry i "Opcje.ini" (domyślnie ten,
+                         którego używa gracz okienkowy "player" obok velmora)
 
-Exit status: 0; 1 when an error was shown or GAME cannot be read; 2 for a usage
-error or a key the script syntax does not know.
+Kod wyjścia: 0; 1, gdy pokazano błąd albo GRY nie da się odczytać; 2 przy
+błędzie użycia albo klawiszu, którego składnia skryptu nie zna.
 )";
 
 // The folder of the running velmora, where the window player is installed beside it.
@@ -66,7 +67,7 @@ std::string ownFolder() {
 int play(const std::vector<std::string>& args);
 
 const Command& command() {
-    static const Command c{"play", "play a game in the terminal, or from a script of keys", kUsage,
+    static const Command c{"play", "gra w grę w terminalu albo według skryptu klawiszy", kUsage,
                            play};
     return c;
 }
@@ -76,24 +77,24 @@ int play(const std::vector<std::string>& args) {
     if (!a.error.empty())
         return usageError(command(), a.error);
     if (a.positional.empty())
-        return usageError(command(), "which game? Give a .pgt file");
+        return usageError(command(), "którą grę? Podaj plik .pgt");
     if (a.positional.size() > 1)
-        return usageError(command(), "one game file only");
+        return usageError(command(), "tylko jeden plik gry");
     const std::string& game = a.positional[0];
     const std::optional<std::string> script = a.value("--script");
     const std::optional<std::string> sideFolder = a.value("--side-folder");
     if (sideFolder && sideFolder->empty())
-        return usageError(command(), "--side-folder needs a folder");
+        return usageError(command(), "--side-folder wymaga katalogu");
     std::optional<int> columns;
     if (const auto text = a.value("--columns")) {
         const auto n = parseCount(*text, 1, 1000);
         if (!n)
-            return usageError(command(), "--columns must be a number from 1 to 1000");
+            return usageError(command(), "--columns musi być liczbą od 1 do 1000");
         columns = static_cast<int>(*n);
     }
     std::error_code ec;
     if (!std::filesystem::is_regular_file(game, ec))
-        return fail("play", "no such game file: " + game);
+        return fail("play", "nie ma pliku gry: " + game);
 
     std::string folder;
     if (sideFolder) {
@@ -104,17 +105,17 @@ int play(const std::vector<std::string>& args) {
         folder = paths::sideFolder(ownFolder() + "player" + paths::executableSuffix());
     }
 
-    std::setlocale(LC_ALL, "");
     const bool fromStdin = !script && !isatty(STDIN_FILENO);
     if (script || fromStdin) {
         term::Session session(game, folder, columns.value_or(Screen::kDefaultColumns));
         session.start();
         std::istringstream keys(script.value_or(std::string()));
+        // UTF-8 to the streams, which speak the locale's character set (Terminal.h).
         return term::playScript(session, fromStdin ? std::cin : static_cast<std::istream&>(keys),
-                                std::cout, std::cerr, term::Encoder::forLocale());
+                                std::cout, std::cerr, term::Encoder(std::string("UTF-8")));
     }
     if (!isatty(STDOUT_FILENO))
-        return fail("play", "standard output is not a terminal; use --script KEYS");
+        return fail("play", "standardowe wyjście nie jest terminalem; użyj --script KLAWISZE");
     term::Session session(game, folder, Screen::kDefaultColumns);
     session.start();
     std::string error;

@@ -1,6 +1,7 @@
 // velmora sections: the section names of a profile file.
 #include "Arguments.h"
 #include "Command.h"
+#include "Terminal.h"
 
 #include "ProfileStore.h"
 
@@ -12,21 +13,26 @@ namespace {
 const Command& command();
 
 int run(const std::vector<std::string>& args) {
-    const auto a = commandArguments(args, "FILE");
+    const auto a = commandArguments(args, "PLIK", {"--raw"});
     const auto& file = a.positional[0];
     readInput(file);
-    for (const auto& name : ProfileStore(file).ReadSections())
-        std::cout << name << '\n';
+    for (const auto& name : ProfileStore(file).ReadSections()) {
+        if (a.has("--raw"))
+            rawOut() << name << '\n';
+        else
+            std::cout << toTerminal(name) << '\n';
+    }
     return 0;
 }
 
 const Command& command() {
     static const Command c{
-        "sections", "list the section names of a game file",
-        "Usage: velmora sections FILE\n\n"
-        "Prints every section name, one a line, in file order, bytes unchanged (game files are\n"
-        "Windows-1250).\n\n"
-        "Exit status: 0 done, 1 the file cannot be read, 2 usage error.\n",
+        "sections", "wypisuje nazwy sekcji pliku gry",
+        "Użycie: velmora sections PLIK [--raw]\n\n"
+        "Wypisuje nazwę każdej sekcji, jedną w wierszu, w kolejności z pliku, przełożoną z\n"
+        "Windows-1250 na kodowanie terminala (znaki sterujące jako \"?\").\n\n"
+        "  --raw  nazwy jako bajty, bez przekładania\n\n"
+        "Kod wyjścia: 0 gotowe, 1 pliku nie da się odczytać, 2 błąd użycia.\n",
         run};
     return c;
 }

@@ -1,6 +1,7 @@
 // velmora set: writes one value of a profile file, in place.
 #include "Arguments.h"
 #include "Command.h"
+#include "Terminal.h"
 
 #include "ProfileStore.h"
 
@@ -9,24 +10,64 @@ namespace {
 
 const Command& command();
 
+// The store's refusal of an entry that would change the file's structure, said in Polish: each
+// part is put to the store's own rule on its own, so the message names the part.
+void checkEntry(const std::string& section, const std::string& key, const std::string& value) {
+    const auto refused = [](auto&& check) {
+        try {
+            check();
+            return false;
+        } catch (const StructureError&) {
+            return true;
+        }
+    };
+    if (refused([&] { profile_text::checkEntry(section, "k", ""); }))
+        throw std::runtime_error("niedozwolona nazwa sekcji „" + toTerminal(section) +
+                                 "” (pusta, z „]” albo ze znakiem nowego wiersza); nic nie "
+                                 "zapisano");
+    if (refused([&] { profile_text::checkEntry("s", key, ""); }))
+        throw std::runtime_error("niedozwolona nazwa klucza „" + toTerminal(key) +
+                                 "” (pusta, z „=”, zaczęta od „[” lub „;” albo ze znakiem "
+                                 "nowego wiersza); nic nie zapisano");
+    profile_text::checkEntry("s", "k", value);
+}
+
 int run(const std::vector<std::string>& args) {
-    const auto a = commandArguments(args, "FILE SECTION KEY VALUE");
-    ProfileStore(a.positional[0]).WriteString(a.positional[1], a.positional[2], a.positional[3]);
+    const auto a = commandArguments(args, "PLIK SEKCJA KLUCZ WARTOŚĆ", {"--raw"});
+    const bool raw = a.has("--raw");
+    const auto text = [raw](const std::string& argument) {
+        return raw ? argument : fromArgument(argument);
+    };
+    // Every argument is converted before the file is touched, so a refused one writes nothing.
+    const auto section = text(a.positional[1]);
+    const auto key = text(a.positional[2]);
+    const auto value = text(a.positional[3]);
+    try {
+        checkEntry(section, key, value);
+    } catch (const StructureError&) {
+        throw std::runtime_error(
+            "wartość nie może zawierać znaku nowego wiersza (jeden wpis to jeden wiersz); nic "
+            "nie zapisano");
+    }
+    ProfileStore(a.positional[0]).WriteString(section, key, value);
     return 0;
 }
 
 const Command& command() {
     static const Command c{
-        "set", "write one value of a game file",
-        "Usage: velmora set FILE SECTION KEY VALUE\n\n"
-        "Writes VALUE (bytes unchanged; game files are Windows-1250) as KEY in SECTION. An\n"
-        "existing entry is replaced in place; a new key goes after the last entry of its section,\n"
-        "a new section after the last one, and the file is created when missing. Every other\n"
-        "byte of the file stays. The write is atomic. A value with a line break, a key holding\n"
-        "\"=\" or starting with \"[\" or \";\", or a section name holding \"]\" is refused.\n"
-        "Arguments after \"--\" are taken as they are, even when they start with \"--\".\n\n"
-        "Exit status: 0 written, 1 refused or not writable (the file is left as it was),\n"
-        "2 usage error.\n",
+        "set", "zapisuje jedną wartość w pliku gry",
+        "Użycie: velmora set PLIK SEKCJA KLUCZ WARTOŚĆ [--raw]\n\n"
+        "Zapisuje WARTOŚĆ jako klucz KLUCZ w sekcji SEKCJA. Tekst argumentów jest przekładany z\n"
+        "kodowania terminala na Windows-1250, kodowanie plików gry; znaku, którego Windows-1250\n"
+        "nie ma, polecenie nie zapisuje: odmawia, nazywa go i nie zmienia pliku. Istniejący\n"
+        "wpis zostaje zastąpiony w miejscu; nowy klucz trafia za ostatni wpis sekcji, nowa\n"
+        "sekcja za ostatnią, a brakujący plik powstaje. Każdy inny bajt pliku zostaje. Zapis\n"
+        "jest niepodzielny. Wartość ze znakiem nowego wiersza, klucz z „=” albo zaczęty od „[”\n"
+        "lub „;” i nazwa sekcji z „]” zostają odrzucone.\n"
+        "Argumenty po „--” są brane dosłownie, nawet gdy zaczynają się od „--”.\n\n"
+        "  --raw  SEKCJA, KLUCZ i WARTOŚĆ jako bajty, bez przekładania\n\n"
+        "Kod wyjścia: 0 zapisano, 1 odmowa albo pliku nie da się zapisać (plik zostaje bez\n"
+        "zmian), 2 błąd użycia.\n",
         run};
     return c;
 }

@@ -1,8 +1,8 @@
 // velmora stats: how big a game is and what it names.
 #include "Arguments.h"
 #include "Command.h"
+#include "Terminal.h"
 
-#include "Cp1250.h"
 #include "GameStats.h"
 #include "ProfileStore.h"
 
@@ -14,7 +14,7 @@ namespace {
 const Command& command();
 
 int run(const std::vector<std::string>& args) {
-    const auto a = commandArguments(args, "GAME");
+    const auto a = commandArguments(args, "GRA");
     const auto s = gameStats(readInput(a.positional[0]));
     std::cout << "Paragrafy: " << s.paragraphs << '\n'
               << "Wybory: " << s.choices << '\n'
@@ -23,22 +23,22 @@ int run(const std::vector<std::string>& args) {
               << "Znaki w treściach: " << s.characters << '\n'
               << "Najdłuższa treść (wiersze ekranu): " << s.longestTextLines;
     if (!s.longestTextParagraph.empty())
-        std::cout << " (paragraf " << cp1250::toUtf8(s.longestTextParagraph) << ')';
+        std::cout << " (paragraf " << toTerminal(s.longestTextParagraph) << ')';
     std::cout << '\n' << "Przedmioty (" << s.items.size() << "):";
     for (const auto& item : s.items)
-        std::cout << " \"" << cp1250::toUtf8(item) << '"';
+        std::cout << " \"" << toTerminal(item) << '"';
     std::cout << '\n';
     return 0;
 }
 
 const Command& command() {
     static const Command c{
-        "stats", "count the paragraphs, choices, endings and words of a game",
-        "Usage: velmora stats GAME\n\n"
-        "Prints the number of paragraphs, of labelled choices and of endings (choices with the\n"
-        "target -1), the words and characters of the paragraph texts, the longest text in\n"
-        "display lines of the player's screen, and the inventory items the game adds.\n\n"
-        "Exit status: 0 done, 1 the file cannot be read, 2 usage error.\n",
+        "stats", "liczy paragrafy, wybory, zakończenia i słowa gry",
+        "Użycie: velmora stats GRA\n\n"
+        "Wypisuje liczbę paragrafów, opisanych wyborów i zakończeń (wyborów z celem -1), słów\n"
+        "i znaków w treściach paragrafów, najdłuższą treść w wierszach ekranu gracza oraz\n"
+        "przedmioty, które gra dodaje do ekwipunku (znaki sterujące jako \"?\").\n\n"
+        "Kod wyjścia: 0 gotowe, 1 pliku nie da się odczytać, 2 błąd użycia.\n",
         run};
     return c;
 }

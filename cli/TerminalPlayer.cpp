@@ -71,7 +71,7 @@ int playInTerminal(Session& session, std::string& error) {
     SCREEN* screen = newterm(nullptr, stdout, stdin);
     if (!screen) {
         const char* term = std::getenv("TERM");
-        error = std::string("cannot drive the terminal (TERM=") + (term ? term : "") + ")";
+        error = std::string("nie da się sterować terminalem (TERM=") + (term ? term : "") + ")";
         return 1;
     }
     set_term(screen);

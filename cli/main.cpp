@@ -1,5 +1,8 @@
 #include "Arguments.h"
 #include "Command.h"
+#include "Terminal.h"
+
+#include "VelmoraVersion.h"
 
 #include <algorithm>
 #include <iostream>
@@ -36,18 +39,24 @@ void printOverview(std::ostream& out) {
     auto commands = velmora::cli::registry();
     std::sort(commands.begin(), commands.end(),
               [](const auto& a, const auto& b) { return a.name < b.name; });
-    out << "Usage: velmora COMMAND [ARGS...]\n\nThe command-line tool for Velmora game files "
-           "(.pgt).\n\nCommands:\n";
+    out << "Użycie: velmora POLECENIE [ARGUMENTY...]\n\n"
+           "Narzędzie wiersza poleceń do plików gier Velmora (.pgt).\n\nPolecenia:\n";
     for (const auto& c : commands)
         out << "  " << c.name << std::string(c.name.size() < 10 ? 10 - c.name.size() : 1, ' ')
             << c.summary << '\n';
-    out << "\nRun 'velmora COMMAND --help' for the usage of one command.\n";
+    out << "\nvelmora POLECENIE --help opisuje jedno polecenie; velmora --version podaje "
+           "wersję.\n\n"
+           "Tekst: argumenty i wyniki są w kodowaniu terminala (lokalizacji, np. UTF-8), pliki\n"
+           "gier w Windows-1250; znaków sterujących z gry nie wypisuje się (pokazuje się \"?\").\n"
+           "Znaku, którego Windows-1250 nie ma, nie zapisuje się: polecenie odmawia i nic nie\n"
+           "zmienia. --raw przy get, set i sections przekazuje bajty bez zmian.\n";
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     using namespace velmora::cli;
+    startTerminal();
     if (argc < 2) {
         printOverview(std::cerr);
         return 2;
@@ -57,11 +66,15 @@ int main(int argc, char** argv) {
         printOverview(std::cout);
         return 0;
     }
+    if (name == "--version") {
+        std::cout << "velmora " << velmora::kVersion << '\n';
+        return 0;
+    }
     const auto& commands = registry();
     const auto it = std::find_if(commands.begin(), commands.end(),
                                  [&](const Command& c) { return c.name == name; });
     if (it == commands.end()) {
-        std::cerr << "velmora: unknown command '" << name << "'\n\n";
+        std::cerr << "velmora: nieznane polecenie „" << name << "”\n\n";
         printOverview(std::cerr);
         return 2;
     }

@@ -1,24 +1,100 @@
 // VelmoraEdit: the editor of Velmora games.
 #include "CheckPage.h"
+#include "Distribution.h"
 #include "EditorDialogs.h"
 #include "MapPage.h"
+#include "Paths.h"
 #include "PolishQt.h"
 #include "TGlowna.h"
 #include "TInfo.h"
+#include "VelmoraVersion.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <utility>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+const char* const kHelp = R"(Użycie: VelmoraEdit [GRA.pgt | --help | --version | --paths]
+
+VelmoraZadev, edytor gier Velmora: paragrafy, wybory, ekwipunek, kolory i
+ustawienia gry w pliku .pgt (Windows-1250), sprawdzanie gry i jej mapa, Test w
+graczu i Buduj (gracz z grą gotowe do rozdania). Podany plik GRA.pgt zostaje
+otwarty jak przez Otwórz.
+
+  --help     ten opis
+  --version  wersja programu
+  --paths    wypisuje, którego gracza uruchomią Test i Buduj i gdzie jest pomoc
+             (Pomoc.html): obok edytora, a w instalacji gracz w tym samym
+             katalogu bin/ (albo z PATH) i pomoc w share/velmora/
+)";
+
+// The options that need no window; nothing when the arguments ask for the window.
+std::optional<int> commandLine(int argc, char* argv[]) {
+    if (argc != 2)
+        return std::nullopt;
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::printf("VelmoraEdit %s\n", velmora::kVersion);
+        return 0;
+    }
+    if (std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    if (std::strcmp(argv[1], "--paths") == 0) {
+        const QCoreApplication core(argc, argv);
+        const std::string self =
+            QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+        const char* path = std::getenv("PATH");
+        const auto player =
+            velmora::distribution::findPlayer(velmora::paths::folderOf(self), path ? path : "");
+        std::printf("player: %s\nhelp: %s\n", player ? player->c_str() : "-",
+                    velmora::paths::dataFile(self, "Pomoc.html").c_str());
+        return player ? 0 : 1;
+    }
+    return std::nullopt;
+}
+
+// The desktop's "Open with": the file named on the command line answers the first Open.
+class StartDialogs : public QtEditorDialogs {
+public:
+    explicit StartDialogs(QString file) : m_file(std::move(file)) {}
+    QString openGameFile(QWidget* parent) override {
+        if (!m_file.isEmpty())
+            return std::exchange(m_file, QString());
+        return QtEditorDialogs::openGameFile(parent);
+    }
+
+private:
+    QString m_file;
+};
+
+} // namespace
 
 int main(int argc, char* argv[]) {
+    if (const auto status = commandLine(argc, argv))
+        return *status;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VelmoraZadev"));
     velmora::gui::usePolishQtTexts(app);
-    QtEditorDialogs dialogs;
+    const QStringList arguments = QApplication::arguments();
+    StartDialogs dialogs(arguments.size() == 2 ? QFileInfo(arguments[1]).absoluteFilePath()
+                                               : QString());
     TGlowna window(dialogs, QApplication::applicationFilePath());
     // The fourth tab, "Sprawdzanie i mapa": the checker's findings and the story map.
     CheckPage::install(window);
     MapPage::install(window);
     TInfo info(dialogs, &window); // hidden until Information shows it
     window.setInfoWindow(&info);
+    if (arguments.size() == 2)
+        window.OtworzClick();
     window.show();
     return app.exec();
 }

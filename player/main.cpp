@@ -5,11 +5,43 @@
 #include "TGlowna.h"
 #include "TInfo.h"
 
+#include "VelmoraVersion.h"
+
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTextStream>
 
+#include <cstdio>
+#include <cstring>
+
 namespace {
+
+const char* const kHelp = R"(Użycie: player [GRA.pgt]
+
+VelmoraPlayer, gracz gier Velmora: gra w plik gry (.pgt) w oknie. Bez argumentu
+gra w plik o nazwie programu obok niego (kopia gracza zrobiona przez Buduj), a
+gdy go nie ma, w plik podany jako argument albo pyta o plik.
+
+Zapisy gry i kolory (Opcje.ini) są obok programu, gdy w jego katalogu można
+pisać; zainstalowany gracz (w katalogu bin/ instalacji) trzyma je zawsze w
+~/.local/share/velmora/player/ (albo $XDG_DATA_HOME/velmora/player/).
+
+  --help     ten opis
+  --version  wersja programu
+)";
+
+// --help and --version, answered without a window.
+bool answeredWithoutWindow(int argc, char* argv[]) {
+    if (argc != 2)
+        return false;
+    if (std::strcmp(argv[1], "--version") == 0)
+        std::printf("player %s\n", velmora::kVersion);
+    else if (std::strcmp(argv[1], "--help") == 0)
+        std::fputs(kHelp, stdout);
+    else
+        return false;
+    return true;
+}
 
 // Test hook for the tests of a built game folder, which need to see which game a copied player
 // plays: with the environment variable VELMORA_PLAYER_PROBE set, start-up runs as usual, then the
@@ -23,6 +55,8 @@ public:
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (answeredWithoutWindow(argc, argv))
+        return 0;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
     velmora::gui::usePolishQtTexts(app);

@@ -10,6 +10,7 @@ packages=(
   libgraphviz-dev libncurses-dev libsimpleini-dev
   fonts-liberation xvfb xauth
   emscripten node-acorn nodejs chromium
+  help2man dpkg-dev lintian desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl bash-completion file
 )
 
 missing=()

@@ -17,16 +17,18 @@ std::optional<Key> ScriptKeys::next() {
                 ++m_position;
                 return Key{Command::Enter};
             }
-            throw ScriptError("unknown key '\\' at character " + std::to_string(m_position) +
-                              " (Enter is a line break or \\n)");
+            throw ScriptError("nieznany klawisz „\\” na znaku " + std::to_string(m_position) +
+                              " (Enter to znak nowego wiersza albo \\n)");
         }
         const Key key = keyForChar(ch);
         if (key.command != Command::None)
             return key;
         if (ch == ' ' || ch == '\t' || ch == ',' || (ch >= '0' && ch <= '9'))
             continue;
-        throw ScriptError("unknown key '" + std::string(1, static_cast<char>(ch)) +
-                          "' at character " + std::to_string(m_position));
+        const std::string shown = ch > ' ' && ch < 0x7F
+                                      ? "„" + std::string(1, static_cast<char>(ch)) + "”"
+                                      : "(bajt " + std::to_string(ch) + ")";
+        throw ScriptError("nieznany klawisz " + shown + " na znaku " + std::to_string(m_position));
     }
 }
 

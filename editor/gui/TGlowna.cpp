@@ -8,9 +8,11 @@
 #include "Guard.h"
 #include "HelpWindow.h"
 #include "Hints.h"
+#include "Paths.h"
 #include "Stamp.h"
 #include "TInfo.h"
 #include "ToolCommands.h"
+#include "VelmoraVersion.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -113,7 +115,7 @@ TGlowna::TGlowna(EditorDialogs& dialogs, const QString& executablePath, QWidget*
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_dialogs(dialogs), m_executablePath(executablePath) {
     setObjectName(QStringLiteral("Glowna"));
-    setWindowTitle(QStringLiteral("VelmoraZadev 1.00"));
+    setWindowTitle(QStringLiteral("VelmoraZadev ") + QLatin1String(velmora::kVersion));
     setFixedSize(kClientWidth, kClientHeight);
     m_stamp = [] { return longStamp(QLocale(), QDateTime::currentDateTime()); };
 
@@ -690,7 +692,11 @@ void TGlowna::InformacjeClick() {
 
 void TGlowna::PomocClick() {
     guard([this] {
-        const QString file = executableFolder() + QStringLiteral("Pomoc.html");
+        // Beside the editor, or in the installed kit's data folder.
+        const QString file =
+            QFile::decodeName(velmora::paths::dataFile(
+                                  QFile::encodeName(m_executablePath).toStdString(), "Pomoc.html")
+                                  .c_str());
         if (!QFileInfo::exists(file)) {
             m_dialogs.error(this, QString::fromLatin1(kErrorCaption),
                             QStringLiteral("Nie znaleziono pliku pomocy %1.").arg(file));

@@ -3,6 +3,7 @@
 #include "EditorDialogs.h"
 #include "Links.h"
 #include "UrlLabel.h"
+#include "VelmoraVersion.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -71,7 +72,7 @@ TInfo::TInfo(EditorDialogs& dialogs, QWidget* parent)
     bold.setBold(true);
     nazwa->setFont(bold);
     nazwa->adjustSize();
-    addLabel(infoB, "Wersja", QStringLiteral("Wersja 1.00"), 64, 40);
+    addLabel(infoB, "Wersja", QStringLiteral("Wersja ") + QLatin1String(velmora::kVersion), 64, 40);
     addLabel(infoB, "Autor", kCopyright, 10, 56);
 
     UrlLabel* mail = addLink(infoB, "mail", UrlLabel::Kind::Mail, kToolMail, 40, 80);

@@ -6,6 +6,7 @@
 #include "Links.h"
 #include "PlayerDialogs.h"
 #include "TGlowna.h"
+#include "VelmoraVersion.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -21,7 +22,9 @@ static void initPlayerInfoResources() {
 
 const QString TInfo::kToolMail = QStringLiteral("autor@velmora.pl");
 const QString TInfo::kToolPage = QStringLiteral("https://velmora.pl/");
-const QString TInfo::kCopyright = QStringLiteral("\u00A9 2026 Zesp\u00F3\u0142 Velmora");
+// The authoring tool's line: its copyright and version (short: the label is 199 pixels wide).
+const QString TInfo::kCopyright = QStringLiteral("\u00A9 2026 Zesp\u00F3\u0142 Velmora \u00B7 v") +
+                                  QLatin1String(velmora::kVersion);
 
 namespace {
 

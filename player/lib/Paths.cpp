@@ -113,9 +113,33 @@ std::string baseNameOf(const std::string& executablePath) {
     return name;
 }
 
+std::optional<std::string> installedDataFolder(const std::string& executablePath) {
+    const std::string own = folderOf(executablePath);
+    // "<prefix>/bin/": the folder's own name, without its separator.
+    const std::string folder = own.substr(0, own.size() - 1);
+    const auto cut = folder.find_last_of(separator() == '\\' ? "/\\" : "/");
+    if (folder.substr(cut == std::string::npos ? 0 : cut + 1) != "bin")
+        return std::nullopt;
+    const std::string data =
+        (fs::path(own) / ".." / "share" / "velmora").lexically_normal().make_preferred().string();
+    std::error_code ec;
+    if (!fs::is_directory(data, ec))
+        return std::nullopt;
+    return withSeparator(data);
+}
+
+std::string dataFile(const std::string& executablePath, const std::string& name) {
+    const std::string beside = folderOf(executablePath) + name;
+    if (isFile(beside))
+        return beside;
+    if (const auto data = installedDataFolder(executablePath); data && isFile(*data + name))
+        return *data + name;
+    return beside;
+}
+
 std::string sideFolder(const std::string& executablePath) {
     const std::string own = folderOf(executablePath);
-    if (folderWritable(own))
+    if (!installedDataFolder(executablePath) && folderWritable(own))
         return own;
     std::string folder = withSeparator(perUserDataFolder()) + "velmora" + separator() +
                          safeFileName(baseNameOf(executablePath));

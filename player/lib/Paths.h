@@ -22,8 +22,21 @@ std::string folderOf(const std::string& executablePath);
 // Windows, "story" -> "story" elsewhere).
 std::string baseNameOf(const std::string& executablePath);
 
-// The folder of the side files of a player executable: its own folder when that folder can be
-// written, else "<per-user data folder>/velmora/<base name>/" (created when missing). Ends in a
+// The kit's data folder of an installed program: "<prefix>/share/velmora/" when the program is
+// "<prefix>/bin/<name>" and that folder exists (it holds the editor's help); nothing for a
+// program anywhere else (a build tree, a game folder made by Build). Ends in a separator.
+std::optional<std::string> installedDataFolder(const std::string& executablePath);
+
+// A data file of the kit for a program: "<its folder><name>" when that file exists, else
+// "<installed data folder><name>" when that one does; else the first (for the message saying
+// it is missing).
+std::string dataFile(const std::string& executablePath, const std::string& name);
+
+// The folder of the side files of a player executable. An installed player (one with an
+// installed data folder, above) never writes beside itself, whoever runs it, root included: its
+// side files are always in "<per-user data folder>/velmora/<base name>/". Any other player (a
+// copy made by Build, one in a build tree) uses its own folder when that folder can be written,
+// else the same per-user folder. The per-user folder is created when missing. Ends in a
 // separator. The per-user data folder is $XDG_DATA_HOME, else $HOME/.local/share (on Windows
 // %APPDATA%).
 std::string sideFolder(const std::string& executablePath);

@@ -46,10 +46,29 @@ inline void writeAll(const std::filesystem::path& path, const std::string& bytes
     out << bytes;
 }
 
-// Runs VELMORA_BIN/velmora with `args`; its output goes through files in `scratch`.
+// The environment of this process with the locale set to `locale` (LANG=locale, every LC_*
+// variable removed); this environment unchanged when `locale` is empty.
+inline std::vector<std::string> environmentWithLocale(const std::string& locale) {
+    std::vector<std::string> out;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (!locale.empty() && (entry.rfind("LANG=", 0) == 0 || entry.rfind("LC_", 0) == 0 ||
+                                entry.rfind("LANGUAGE=", 0) == 0))
+            continue;
+        out.push_back(entry);
+    }
+    if (!locale.empty())
+        out.push_back("LANG=" + locale);
+    return out;
+}
+
+// Runs `program` (VELMORA_BIN/velmora by default) with `args` in the locale `locale` (C.UTF-8
+// unless told, whatever the locale of the test run; this process's own when empty); its output
+// goes through files in `scratch`.
 inline ToolResult runTool(const std::vector<std::string>& args,
-                          const std::filesystem::path& scratch) {
-    const std::string program = std::string(VELMORA_BIN) + "/velmora";
+                          const std::filesystem::path& scratch,
+                          const std::string& locale = "C.UTF-8",
+                          const std::string& program = std::string(VELMORA_BIN) + "/velmora") {
     const auto outPath = (scratch / "stdout.txt").string();
     const auto errPath = (scratch / "stderr.txt").string();
     std::vector<char*> argv;
@@ -64,9 +83,14 @@ inline ToolResult runTool(const std::vector<std::string>& args,
                                      0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
+    auto environment = environmentWithLocale(locale);
+    std::vector<char*> envp;
+    for (auto& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
     ToolResult result;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
         return result;

@@ -51,8 +51,8 @@ TEST_P(StoreCommandTest, PrintsAndExitsAsDocumented) {
 const std::vector<CommandCase> kCases = {
     {"GetString", {"get", "{game}", "Glowne", "Nazwa"}, 0, "Zamek\n", false},
     {"GetMatchesAnyCase", {"get", "{game}", "GLOWNE", "nazwa"}, 0, "Zamek\n", false},
-    {"GetKeepsWindows1250Bytes",
-     {"get", "{game}", "0", "Druga"},
+    {"GetRawKeepsWindows1250Bytes",
+     {"get", "{game}", "0", "Druga", "--raw"},
      0,
      "Wczytaj zapisan\xB9 gr\xEA\n",
      false},
@@ -112,7 +112,9 @@ TEST(StoreCommandWrites, SetReplacesInPlaceAndAddsAfterTheLastEntry) {
     const auto before = readAll(game);
 
     ASSERT_EQ(runTool({"set", game.string(), "2", "PierwszaNr", "-2"}, dir.path()).status, 0);
-    ASSERT_EQ(runTool({"set", game.string(), "2", "Dodaj", "[z\xB3oto] "}, dir.path()).status, 0);
+    ASSERT_EQ(
+        runTool({"set", game.string(), "2", "Dodaj", "[z\xB3oto] ", "--raw"}, dir.path()).status,
+        0);
     ASSERT_EQ(runTool({"set", game.string(), "3", "Text", "--", "--help"}, dir.path()).status, 0);
 
     auto expected = before;

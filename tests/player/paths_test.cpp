@@ -143,4 +143,31 @@ TEST_F(SideFolderTest, MissingExecutableFolderFallsBackToThePerUserFolder) {
     EXPECT_EQ(sideFolder(m_bin.file("gone/player")), m_data.path() + "velmora/player/");
 }
 
+// An installed kit: "<prefix>/bin/player" with "<prefix>/share/velmora/". Its bin/ is writable
+// here (the tests run as root or own the folder), and still nothing goes there.
+TEST_F(SideFolderTest, AnInstalledPlayerNeverWritesBesideItself) {
+    std::filesystem::create_directories(m_bin.file("bin"));
+    std::filesystem::create_directories(m_bin.file("share/velmora"));
+    const std::string player = m_bin.file("bin/player");
+    ASSERT_EQ(installedDataFolder(player), m_bin.file("share/velmora/"));
+    EXPECT_EQ(sideFolder(player), m_data.path() + "velmora/player/");
+}
+
+TEST_F(SideFolderTest, ABinFolderWithoutTheKitsDataIsNoInstallation) {
+    std::filesystem::create_directories(m_bin.file("bin"));
+    const std::string player = m_bin.file("bin/player");
+    EXPECT_EQ(installedDataFolder(player), std::nullopt);
+    EXPECT_EQ(sideFolder(player), m_bin.file("bin/"));
+}
+
+TEST_F(SideFolderTest, DataFilesAreBesideTheProgramFirstThenInTheInstalledKit) {
+    std::filesystem::create_directories(m_bin.file("bin"));
+    const std::string editor = m_bin.file("bin/VelmoraEdit");
+    EXPECT_EQ(dataFile(editor, "Pomoc.html"), m_bin.file("bin/Pomoc.html")); // missing: beside
+    m_bin.write("share/velmora/Pomoc.html", "<html>");
+    EXPECT_EQ(dataFile(editor, "Pomoc.html"), m_bin.file("share/velmora/Pomoc.html"));
+    m_bin.write("bin/Pomoc.html", "<html>");
+    EXPECT_EQ(dataFile(editor, "Pomoc.html"), m_bin.file("bin/Pomoc.html"));
+}
+
 } // namespace

@@ -250,16 +250,16 @@ TEST_P(PlayUsageTest, RefusesWithAReason) {
 INSTANTIATE_TEST_SUITE_P(
     Arguments, PlayUsageTest,
     ::testing::ValuesIn(std::vector<UsageCase>{
-        {"NoGame", {"play"}, 2, "which game?"},
-        {"MissingGame", {"play", "/nonexistent/x.pgt", "--script", "1"}, 1, "no such game file"},
+        {"NoGame", {"play"}, 2, "którą grę?"},
+        {"MissingGame", {"play", "/nonexistent/x.pgt", "--script", "1"}, 1, "nie ma pliku gry"},
         {"UnknownKey",
          {"play", kWyprawa, "--script", "1x", "--side-folder", "/tmp"},
          2,
-         "unknown key 'x' at character 2"},
+         "nieznany klawisz „x” na znaku 2"},
         {"BadColumns", {"play", kWyprawa, "--columns", "0"}, 2, "--columns"},
-        {"UnknownOption", {"play", kWyprawa, "--fast"}, 2, "unknown option --fast"},
+        {"UnknownOption", {"play", kWyprawa, "--fast"}, 2, "nieznana opcja --fast"},
         {"NotATerminal", {"play", kWyprawa}, 0, "=== start: paragraph 0 ==="},
-        {"Help", {"play", "--help"}, 0, "--script KEYS"},
+        {"Help", {"play", "--help"}, 0, "--script KLAWISZE"},
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
