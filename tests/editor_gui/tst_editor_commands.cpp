@@ -242,6 +242,7 @@ void TestEditorCommands::openKeepsTheParagraphTab() {
     h.openFile(file);
     h.selectParagraphForTest("12");
     h.type("PierwszaNr", QStringLiteral("abc")); // a start-tab target the refresh must keep
+    h.dialogs.saveAnswers.enqueue(EditorDialogs::SaveAnswer::No); // the edit is dropped
     h.openFile(file);
     QCOMPARE(h.combo("NumerParagrafu")->currentText(), QString());
     QCOMPARE(h.line("PrzedmiotUsun1")->text(), QStringLiteral("[klucz]"));

@@ -181,13 +181,14 @@ void TestEditorWindow::onlyButtonsHaveTooltips() {
                                                            {"Wyjscie", "Wyjście"},
                                                            {"Dodaj", "Dodaj"},
                                                            {"Usun", "Usuń"},
-                                                           {"Zapisz2", "Zapisz"}};
+                                                           {"Zapisz2", "Zapisz"},
+                                                           {"TestTutaj", "Testuj stąd (Shift+F9)"}};
     int withTip = 0;
     for (const auto& [name, tip] : buttons)
         QCOMPARE(h.find(name)->toolTip(), QString::fromUtf8(tip));
     for (QWidget* w : h.window->findChildren<QWidget*>())
         withTip += w->toolTip().isEmpty() ? 0 : 1;
-    QCOMPARE(withTip, 12);
+    QCOMPARE(withTip, 13);
 }
 
 void TestEditorWindow::informationShowsTheInfoWindowModally() {
