@@ -29,8 +29,7 @@ void UnsavedChanges::watch(Page page, std::function<QStringList()> read,
     markUnchanged(page);
 }
 
-void UnsavedChanges::setSave(Page page, std::function<bool()> canSave,
-                             std::function<bool()> save) {
+void UnsavedChanges::setSave(Page page, std::function<bool()> canSave, std::function<bool()> save) {
     m_canSave[index(page)] = std::move(canSave);
     m_save[index(page)] = std::move(save);
 }
@@ -91,7 +90,8 @@ bool UnsavedChanges::mayReplace(Stake stake) {
     if (start)
         parts << QStringLiteral("w paragrafie startowym");
     if (paragraph)
-        parts << QStringLiteral("w paragrafie %1").arg(m_paragraphName ? m_paragraphName() : QString());
+        parts << QStringLiteral("w paragrafie %1")
+                     .arg(m_paragraphName ? m_paragraphName() : QString());
     QString list = parts.takeLast();
     if (!parts.isEmpty())
         list = parts.join(QStringLiteral(", ")) + QStringLiteral(" i ") + list;

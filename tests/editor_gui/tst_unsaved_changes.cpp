@@ -11,8 +11,8 @@
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QProcess>
-#include <QTimer>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTreeWidget>
 
 using Answer = EditorDialogs::SaveAnswer;
@@ -436,10 +436,10 @@ void TestUnsavedChanges::keys_data() {
         << "NazwaGry" << int(Qt::Key_S) << int(Qt::ControlModifier) << "title";
     QTest::newRow("Ctrl+S on Paragraf startowy saves the title block")
         << "Linia1" << int(Qt::Key_S) << int(Qt::ControlModifier) << "title";
-    QTest::newRow("Ctrl+N is New") << "Tresc" << int(Qt::Key_N) << int(Qt::ControlModifier)
-                                   << "save";
-    QTest::newRow("Ctrl+O is Open") << "NazwaGry" << int(Qt::Key_O) << int(Qt::ControlModifier)
-                                    << "open";
+    QTest::newRow("Ctrl+N is New")
+        << "Tresc" << int(Qt::Key_N) << int(Qt::ControlModifier) << "save";
+    QTest::newRow("Ctrl+O is Open")
+        << "NazwaGry" << int(Qt::Key_O) << int(Qt::ControlModifier) << "open";
     QTest::newRow("F9 is Test") << "Tresc" << int(Qt::Key_F9) << int(Qt::NoModifier) << "start";
     QTest::newRow("Shift+F9 is Test from here")
         << "Tresc" << int(Qt::Key_F9) << int(Qt::ShiftModifier) << "here";
@@ -518,8 +518,8 @@ void TestUnsavedChanges::tabReachesEveryButton() {
 // not Ctrl+PageUp/PageDown, which the fields keep.
 void TestUnsavedChanges::helpListsTheKeysThatWork() {
     const QByteArray help = readBytes(QStringLiteral(VELMORA_TEST_DATA "/../../editor/Pomoc.html"));
-    for (const char* key : {"Ctrl+S", "Ctrl+N", "Ctrl+O", "F9", "Shift+F9", "Ctrl+Tab",
-                            "Ctrl+Shift+Tab"})
+    for (const char* key :
+         {"Ctrl+S", "Ctrl+N", "Ctrl+O", "F9", "Shift+F9", "Ctrl+Tab", "Ctrl+Shift+Tab"})
         QVERIFY2(help.contains(key), key);
     QVERIFY(!help.contains("PageUp"));
     Editor e;
