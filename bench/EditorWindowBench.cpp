@@ -36,6 +36,7 @@ public:
         return std::nullopt;
     }
     bool confirm(QWidget*, const QString&, const QString&) override { return false; }
+    SaveAnswer askSave(QWidget*, const QString&, const QString&) override { return SaveAnswer::No; }
     void information(QWidget*, const QString&, const QString&) override {}
     void error(QWidget*, const QString&, const QString& text) override {
         std::cerr << "error box: " << text.toStdString() << '\n';

@@ -2,9 +2,11 @@
 #include "ErrorBox.h"
 #include "PlayerDialogs.h"
 #include "PolishQt.h"
+#include "StartOptions.h"
 #include "TGlowna.h"
 #include "TInfo.h"
 
+#include "Cp1250.h"
 #include "VelmoraVersion.h"
 
 #include <QApplication>
@@ -26,8 +28,10 @@ Zapisy gry i kolory (Opcje.ini) są obok programu, gdy w jego katalogu można
 pisać; zainstalowany gracz (w katalogu bin/ instalacji) trzyma je zawsze w
 ~/.local/share/velmora/player/ (albo $XDG_DATA_HOME/velmora/player/).
 
-  --help     ten opis
-  --version  wersja programu
+  --paragraf N        zaczyna grę od paragrafu N (test z edytora)
+  --ekwipunek TEKST   zaczyna z tym ekwipunkiem (z --paragraf)
+  --help              ten opis
+  --version           wersja programu
 )";
 
 // --help and --version, answered without a window.
@@ -67,7 +71,27 @@ int main(int argc, char* argv[]) {
     PlayerDialogs& dialogs = probe ? probeDialogs : qtDialogs;
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
+    // Test from here in the editor: a start paragraph and inventory before the game file.
+    std::vector<std::string> given;
+    for (const QString& a : arguments)
+        given.push_back(a.toStdString());
+    const velmora::StartOptions options = velmora::parseStartOptions(given);
+    const std::optional<std::string> inventory =
+        velmora::cp1250::fromUtf8(options.inventory.value_or(std::string()));
+    if (!options.error.empty() || !inventory) {
+        QTextStream(stderr) << QString::fromStdString(
+                                   options.error.empty()
+                                       ? "Ekwipunek zawiera znaki spoza Windows-1250"
+                                       : options.error)
+                            << '\n';
+        return 2;
+    }
+    arguments.clear();
+    for (const std::string& a : options.rest)
+        arguments << QString::fromStdString(a);
     TGlowna window(QApplication::applicationFilePath(), arguments, dialogs);
+    if (window.gameChosen() && options.paragraph)
+        window.startAt(*options.paragraph, *inventory);
     if (probe) {
         QTextStream(stdout) << (window.gameChosen()
                                     ? window.windowTitle() + u'\n' + window.Pole->toPlainText()

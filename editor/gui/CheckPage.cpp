@@ -8,13 +8,21 @@
 #include "LatestJob.h"
 #include "TGlowna.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
 #include <QHeaderView>
 #include <QLabel>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
+#include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -35,7 +43,7 @@ QString counted(int n, const char* one, const char* few, const char* many) {
 }
 
 // Columns of the list.
-enum Column { Kind, Paragraph, Line, Message };
+enum Column { Kind, Paragraph, Line, Message, Rule };
 
 } // namespace
 
@@ -50,44 +58,88 @@ CheckPage::CheckPage(TGlowna& window, QWidget* parent) : QWidget(parent), m_wind
     m_check->setToolTip(QStringLiteral("Sprawdź grę"));
     m_check->setStatusTip(QStringLiteral(
         "Sprawdza zapisany plik gry: cele wyborów, osiągalność paragrafów, długość treści"));
-    m_check->setGeometry(8, 4, 120, 24);
+    m_check->setMinimumWidth(120);
 
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("Podsumowanie"));
-    m_summary->setGeometry(140, 4, 437, 24);
+
+    // How the list is ordered and which findings it shows.
+    m_order = new QComboBox(this);
+    m_order->setObjectName(QStringLiteral("Kolejnosc"));
+    m_order->addItems({QStringLiteral("Kolejność w pliku"), QStringLiteral("Błędy najpierw"),
+                       QStringLiteral("Według paragrafu"), QStringLiteral("Według reguły")});
+    m_order->setToolTip(QStringLiteral("Kolejność uwag"));
+    m_severity = new QComboBox(this);
+    m_severity->setObjectName(QStringLiteral("PokazRodzaj"));
+    m_severity->addItems({QStringLiteral("Wszystkie"), QStringLiteral("Tylko błędy"),
+                          QStringLiteral("Tylko ostrzeżenia")});
+    m_severity->setToolTip(QStringLiteral("Rodzaj pokazywanych uwag"));
+    m_rule = new QComboBox(this);
+    m_rule->setObjectName(QStringLiteral("PokazRegule"));
+    m_rule->setToolTip(QStringLiteral("Reguła pokazywanych uwag"));
+    m_rule->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_paragraph = new QLineEdit(this);
+    m_paragraph->setObjectName(QStringLiteral("PokazParagraf"));
+    m_paragraph->setPlaceholderText(QStringLiteral("Paragraf…"));
+    m_paragraph->setToolTip(QStringLiteral("Pokazuje tylko uwagi paragrafu o tym numerze"));
+    m_paragraph->setClearButtonEnabled(true);
+    m_paragraph->setMaximumWidth(110);
 
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("Uwagi"));
-    m_list->setGeometry(8, 32, 569, 209);
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setAllColumnsShowFocus(true);
     m_list->setHeaderLabels({QStringLiteral("Rodzaj"), QStringLiteral("Paragraf"),
-                             QStringLiteral("Wiersz"), QStringLiteral("Opis")});
-    m_list->header()->setStretchLastSection(true);
+                             QStringLiteral("Wiersz"), QStringLiteral("Opis"),
+                             QStringLiteral("Reguła")});
+    m_list->header()->setStretchLastSection(false);
+    m_list->header()->setSectionResizeMode(Message, QHeaderView::Stretch);
     m_list->setColumnWidth(Kind, 112);
     m_list->setColumnWidth(Paragraph, 62);
     m_list->setColumnWidth(Line, 48);
+    m_list->setColumnWidth(Rule, 120);
     m_list->setStatusTip(
         QStringLiteral("Dwukrotne kliknięcie pokazuje miejsce, którego dotyczy uwaga"));
 
     // Messages are longer than the list is wide: the current one is shown whole below it.
     m_detail = new QLabel(this);
     m_detail->setObjectName(QStringLiteral("Szczegoly"));
-    m_detail->setGeometry(8, 245, 569, 60);
+    m_detail->setMinimumHeight(60);
     m_detail->setWordWrap(true);
     m_detail->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_detail->setFrameShape(QFrame::StyledPanel);
     m_detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 4, 8, 4);
+    column->setSpacing(4);
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_check);
+    top->addWidget(m_summary, 1);
+    column->addLayout(top);
+    auto* filters = new QHBoxLayout;
+    filters->addWidget(m_order);
+    filters->addWidget(m_severity);
+    filters->addWidget(m_rule);
+    filters->addWidget(m_paragraph);
+    filters->addStretch(1);
+    column->addLayout(filters);
+    column->addWidget(m_list, 1);
+    column->addWidget(m_detail);
+
     connect(m_list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        const int row = item ? m_list->indexOfTopLevelItem(item) : -1;
-        m_detail->setText(row >= 0 ? fromGame(m_findings[static_cast<std::size_t>(row)].message)
-                                   : QString());
+        const int finding = findingOf(item);
+        m_detail->setText(finding >= 0
+                              ? fromGame(m_findings[static_cast<std::size_t>(finding)].message)
+                              : QString());
     });
     connect(m_check, &QToolButton::clicked, this, &CheckPage::SprawdzClick);
     connect(m_list, &QTreeWidget::itemActivated, this,
-            [this](QTreeWidgetItem* item) { showFinding(m_list->indexOfTopLevelItem(item)); });
+            [this](QTreeWidgetItem* item) { showFinding(findingOf(item)); });
+    for (QComboBox* box : {m_order, m_severity, m_rule})
+        connect(box, &QComboBox::currentIndexChanged, this, &CheckPage::fillList);
+    connect(m_paragraph, &QLineEdit::textChanged, this, &CheckPage::fillList);
     connect(&m_window, &TGlowna::currentFileChanged, this, &CheckPage::fileChanged);
     connect(&m_window, &TGlowna::gameFileWritten, this, &CheckPage::fileChanged);
     m_job = new velmora::gui::LatestJob(this);
@@ -162,29 +214,26 @@ void CheckPage::list(std::vector<Finding> findings) {
     clearList(QString());
     m_listed = true;
     m_findings = std::move(findings);
-    // One repaint for the whole list, however long.
-    m_list->setUpdatesEnabled(false);
-    QList<QTreeWidgetItem*> items;
-    items.reserve(static_cast<qsizetype>(m_findings.size()));
-    const QIcon errorIcon = style()->standardIcon(QStyle::SP_MessageBoxCritical);
-    const QIcon warningIcon = style()->standardIcon(QStyle::SP_MessageBoxWarning);
-    int errors = 0;
-    for (const auto& f : m_findings) {
-        const bool error = f.severity == Severity::Error;
-        errors += error;
-        auto* item = new QTreeWidgetItem;
-        item->setIcon(Kind, error ? errorIcon : warningIcon);
-        item->setText(Kind, error ? QStringLiteral("błąd") : QStringLiteral("ostrzeżenie"));
-        item->setText(Paragraph, fromGame(f.section));
-        item->setText(Line, f.line > 0 ? QString::number(f.line) : QString());
-        item->setText(Message, fromGame(f.message));
-        item->setToolTip(Message, fromGame(f.message));
-        item->setData(Line, Qt::TextAlignmentRole,
-                      QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter));
-        items.push_back(item);
+    {
+        // The rules found, offered as a filter; the chosen one stays chosen when it is found
+        // again.
+        const QSignalBlocker block(m_rule);
+        const QString chosen = m_rule->currentData().toString();
+        m_rule->clear();
+        m_rule->addItem(QStringLiteral("Każda reguła"), QString());
+        QStringList rules;
+        for (const auto& f : m_findings)
+            rules << QString::fromLatin1(velmora::check::ruleName(f.rule));
+        rules.removeDuplicates();
+        rules.sort();
+        for (const QString& rule : rules)
+            m_rule->addItem(rule, rule);
+        m_rule->setCurrentIndex(std::max(0, m_rule->findData(chosen)));
     }
-    m_list->addTopLevelItems(items);
-    m_list->setUpdatesEnabled(true);
+    fillList();
+    int errors = 0;
+    for (const auto& f : m_findings)
+        errors += f.severity == Severity::Error;
     const int warnings = static_cast<int>(m_findings.size()) - errors;
     m_summary->setText(m_findings.empty()
                            ? QStringLiteral("Brak uwag: gra jest spójna.")
@@ -192,23 +241,102 @@ void CheckPage::list(std::vector<Finding> findings) {
                                  counted(warnings, "ostrzeżenie", "ostrzeżenia", "ostrzeżeń"));
 }
 
-void CheckPage::showFinding(int row) {
-    if (row < 0 || row >= static_cast<int>(m_findings.size()))
-        return;
-    const std::string& section = m_findings[static_cast<std::size_t>(row)].section;
-    QTabWidget* pages = m_window.pages();
-    const auto showTab = [pages](const char* name) {
-        for (int i = 0; i < pages->count(); ++i)
-            if (pages->widget(i)->objectName() == QLatin1String(name))
-                pages->setCurrentIndex(i);
+int CheckPage::findingOf(QTreeWidgetItem* item) const {
+    if (!item)
+        return -1;
+    const int finding = item->data(Kind, Qt::UserRole).toInt();
+    return finding >= 0 && finding < static_cast<int>(m_findings.size()) ? finding : -1;
+}
+
+void CheckPage::fillList() {
+    m_list->clear();
+    m_detail->clear();
+    // The findings shown, in the order chosen; a stable sort keeps the file's order among
+    // equals.
+    std::vector<int> shown;
+    const int severity = m_severity->currentIndex();
+    const QString rule = m_rule->currentData().toString();
+    const QString paragraph = m_paragraph->text().trimmed();
+    for (int i = 0; i < static_cast<int>(m_findings.size()); ++i) {
+        const Finding& f = m_findings[static_cast<std::size_t>(i)];
+        const bool error = f.severity == Severity::Error;
+        if ((severity == 1 && !error) || (severity == 2 && error))
+            continue;
+        if (!rule.isEmpty() && rule != QLatin1String(velmora::check::ruleName(f.rule)))
+            continue;
+        if (!paragraph.isEmpty() &&
+            fromGame(f.section).trimmed().compare(paragraph, Qt::CaseInsensitive) != 0)
+            continue;
+        shown.push_back(i);
+    }
+    const auto at = [this](int i) -> const Finding& {
+        return m_findings[static_cast<std::size_t>(i)];
     };
+    // Paragraph numbers in numeric order, other names after them as text.
+    const auto paragraphKey = [](const std::string& section) {
+        bool numeric = false;
+        const long long n = fromGame(section).trimmed().toLongLong(&numeric);
+        return std::make_tuple(!numeric, numeric ? n : 0LL, section);
+    };
+    switch (m_order->currentIndex()) {
+    case 1:
+        std::stable_sort(shown.begin(), shown.end(), [&](int a, int b) {
+            return (at(a).severity == Severity::Error) > (at(b).severity == Severity::Error);
+        });
+        break;
+    case 2:
+        std::stable_sort(shown.begin(), shown.end(), [&](int a, int b) {
+            return paragraphKey(at(a).section) < paragraphKey(at(b).section);
+        });
+        break;
+    case 3:
+        std::stable_sort(shown.begin(), shown.end(), [&](int a, int b) {
+            return std::strcmp(velmora::check::ruleName(at(a).rule),
+                               velmora::check::ruleName(at(b).rule)) < 0;
+        });
+        break;
+    default:
+        break;
+    }
+
+    // One repaint for the whole list, however long.
+    m_list->setUpdatesEnabled(false);
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(shown.size()));
+    const QIcon errorIcon = style()->standardIcon(QStyle::SP_MessageBoxCritical);
+    const QIcon warningIcon = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    for (int i : shown) {
+        const Finding& f = at(i);
+        const bool error = f.severity == Severity::Error;
+        auto* item = new QTreeWidgetItem;
+        item->setData(Kind, Qt::UserRole, i);
+        item->setIcon(Kind, error ? errorIcon : warningIcon);
+        item->setText(Kind, error ? QStringLiteral("błąd") : QStringLiteral("ostrzeżenie"));
+        item->setText(Paragraph, fromGame(f.section));
+        item->setText(Line, f.line > 0 ? QString::number(f.line) : QString());
+        item->setText(Message, fromGame(f.message));
+        item->setToolTip(Message, fromGame(f.message));
+        item->setText(Rule, QString::fromLatin1(velmora::check::ruleName(f.rule)));
+        item->setData(Line, Qt::TextAlignmentRole,
+                      QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter));
+        items.push_back(item);
+    }
+    m_list->addTopLevelItems(items);
+    m_list->setUpdatesEnabled(true);
+}
+
+void CheckPage::showFinding(int finding) {
+    if (finding < 0 || finding >= static_cast<int>(m_findings.size()))
+        return;
+    const std::string& section = m_findings[static_cast<std::size_t>(finding)].section;
     const QString name = fromGame(section);
     if (velmora::GameScan::sameName(section, velmora::game::kSectionMain)) {
-        showTab("Glowne");
+        m_window.showTab(TGlowna::Tab::Settings);
     } else if (section == velmora::game::kSectionStart) {
-        showTab("Paragraf0");
+        m_window.showTab(TGlowna::Tab::Start);
     } else if (!name.trimmed().isEmpty()) {
-        showTab("Paragrafy");
-        m_window.selectParagraph(name);
+        // The paragraph shown first, asking about unsaved fields; on Cancel the list stays.
+        if (m_window.selectParagraph(name))
+            m_window.showTab(TGlowna::Tab::Paragraphs);
     }
 }

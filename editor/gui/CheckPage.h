@@ -6,9 +6,11 @@
 // that writes the file: at once when the page is shown, else when it is next shown. The file is
 // read and checked off the UI thread (LatestJob.h); the list stays as it was until the new
 // findings are in. The whole message of the current finding stands below the list.
-// Double-clicking a finding (or Enter on it) shows where it is: a paragraph
-// is selected on the "Paragrafy" tab and loaded as the selector's load step loads it; a finding of
-// the title block shows "Ustawienia gry", one of the start screen "Paragraf startowy".
+// The list can be ordered (file order, errors first, by paragraph, by rule) and filtered (by kind,
+// rule and paragraph). Double-clicking a finding (or Enter on it) shows where it is: a paragraph
+// is selected on the "Paragrafy" tab and loaded as the selector's load step loads it (after the
+// window asked about unsaved fields); a finding of the title block shows "Ustawienia gry", one of
+// the start screen "Paragraf startowy".
 //
 // The page works only through the main window's public interface and owns no file.
 #pragma once
@@ -19,7 +21,9 @@
 #include <optional>
 #include <vector>
 
+class QComboBox;
 class QLabel;
+class QLineEdit;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -38,7 +42,7 @@ public:
     // Adds the page as the sub-tab "Sprawdzanie" of the fourth tab (ReviewTab.h); returns it.
     static CheckPage* install(TGlowna& window);
 
-    // The findings of the last check, in list order.
+    // The findings of the last check, in the checker's order (the list may sort and filter them).
     const std::vector<velmora::check::Finding>& findings() const { return m_findings; }
     // Whether a check is under way; checked() follows when its findings are listed.
     bool busy() const;
@@ -50,8 +54,9 @@ signals:
 public slots:
     // Checks the current game file as saved and fills the list.
     void SprawdzClick();
-    // Shows the place of the finding in row `row` of the list.
-    void showFinding(int row);
+    // Shows the place of finding `finding` (an index into findings()): a paragraph is shown
+    // on "Paragrafy" after the window asked about unsaved fields.
+    void showFinding(int finding);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -60,12 +65,20 @@ private:
     void fileChanged();
     void clearList(const QString& summary);
     void list(std::vector<velmora::check::Finding> findings);
+    // Fills the list with the findings the filters let through, in the order chosen.
+    void fillList();
+    // The finding a row of the list shows, or -1.
+    int findingOf(QTreeWidgetItem* item) const;
 
     TGlowna& m_window;
     QToolButton* m_check = nullptr;
     QLabel* m_summary = nullptr;
     QLabel* m_detail = nullptr; // the current finding's whole message
     QTreeWidget* m_list = nullptr;
+    QComboBox* m_order = nullptr;     // Kolejnosc: file order, errors first, by paragraph, by rule
+    QComboBox* m_severity = nullptr;  // PokazRodzaj: all, errors only, warnings only
+    QComboBox* m_rule = nullptr;      // PokazRegule: every rule, or one
+    QLineEdit* m_paragraph = nullptr; // PokazParagraf: one paragraph's findings
     std::vector<velmora::check::Finding> m_findings;
     velmora::gui::LatestJob* m_job = nullptr;
     bool m_dirty = false;  // the file was written or changed while the page was hidden

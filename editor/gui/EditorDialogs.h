@@ -32,6 +32,11 @@ public:
                                            const QString& prompt, int maxLength) = 0;
     // A question with a question icon and the buttons "OK" (default) and "Cancel"; true for OK.
     virtual bool confirm(QWidget* parent, const QString& caption, const QString& text) = 0;
+    // The answers to askSave.
+    enum class SaveAnswer { Yes, No, Cancel };
+    // The question before unsaved fields are replaced: a warning icon and the buttons "Tak"
+    // (default), "Nie" and "Anuluj" (also Escape and the close box).
+    virtual SaveAnswer askSave(QWidget* parent, const QString& caption, const QString& text) = 0;
     // A message box with the information icon and one "OK" button.
     virtual void information(QWidget* parent, const QString& caption, const QString& text) = 0;
     // A message box with the error icon and one "OK" button.
@@ -54,6 +59,7 @@ public:
     std::optional<QString> getText(QWidget* parent, const QString& caption, const QString& prompt,
                                    int maxLength) override;
     bool confirm(QWidget* parent, const QString& caption, const QString& text) override;
+    SaveAnswer askSave(QWidget* parent, const QString& caption, const QString& text) override;
     void information(QWidget* parent, const QString& caption, const QString& text) override;
     void error(QWidget* parent, const QString& caption, const QString& text) override;
     int execDialog(QDialog* dialog) override;

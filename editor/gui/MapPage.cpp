@@ -11,7 +11,6 @@
 #include "StoryMapView.h"
 #include "TGlowna.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -104,8 +103,7 @@ MapPage::MapPage(TGlowna& window, QWidget* parent) : QWidget(parent), m_window(w
 
     connect(&m_window, &TGlowna::currentFileChanged, this, &MapPage::fileChanged);
     connect(&m_window, &TGlowna::gameFileWritten, this, &MapPage::fileChanged);
-    if (auto* selector = m_window.findChild<QComboBox*>(QStringLiteral("NumerParagrafu")))
-        connect(selector, &QComboBox::editTextChanged, this, &MapPage::centreOn);
+    connect(&m_window, &TGlowna::paragraphSelected, this, &MapPage::centreOn);
     m_summary->setText(QStringLiteral("Brak otwartego pliku"));
 }
 
@@ -172,8 +170,7 @@ void MapPage::EksportujClick() {
 }
 
 QString MapPage::selectedNumber() const {
-    const auto* selector = m_window.findChild<QComboBox*>(QStringLiteral("NumerParagrafu"));
-    return selector ? selector->currentText() : QString();
+    return m_window.shownParagraph();
 }
 
 std::optional<std::size_t> MapPage::selectedNode() const {
@@ -325,12 +322,9 @@ void MapPage::boxClicked(std::size_t index, bool open) {
         number = fromGame(m_shownSections[box.node]);
     else
         return;
-    m_view->highlight(index, false);
-    m_window.selectParagraph(number);
-    if (open) {
-        auto* pages = m_window.pages();
-        for (int i = 0; i < pages->count(); ++i)
-            if (pages->widget(i)->objectName() == QLatin1String("Paragrafy"))
-                pages->setCurrentIndex(i);
-    }
+    // A click only points at the box; opening it loads the paragraph (asking first about
+    // unsaved fields of the one shown) and shows it.
+    m_view->highlight(index, !open);
+    if (open && m_window.selectParagraph(number))
+        m_window.showTab(TGlowna::Tab::Paragraphs);
 }

@@ -8,10 +8,11 @@
 // neighbourhood of the selected paragraph (or of the start screen), so that reading and laying out
 // stays quick however large the game is; it follows the selection.
 //
-// A click on a paragraph's box selects that paragraph on the "Paragrafy" tab and loads it, as the
-// selector's load step does (a box of a missing number selects that number, so its paragraph can
-// be written); a double click or Enter also shows the "Paragrafy" tab. Selecting a paragraph there
-// centres the map on it. The map is read again on "Odśwież", and after New, Open, Save, Save
+// A click on a paragraph's box selects the box and centres it; nothing else changes. A double
+// click or Enter opens it: the paragraph is shown on the "Paragrafy" tab (a box of a missing
+// number selects that number, so its paragraph can be written), after the window asked about
+// unsaved changes of the paragraph shown. Showing a paragraph there centres the map on it.
+// The map is read again on "Odśwież", and after New, Open, Save, Save
 // paragraph, Add and Delete: at once when the page is shown, else when it is next shown.
 //
 // Reading the file, checking it and laying out the map run off the UI thread (LatestJob.h): the

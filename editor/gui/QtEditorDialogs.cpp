@@ -104,6 +104,26 @@ bool QtEditorDialogs::confirm(QWidget* parent, const QString& caption, const QSt
     return message.exec() == QMessageBox::Ok;
 }
 
+EditorDialogs::SaveAnswer QtEditorDialogs::askSave(QWidget* parent, const QString& caption,
+                                                   const QString& text) {
+    QMessageBox message(QMessageBox::Warning, caption, text,
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    message.setObjectName(QStringLiteral("PytanieZapis"));
+    message.button(QMessageBox::Yes)->setText(QStringLiteral("Tak"));
+    message.button(QMessageBox::No)->setText(QStringLiteral("Nie"));
+    message.button(QMessageBox::Cancel)->setText(QStringLiteral("Anuluj"));
+    message.setDefaultButton(QMessageBox::Yes);
+    message.setEscapeButton(QMessageBox::Cancel);
+    switch (message.exec()) {
+    case QMessageBox::Yes:
+        return SaveAnswer::Yes;
+    case QMessageBox::No:
+        return SaveAnswer::No;
+    default:
+        return SaveAnswer::Cancel;
+    }
+}
+
 void QtEditorDialogs::information(QWidget* parent, const QString& caption, const QString& text) {
     box(parent, QMessageBox::Information, caption, text);
 }

@@ -12,10 +12,12 @@
 #include "Stamp.h"
 #include "TInfo.h"
 #include "ToolCommands.h"
+#include "UnsavedChanges.h"
 #include "VelmoraVersion.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -29,6 +31,7 @@
 #include <QListView>
 #include <QLocale>
 #include <QScreen>
+#include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QStatusBar>
 #include <QStringListModel>
@@ -66,6 +69,12 @@ namespace {
 
 constexpr int kClientWidth = 593;
 constexpr int kClientHeight = 410;
+constexpr int kPagesTop = 48;
+constexpr int kStatusHeight = 19;
+const QSize kReviewSize(960, 700); // the fourth tab's first size, where the screen allows
+const QString kCaption = QStringLiteral("VelmoraZadev ") + QLatin1String(velmora::kVersion);
+using Page = velmora::gui::UnsavedChanges::Page;
+using Stake = velmora::gui::UnsavedChanges::Stake;
 constexpr int kEditHeight = 21;
 constexpr int kFixedLineHeight = 16; // the header and logo lines stand 16 apart, like screen rows
 
@@ -115,7 +124,7 @@ TGlowna::TGlowna(EditorDialogs& dialogs, const QString& executablePath, QWidget*
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_dialogs(dialogs), m_executablePath(executablePath) {
     setObjectName(QStringLiteral("Glowna"));
-    setWindowTitle(QStringLiteral("VelmoraZadev ") + QLatin1String(velmora::kVersion));
+    setWindowTitle(kCaption);
     setFixedSize(kClientWidth, kClientHeight);
     m_stamp = [] { return longStamp(QLocale(), QDateTime::currentDateTime()); };
 
@@ -129,13 +138,13 @@ TGlowna::TGlowna(EditorDialogs& dialogs, const QString& executablePath, QWidget*
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("Zakladki"));
-    m_pages->setGeometry(0, 48, kClientWidth, 337);
+    m_pages->setGeometry(0, kPagesTop, kClientWidth, 337);
     const std::array<std::pair<const char*, QString>, 3> tabs = {{
         {"Glowne", QStringLiteral("Ustawienia gry")},
         {"Paragraf0", QStringLiteral("Paragraf startowy")},
         {"Paragrafy", QStringLiteral("Paragrafy")},
     }};
-    std::array<QWidget*, 3> sheets{};
+    std::array<QWidget*, 3>& sheets = m_sheets;
     for (std::size_t i = 0; i < tabs.size(); ++i) {
         sheets[i] = new QWidget;
         sheets[i]->setObjectName(QLatin1String(tabs[i].first));
@@ -149,10 +158,14 @@ TGlowna::TGlowna(EditorDialogs& dialogs, const QString& executablePath, QWidget*
     m_status = new QStatusBar(this);
     m_status->setObjectName(QStringLiteral("Stan"));
     m_status->setSizeGripEnabled(false);
-    m_status->setGeometry(0, kClientHeight - 19, kClientWidth, 19);
+    m_status->setGeometry(0, kClientHeight - kStatusHeight, kClientWidth, kStatusHeight);
 
     m_hints = new HintTracker(this);
     connect(m_hints, &HintTracker::hintChanged, this, &TGlowna::AkcjeHint);
+
+    watchFields();
+    buildKeys();
+    connect(m_pages, &QTabWidget::currentChanged, this, &TGlowna::fitTab);
 
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -168,8 +181,160 @@ TGlowna::~TGlowna() {
 }
 
 void TGlowna::setSelectorText(const QString& text) {
-    m_selectorText = text;
+    const QSignalBlocker block(m_selector);
+    const int item = text.isEmpty() ? -1 : m_selector->findText(text);
+    if (item >= 0)
+        m_selector->setCurrentIndex(item);
     m_selector->setEditText(text);
+}
+
+void TGlowna::setShown(const QString& number) {
+    const bool changed = number != m_shown;
+    m_shown = number;
+    if (changed)
+        emit paragraphSelected(number);
+}
+
+void TGlowna::watchFields() {
+    m_unsaved = new UnsavedChanges(m_dialogs, this);
+    QList<QWidget*> title = {m_author, m_name, m_page, m_mail, m_headerShown};
+    for (QLineEdit* line : m_header)
+        title << line;
+    m_unsaved->watch(
+        Page::TitleBlock,
+        [this] {
+            QStringList v = {m_author->text(), m_name->text(), m_page->text(), m_mail->text(),
+                             m_headerShown->isChecked() ? QStringLiteral("1") : QString()};
+            for (QLineEdit* line : m_header)
+                v << line->text();
+            return v;
+        },
+        title);
+    QList<QWidget*> start;
+    for (QLineEdit* line : m_logo)
+        start << line;
+    for (int i = 0; i < 4; ++i)
+        start << m_startLabels[i] << m_startTargets[i];
+    m_unsaved->watch(
+        Page::Start,
+        [this] {
+            QStringList v;
+            for (QLineEdit* line : m_logo)
+                v << line->text();
+            for (int i = 0; i < 4; ++i)
+                v << m_startLabels[i]->text() << m_startTargets[i]->currentText();
+            return v;
+        },
+        start);
+    QList<QWidget*> paragraph = {m_text, m_add, m_remove1, m_remove2};
+    for (int i = 0; i < 4; ++i)
+        paragraph << m_labels[i] << m_targets[i];
+    m_unsaved->watch(
+        Page::Paragraph,
+        [this] {
+            QStringList v = {m_text->text(), m_add->text(), m_remove1->text(), m_remove2->text()};
+            for (int i = 0; i < 4; ++i)
+                v << m_labels[i]->text() << m_targets[i]->currentText();
+            return v;
+        },
+        paragraph);
+    const auto fileOpen = [this] { return !m_path->text().isEmpty(); };
+    m_unsaved->setSave(Page::TitleBlock, fileOpen, [this] { return saveTitleBlock(); });
+    m_unsaved->setSave(
+        Page::Paragraph, [this] { return !m_path->text().isEmpty() && !m_shown.isEmpty(); },
+        [this] { return saveParagraph(); });
+    m_unsaved->setParagraphName([this] { return m_shown; });
+    connect(m_unsaved, &UnsavedChanges::modifiedChanged, this, &TGlowna::updateCaption);
+}
+
+void TGlowna::updateCaption() {
+    setWindowTitle((m_unsaved->anyModified() ? QStringLiteral("*") : QString()) + kCaption);
+}
+
+void TGlowna::buildKeys() {
+    const auto key = [this](QKeySequence sequence, auto handler) {
+        auto* shortcut = new QShortcut(sequence, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, handler);
+    };
+    key(QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
+        if (m_pages->currentWidget() == m_sheets[2])
+            Zapisz2Click();
+        else
+            ZapiszClick();
+    });
+    key(QKeySequence(Qt::CTRL | Qt::Key_N), &TGlowna::NowyClick);
+    key(QKeySequence(Qt::CTRL | Qt::Key_O), &TGlowna::OtworzClick);
+    key(QKeySequence(Qt::Key_F9), &TGlowna::TestClick);
+    key(QKeySequence(Qt::SHIFT | Qt::Key_F9), &TGlowna::TestTutajClick);
+}
+
+void TGlowna::showTab(Tab tab) {
+    switch (tab) {
+    case Tab::Settings:
+    case Tab::Start:
+    case Tab::Paragraphs:
+        m_pages->setCurrentWidget(m_sheets[static_cast<std::size_t>(tab)]);
+        break;
+    case Tab::Review:
+        m_pages->setCurrentWidget(reviewPages());
+        break;
+    }
+}
+
+QTabWidget* TGlowna::reviewPages() {
+    if (!m_review) {
+        m_review = new QTabWidget;
+        m_review->setObjectName(QStringLiteral("Przeglad"));
+        m_review->setDocumentMode(true);
+        m_pages->addTab(m_review, QStringLiteral("Sprawdzanie i mapa"));
+    }
+    return m_review;
+}
+
+void TGlowna::fitTab(int index) {
+    const bool review = m_review && m_pages->widget(index) == m_review;
+    if (!review) {
+        if (width() != kClientWidth || height() != kClientHeight)
+            m_reviewSize = size();
+        setFixedSize(kClientWidth, kClientHeight);
+        return;
+    }
+    QSize wanted = m_reviewSize.isValid() ? m_reviewSize : kReviewSize;
+    QRect area;
+    if (QScreen* screen = this->screen())
+        area = screen->availableGeometry();
+    if (area.isValid())
+        wanted = wanted.boundedTo(area.size() - QSize(16, 48));
+    setMinimumSize(kClientWidth, kClientHeight);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(wanted.expandedTo(QSize(kClientWidth, kClientHeight)));
+    if (area.isValid()) {
+        // The grown window stays on the screen.
+        QRect frame = frameGeometry();
+        if (frame.right() > area.right())
+            frame.moveRight(area.right());
+        if (frame.bottom() > area.bottom())
+            frame.moveBottom(area.bottom());
+        if (frame.topLeft() != frameGeometry().topLeft())
+            move(std::max(frame.left(), area.left()), std::max(frame.top(), area.top()));
+    }
+}
+
+void TGlowna::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!m_pages)
+        return;
+    m_toolbar->resize(width(), m_toolbar->height());
+    m_pages->setGeometry(0, kPagesTop, width(), height() - kPagesTop - 25);
+    m_status->setGeometry(0, height() - kStatusHeight, width(), kStatusHeight);
+}
+
+void TGlowna::closeEvent(QCloseEvent* event) {
+    if (m_unsaved->mayReplace(Stake::Everything))
+        event->accept();
+    else
+        event->ignore();
 }
 
 QToolButton* TGlowna::toolButton(QWidget* parent, const char* name, const QString& hint, int left,
@@ -177,7 +342,7 @@ QToolButton* TGlowna::toolButton(QWidget* parent, const char* name, const QStrin
     auto* button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus); // reachable with Tab; a click leaves the focus
     button->setGeometry(left, top, width, height);
     button->setIcon(buttonIcon(QLatin1String(name), std::min(width, height) - 5));
     button->setIconSize(QSize(std::min(width, height) - 5, std::min(width, height) - 5));
@@ -191,6 +356,7 @@ void TGlowna::buildToolbar() {
     bar->setFrameShape(QFrame::Panel);
     bar->setFrameShadow(QFrame::Raised);
     bar->setGeometry(0, 0, kClientWidth, 41);
+    m_toolbar = bar;
 
     struct Button {
         const char* name;
@@ -356,19 +522,11 @@ void TGlowna::buildParagraphTab(QWidget* page) {
     m_selector = numberBox(page, "NumerParagrafu", QStringLiteral("Numer paragrafu do edycji"));
     m_selector->setModel(m_numbers); // the selector keeps its list through New
     m_selector->setGeometry(8, 0, 81, kEditHeight);
-    connect(m_selector->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_selectorText = text;
-        NumerParagrafuChange();
-    });
-    // A pick from the list (mouse or arrow key). The box also reports a pick when it loses the
-    // focus with a text that its list holds: that changes nothing and must not load again, or
-    // it would throw away what the fields hold.
-    connect(m_selector, &QComboBox::activated, this, [this] {
-        if (m_selector->currentText() == m_selectorText)
-            return;
-        m_selectorText = m_selector->currentText();
-        NumerParagrafuChange();
-    });
+    connect(m_selector->lineEdit(), &QLineEdit::textEdited, this,
+            [this](const QString& text) { selectorAsks(text, false); });
+    // A pick from the list (mouse or arrow key).
+    connect(m_selector, &QComboBox::activated, this,
+            [this] { selectorAsks(m_selector->currentText(), true); });
 
     connect(toolButton(page, "Dodaj", QStringLiteral("Dodaj|Dodaje nowy pusty paragraf"), 96, 0, 23,
                        22),
@@ -381,6 +539,16 @@ void TGlowna::buildParagraphTab(QWidget* page) {
                                       "(zalecane użycie po każdej zmianie)"),
                        144, 0, 23, 22),
             &QToolButton::clicked, this, &TGlowna::Zapisz2Click);
+    QToolButton* here =
+        toolButton(page, "TestTutaj",
+                   QStringLiteral("Testuj stąd (Shift+F9)|Uruchamia grę od tego paragrafu z "
+                                  "podanym ekwipunkiem"),
+                   176, 0, 121, 22);
+    here->setIcon(buttonIcon(QStringLiteral("Test"), 16));
+    here->setIconSize(QSize(16, 16));
+    here->setText(QStringLiteral("Testuj stąd…"));
+    here->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(here, &QToolButton::clicked, this, &TGlowna::TestTutajClick);
 
     QGroupBox* text = group(page, "grupa2", QStringLiteral("Treść paragrafu"), {8, 24, 569, 105});
     m_text = new ParagraphTextEdit(text);
@@ -441,7 +609,30 @@ void TGlowna::setStampSource(std::function<QString()> stamp) {
     m_stamp = std::move(stamp);
 }
 
-void TGlowna::selectParagraph(const QString& number) {
+bool TGlowna::selectParagraph(const QString& number) {
+    if (number == m_shown)
+        return !number.isEmpty();
+    if (m_path->text().isEmpty() || number.isEmpty())
+        return false;
+    if (!m_unsaved->mayReplace(Stake::Paragraph))
+        return false;
+    setSelectorText(number);
+    NumerParagrafuChange();
+    return m_shown == number;
+}
+
+void TGlowna::selectorAsks(const QString& number, bool picked) {
+    // Nothing to load: the author is still typing, or no file is open.
+    if (m_path->text().isEmpty() || number.isEmpty())
+        return;
+    if (number == m_shown && (!picked || !m_unsaved->isModified(Page::Paragraph))) {
+        setSelectorText(number);
+        return;
+    }
+    if (!m_unsaved->mayReplace(Stake::Paragraph)) {
+        setSelectorText(m_shown); // the selector names the paragraph still on screen
+        return;
+    }
     setSelectorText(number);
     NumerParagrafuChange();
 }
@@ -493,17 +684,23 @@ void TGlowna::OdswiezNumery() {
         boxes[i]->setCurrentIndex(-1);
         boxes[i]->setEditText(texts[i]);
     }
+    setSelectorText(texts.back());
+    // The boxes showed other texts while their lists were replaced.
+    m_unsaved->recheck();
 }
 
 // --- game file commands ---
 
 void TGlowna::NowyClick() {
     guard([this] {
+        if (!m_unsaved->mayReplace(Stake::Everything))
+            return;
+        // A cancelled dialog changes nothing: the fields stay those of the file still open.
         const QString path = m_dialogs.saveGameFile(this);
-        if (!path.isEmpty()) {
-            m_path->setText(path);
-            m_store.Create(currentPath());
-        }
+        if (path.isEmpty())
+            return;
+        m_path->setText(path);
+        m_store.Create(currentPath());
         for (QLineEdit* line : {m_author, m_name, m_page, m_mail})
             line->clear();
         for (QLineEdit* line : m_header)
@@ -519,13 +716,17 @@ void TGlowna::NowyClick() {
         m_targetList->setShown(false); // the eight drop-downs lose their lists, the selector not
         for (QComboBox* box : listBoxes())
             box->setEditText(QString());
-        if (!path.isEmpty())
-            emit currentFileChanged(path);
+        setSelectorText(QString());
+        setShown(QString());
+        m_unsaved->markAllUnchanged();
+        emit currentFileChanged(path);
     });
 }
 
 void TGlowna::OtworzClick() {
     guard([this] {
+        if (!m_unsaved->mayReplace(Stake::Everything))
+            return;
         const QString path = m_dialogs.openGameFile(this);
         if (path.isEmpty())
             return;
@@ -547,12 +748,20 @@ void TGlowna::OtworzClick() {
             m_startTargets[i]->setEditText(fromGame(t.targets[i]));
         OdswiezNumery();
         setSelectorText(QString());
+        setShown(QString());
+        m_unsaved->markAllUnchanged();
         emit currentFileChanged(path);
     });
 }
 
+// Save: the title block and the start screen.
 void TGlowna::ZapiszClick() {
-    guard([this] {
+    saveTitleBlock();
+}
+
+bool TGlowna::saveTitleBlock() {
+    bool wrote = false;
+    const bool ran = guard([this, &wrote] {
         if (m_path->text().isEmpty())
             return;
         ed::TitleBlock t;
@@ -570,12 +779,18 @@ void TGlowna::ZapiszClick() {
         for (int i = 0; i < 4; ++i)
             t.targets[i] = toGame(m_startTargets[i]->currentText());
         m_store.WriteEntries(ed::titleBlockEntries(t, toGame(m_stamp())));
+        wrote = true;
+        m_unsaved->markUnchanged(Page::TitleBlock);
+        m_unsaved->markUnchanged(Page::Start);
+        showStatus(QStringLiteral("Zapisano ustawienia gry i paragraf startowy"));
         emit gameFileWritten();
     });
+    return ran && wrote;
 }
 
 // --- paragraph commands ---
 
+// The load step: shows the paragraph the selector names.
 void TGlowna::NumerParagrafuChange() {
     guard([this] {
         const QString number = m_selector->currentText();
@@ -590,6 +805,8 @@ void TGlowna::NumerParagrafuChange() {
             m_labels[i]->setText(fromGame(p.labels[i]));
         for (int i = 0; i < 4; ++i)
             m_targets[i]->setEditText(fromGame(p.targets[i]));
+        m_unsaved->markUnchanged(Page::Paragraph);
+        setShown(number);
     });
 }
 
@@ -608,6 +825,8 @@ void TGlowna::DodajClick() {
             refuseCharacters(removed);
             return;
         }
+        if (!m_unsaved->mayReplace(Stake::Paragraph))
+            return;
         const std::string section = toGame(*number);
         // An existing paragraph is only selected: writing "Text" would empty its text.
         const bool exists = ed::hasSection(m_store.ReadSections(), section);
@@ -626,6 +845,8 @@ void TGlowna::UsunClick() {
         const QString number = m_selector->currentText();
         if (m_path->text().isEmpty() || number.isEmpty())
             return;
+        if (!m_unsaved->mayReplace(Stake::Paragraph))
+            return;
         if (!m_dialogs.confirm(this, QStringLiteral("Confirm"),
                                QStringLiteral("Czy chcesz na stałe usunąć paragraf o numerze: ") +
                                    number + QStringLiteral(" ?")))
@@ -633,13 +854,22 @@ void TGlowna::UsunClick() {
         m_store.EraseSection(toGame(number));
         OdswiezNumery();
         setSelectorText(QString());
+        // The fields still show what the paragraph held, but no paragraph of the file.
+        setShown(QString());
+        m_unsaved->markUnchanged(Page::Paragraph);
         emit gameFileWritten();
     });
 }
 
+// Save paragraph: the paragraph the fields show.
 void TGlowna::Zapisz2Click() {
-    guard([this] {
-        const QString number = m_selector->currentText();
+    saveParagraph();
+}
+
+bool TGlowna::saveParagraph() {
+    bool wrote = false;
+    const bool ran = guard([this, &wrote] {
+        const QString number = m_shown;
         if (m_path->text().isEmpty() || number.isEmpty())
             return;
         ed::Paragraph p;
@@ -652,14 +882,52 @@ void TGlowna::Zapisz2Click() {
         for (int i = 0; i < 4; ++i)
             p.targets[i] = toGame(m_targets[i]->currentText());
         m_store.WriteEntries(ed::paragraphEntries(toGame(number), p));
+        wrote = true;
+        m_unsaved->markUnchanged(Page::Paragraph);
+        showStatus(QStringLiteral("Zapisano paragraf %1").arg(number));
         emit gameFileWritten();
     });
+    return ran && wrote;
 }
 
 // --- Test, Optimize and Build ---
 
 void TGlowna::TestClick() {
     guard([this] { velmora::gui::testCommand(m_dialogs, executableFolder(), m_path->text()); });
+}
+
+void TGlowna::TestTutajClick() {
+    guard([this] {
+        if (m_path->text().isEmpty())
+            return;
+        const QString number = m_shown;
+        bool numeric = false;
+        number.toInt(&numeric);
+        if (!numeric) {
+            m_dialogs.information(this, kInformationCaption,
+                                  QStringLiteral("Wybierz najpierw paragraf o numerze, od "
+                                                 "którego ma się zacząć test."));
+            return;
+        }
+        const std::optional<QString> inventory = m_dialogs.getText(
+            this, QStringLiteral("Testuj od paragrafu %1").arg(number),
+            QStringLiteral("Ekwipunek na początku testu (może być pusty):"), 32767);
+        if (!inventory)
+            return;
+        if (!ed::hasSection(m_store.ReadSections(), toGame(number)))
+            m_dialogs.information(this, kInformationCaption,
+                                  QStringLiteral("Paragrafu %1 nie ma jeszcze w pliku: gra "
+                                                 "pokaże pusty paragraf.")
+                                      .arg(number));
+        else if (m_unsaved->isModified(Page::Paragraph))
+            m_dialogs.information(this, kInformationCaption,
+                                  QStringLiteral("Zmiany w paragrafie %1 nie są jeszcze "
+                                                 "zapisane: gra pokaże go takim, jaki jest w "
+                                                 "pliku.")
+                                      .arg(number));
+        velmora::gui::testCommand(m_dialogs, executableFolder(), m_path->text(),
+                                  velmora::gui::startOptions(number, *inventory));
+    });
 }
 
 void TGlowna::OptimClick() {
@@ -708,6 +976,7 @@ void TGlowna::PomocClick() {
     });
 }
 
+// Exit: closing asks about unsaved fields (closeEvent).
 void TGlowna::WyjscieClick() {
     close();
 }

@@ -8,13 +8,26 @@
 // the command and is shown in a message box with the error icon.
 //
 // Other parts of the editor extend the window through the public members below: they add
-// handlers to the Test, Optimize and Build buttons, add tabs to `pages()`, select a paragraph
-// with selectParagraph() and follow the file through currentFileChanged() and gameFileWritten().
+// handlers to the Test, Optimize and Build buttons, add pages to the fourth tab
+// (reviewPages()), show a tab with showTab(), select a paragraph with selectParagraph() and
+// follow it through paragraphSelected(), and follow the file through currentFileChanged() and
+// gameFileWritten(). Object names of the controls are handles for tests, not for other parts.
+//
+// Unsaved fields are never dropped without a question: every command that would replace
+// modified fields asks first through unsaved() (UnsavedChanges.h). The caption starts with "*"
+// while any page differs from the file.
+//
+// Keys: Ctrl+S saves the page in front (Save paragraph on "Paragrafy", Save elsewhere), Ctrl+N
+// New, Ctrl+O Open, F9 Test, Shift+F9 Test from here.
+//
+// The window keeps its fixed size on the three pages of fields; on the fourth tab it may be
+// resized (and remembers the size it had there).
 #pragma once
 
 #include "ProfileStore.h"
 
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -30,6 +43,9 @@ class QStatusBar;
 class QStringListModel;
 class QTabWidget;
 class QToolButton;
+class QCloseEvent;
+class QFrame;
+class QResizeEvent;
 
 namespace velmora::gui {
 class HelpWindow;
@@ -37,6 +53,7 @@ class HintTracker;
 class ParagraphTextEdit;
 class Cp1250Validator;
 class SwitchableList;
+class UnsavedChanges;
 } // namespace velmora::gui
 
 class TGlowna : public QWidget {
@@ -56,6 +73,16 @@ public:
     QString executableFolder() const;
     // The page control `Zakladki`; a further tab may be added to it.
     QTabWidget* pages() const { return m_pages; }
+    // The tabs of the window: the three pages of fields and the fourth, "Sprawdzanie i mapa".
+    enum class Tab { Settings, Start, Paragraphs, Review };
+    // Brings a tab to the front (the fourth is created on first use).
+    void showTab(Tab tab);
+    // The sub-tabs of the fourth tab, created with the tab on first use.
+    QTabWidget* reviewPages();
+    // Whether unsaved fields are followed and asked about; the one place of that question.
+    velmora::gui::UnsavedChanges& unsaved() { return *m_unsaved; }
+    // The number of the paragraph the fields of "Paragrafy" show; empty when none.
+    QString shownParagraph() const { return m_shown; }
     // The paragraph numbers of the drop-down lists as the last refresh left them.
     QStringList paragraphNumbers() const;
 
@@ -65,8 +92,11 @@ public:
     // Where Save takes the "Data" stamp from; by default the locale's long date and time now.
     void setStampSource(std::function<QString()> stamp);
 
-    // Puts `number` into the selector and loads that paragraph, as picking it would.
-    void selectParagraph(const QString& number);
+    // Shows paragraph `number` in the fields of "Paragrafy", as picking it in the selector would,
+    // but a paragraph already shown stays as it is. Modified fields of another paragraph are
+    // asked about first. Whether `number` is shown afterwards (false: no file, or the author
+    // chose to stay).
+    bool selectParagraph(const QString& number);
     // Shows `text` in the status bar until the hint under the mouse changes.
     void showStatus(const QString& text);
     // Runs a handler's body: an error it throws is shown in the error box. Whether it ran to its
@@ -82,12 +112,17 @@ signals:
     void currentFileChanged(const QString& path);
     // After Save, Save paragraph, Add (when it wrote) and Delete changed the game file.
     void gameFileWritten();
+    // After the paragraph the fields show changed (empty: none), by a load, New, Open or Delete.
+    void paragraphSelected(const QString& number);
 
 public slots:
     void NowyClick();
     void OtworzClick();
     void ZapiszClick();
     void TestClick();
+    // Test from here: the player starts on the paragraph shown with an inventory the author
+    // types.
+    void TestTutajClick();
     void OptimClick();
     void BudujClick();
     void PublikujClick();
@@ -102,8 +137,24 @@ public slots:
     // The status bar shows the long part of the hint under the mouse.
     void AkcjeHint(const QString& hint);
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void buildToolbar();
+    void watchFields();
+    void buildKeys();
+    // Sets the size rule of the tab at `index`: fixed on the pages of fields, free on the fourth.
+    void fitTab(int index);
+    // The bodies of Save and Save paragraph: whether they wrote.
+    bool saveTitleBlock();
+    bool saveParagraph();
+    // The selector asks for `number`: typed (a paragraph already shown stays), or picked (it
+    // is loaded again unless its fields are unchanged).
+    void selectorAsks(const QString& number, bool picked);
+    void setShown(const QString& number);
+    void updateCaption();
     void buildSettingsTab(QWidget* page);
     void buildStartTab(QWidget* page);
     void buildParagraphTab(QWidget* page);
@@ -115,7 +166,8 @@ private:
                       std::array<QComboBox*, 4>& targets, const char* suffix,
                       const std::array<QString, 4>& labelHints);
     void refuseCharacters(const QString& characters);
-    // Sets the selector's text as a command does: no load.
+    // Sets the selector's text as a command does: no load. Its list's current item follows the
+    // text, so that leaving the box reports no pick.
     void setSelectorText(const QString& text);
     std::string currentPath() const;
     std::vector<QComboBox*> listBoxes() const;
@@ -134,7 +186,8 @@ private:
     QPointer<QDialog> m_info;
     QPointer<velmora::gui::HelpWindow> m_help;
 
-    QLineEdit* m_path = nullptr; // NazwaPliku
+    QWidget* m_toolbar = nullptr; // Narzedzia
+    QLineEdit* m_path = nullptr;  // NazwaPliku
     QTabWidget* m_pages = nullptr;
     QStatusBar* m_status = nullptr;
 
@@ -149,7 +202,11 @@ private:
     std::array<QComboBox*, 4> m_startTargets{};
 
     QComboBox* m_selector = nullptr; // NumerParagrafu
-    QString m_selectorText;          // its text as the author or a command last left it
+    QString m_shown;                 // the paragraph the fields show; empty for none
+    velmora::gui::UnsavedChanges* m_unsaved = nullptr;
+    std::array<QWidget*, 3> m_sheets{};
+    QTabWidget* m_review = nullptr; // the fourth tab, Przeglad
+    QSize m_reviewSize;             // the window's size on the fourth tab
     velmora::gui::ParagraphTextEdit* m_text = nullptr;
     QLineEdit* m_add = nullptr;
     QLineEdit* m_remove1 = nullptr;

@@ -44,14 +44,19 @@ void optimizeCommand(QWidget* parent, EditorDialogs& dialogs, const QString& pat
         QString::fromStdString(optimize::reportText(outcome.before, outcome.after)));
 }
 
-void testCommand(EditorDialogs& dialogs, const QString& editorFolder, const QString& path) {
+void testCommand(EditorDialogs& dialogs, const QString& editorFolder, const QString& path,
+                 const QStringList& options) {
     if (path.isEmpty())
         return;
     const std::optional<std::string> player =
         distribution::findPlayer(folderPath(editorFolder), qgetenv("PATH").toStdString());
     if (!player)
         return;
-    dialogs.startDetached(fromNative(*player), QStringList{path});
+    dialogs.startDetached(fromNative(*player), options + QStringList{path});
+}
+
+QStringList startOptions(const QString& number, const QString& inventory) {
+    return {QStringLiteral("--paragraf"), number, QStringLiteral("--ekwipunek"), inventory};
 }
 
 void buildCommand(QWidget* parent, EditorDialogs& dialogs, const QString& editorFolder,

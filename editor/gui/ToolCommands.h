@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class EditorDialogs;
 class QWidget;
@@ -21,10 +22,16 @@ inline const QString kInformationCaption = QStringLiteral("Informacja");
 // read or written throws (velmora::ProfileError) and is left as it was; no report is shown then.
 void optimizeCommand(QWidget* parent, EditorDialogs& dialogs, const QString& path);
 
-// Test: starts the player on `path`, detached, with the path as its only argument. The player is
+// Test: starts the player on `path`, detached, with `options` and then the path as its
+// arguments (the plain Test passes no options, so the path is the only argument). The player is
 // the one in `editorFolder`, else the first on the PATH. Nothing happens for an empty path, and
 // nothing is reported when there is no player or it does not start.
-void testCommand(EditorDialogs& dialogs, const QString& editorFolder, const QString& path);
+void testCommand(EditorDialogs& dialogs, const QString& editorFolder, const QString& path,
+                 const QStringList& options = {});
+
+// The player's options of Test from here: start on paragraph `number` carrying `inventory`
+// ("--paragraf", number, "--ekwipunek", inventory).
+QStringList startOptions(const QString& number, const QString& inventory);
 
 // Build: for a non-empty `path`, asks for a folder ("Wybór katalogu", starting at `lastFolder`,
 // which it updates on a choice), copies the player of `editorFolder` and the game file there as

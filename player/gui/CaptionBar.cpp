@@ -161,7 +161,8 @@ QString CaptionBar::shownCaption() const {
 QSize CaptionBar::sizeHint() const {
     const QFontMetrics metrics(captionFont());
     const int height = metrics.height() + (m_small ? 4 : 8);
-    return {metrics.horizontalAdvance(window()->windowTitle()) + 2 * kTextMargin + height, height};
+    // The bar takes the width its window gives it; a long caption is cut, never widens it.
+    return {2 * height, height};
 }
 
 QSize CaptionBar::minimumSizeHint() const {

@@ -10,6 +10,7 @@
 //   - the window's current caption (windowTitle()) in the system's caption font, from the left,
 //     on one line, vertically centred, cut with an ellipsis where it would run under the close
 //     button; in CaptionText.ColorActive or CaptionText.ColorInactive;
+//     the caption never asks for width: however long, the bar is as wide as its window;
 //   - a close button at the right ("closeButton") that closes the window.
 // Pressing the left button on the bar moves the window: through the window system's own move
 // (QWindow::startSystemMove) where it has one, else by following the mouse. The bar repaints when

@@ -223,6 +223,15 @@ void TGlowna::LadujParagraf(std::int32_t number) {
     showScreen();
 }
 
+void TGlowna::startAt(std::int32_t number, const std::string& inventory) {
+    if (!m_engine)
+        return;
+    guard([&] {
+        m_engine->Inventory = inventory;
+        LadujParagraf(number);
+    });
+}
+
 void TGlowna::showScreen() {
     Pole->setPlainText(fromGameText(m_engine->screen().text()));
 }

@@ -59,6 +59,10 @@ public:
 
     // Loads paragraph `number` and shows it; -1 closes the window, -2 runs the Load command.
     void LadujParagraf(std::int32_t number);
+    // Test from the middle of a game: after the start screen, loads paragraph `number` as if
+    // the player arrived there carrying `inventory` (Windows-1250 bytes); the paragraph's own
+    // inventory changes apply on top.
+    void startAt(std::int32_t number, const std::string& inventory);
     static std::string DeleteSubstring(std::string text, std::string_view part) {
         return velmora::Engine::DeleteSubstring(std::move(text), part);
     }

@@ -212,6 +212,10 @@ void TInfo::Strona2Click() {
 
 void TInfo::showEvent(QShowEvent* event) {
     FormShow();
+    // Centred on the main window. Qt's own placement of a dialog over its parent counts a frame
+    // and title bar that neither of these frameless windows has.
+    if (QWidget* main = parentWidget())
+        move(main->frameGeometry().center() - QPoint(width() / 2, height() / 2));
     QDialog::showEvent(event);
 }
 

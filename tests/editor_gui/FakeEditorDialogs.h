@@ -19,6 +19,7 @@ public:
     QQueue<std::optional<QString>> texts; // answers of getText
     QQueue<bool> confirms;                // answers of confirm
     QQueue<int> dialogResults;            // results of execDialog
+    QQueue<SaveAnswer> saveAnswers;       // answers of askSave
 
     QStringList asked;  // one line per question, "kind|caption|text"
     QStringList errors; // the texts of the error boxes
@@ -56,6 +57,10 @@ public:
         asked << QStringLiteral("confirm|%1|%2").arg(caption, text);
         return take(confirms, "confirm");
     }
+    SaveAnswer askSave(QWidget*, const QString& caption, const QString& text) override {
+        asked << QStringLiteral("asksave|%1|%2").arg(caption, text);
+        return take(saveAnswers, "askSave");
+    }
     void information(QWidget*, const QString& caption, const QString& text) override {
         asked << QStringLiteral("information|%1|%2").arg(caption, text);
         informations << text;
@@ -82,7 +87,7 @@ public:
     // Whether every queued answer was used.
     bool drained() const {
         return savePaths.isEmpty() && openPaths.isEmpty() && mapPaths.isEmpty() &&
-               folders.isEmpty() && texts.isEmpty() && confirms.isEmpty();
+               folders.isEmpty() && texts.isEmpty() && confirms.isEmpty() && saveAnswers.isEmpty();
     }
 
 private:

@@ -4,10 +4,13 @@
 #include "EditorHarness.h"
 #include "ReviewTab.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 class TestCheckPage : public QObject {
     Q_OBJECT
@@ -204,6 +207,71 @@ private slots:
         QCOMPARE(e.currentTab(), QStringLiteral("Paragrafy"));
         QCOMPARE(e.combo("NumerParagrafu")->currentText(), QStringLiteral("4"));
         QCOMPARE(e.line("Pierwsza2")->text(), QStringLiteral("x"));
+    }
+
+    // The list orders and filters the findings; a row still leads to its own finding.
+    void listSortsAndFilters() {
+        Editor e;
+        const QString file = e.path(QStringLiteral("gra.pgt"));
+        // 10 leads nowhere (an error); 2 and 7 are never reached, 7 has no text (warnings); 3
+        // leads to a missing 40 (an error).
+        writeBytes(file, "[0]\r\nPierwsza=Start\r\nPierwszaNr=10\r\n"
+                         "[2]\r\nText=dwa\r\nPierwsza=x\r\nPierwszaNr=-1\r\n"
+                         "[10]\r\nText=dziesiec\r\nPierwsza=x\r\nPierwszaNr=3\r\n"
+                         "[3]\r\nText=trzy\r\nPierwsza=x\r\nPierwszaNr=40\r\n"
+                         "[7]\r\nText=\r\nPierwsza=x\r\nPierwszaNr=-1\r\n");
+        e.openFile(file);
+        e.showList();
+        QTreeWidget* l = e.list();
+        const int all = l->topLevelItemCount();
+        QVERIFY(all >= 3);
+        const auto column = [l](int c) {
+            QStringList cells;
+            for (int r = 0; r < l->topLevelItemCount(); ++r)
+                cells << l->topLevelItem(r)->text(c);
+            return cells;
+        };
+        const QStringList kinds = column(0);
+        QVERIFY(kinds.contains(QStringLiteral("błąd")));
+        QVERIFY(kinds.contains(QStringLiteral("ostrzeżenie")));
+
+        e.combo("Kolejnosc")->setCurrentIndex(1); // errors first
+        const QStringList errorsFirst = column(0);
+        QCOMPARE(errorsFirst.size(), all);
+        const int firstWarning = errorsFirst.indexOf(QStringLiteral("ostrzeżenie"));
+        QCOMPARE(errorsFirst.lastIndexOf(QStringLiteral("błąd")), firstWarning - 1);
+
+        e.combo("Kolejnosc")->setCurrentIndex(2); // by paragraph, in numeric order
+        QStringList numbers = column(1);
+        numbers.removeAll(QString());
+        for (int i = 1; i < numbers.size(); ++i)
+            QVERIFY2(numbers[i - 1].toInt() <= numbers[i].toInt(), qPrintable(numbers.join(' ')));
+
+        e.combo("Kolejnosc")->setCurrentIndex(3); // by rule
+        const QStringList rules = column(4);
+        QStringList sorted = rules;
+        std::sort(sorted.begin(), sorted.end());
+        QCOMPARE(rules, sorted);
+
+        e.combo("PokazRodzaj")->setCurrentIndex(1); // errors only
+        QVERIFY(l->topLevelItemCount() > 0);
+        QVERIFY(!column(0).contains(QStringLiteral("ostrzeżenie")));
+        e.combo("PokazRodzaj")->setCurrentIndex(0);
+        e.combo("PokazRegule")->setCurrentIndex(1);
+        const QString rule = e.combo("PokazRegule")->currentText();
+        QCOMPARE(column(4).removeDuplicates(), l->topLevelItemCount() - 1);
+        QCOMPARE(column(4).value(0), rule);
+        e.combo("PokazRegule")->setCurrentIndex(0);
+
+        e.type("PokazParagraf", QStringLiteral("3"));
+        QVERIFY(l->topLevelItemCount() > 0);
+        for (const QString& n : column(1))
+            QCOMPARE(n, QStringLiteral("3"));
+        // The row leads to its own finding, whatever the order.
+        e.doubleClickRow(0);
+        QCOMPARE(e.currentTab(), QStringLiteral("Paragrafy"));
+        QCOMPARE(e.combo("NumerParagrafu")->currentText(), QStringLiteral("3"));
+        QCOMPARE(e.find<QPlainTextEdit>("Tresc")->toPlainText(), QStringLiteral("trzy"));
     }
 
     // Loading a paragraph from the list is the selector's load step: the same fields as typing

@@ -49,7 +49,7 @@ class TestEditorCommands : public QObject {
 private slots:
     void newThenSaveWritesTheReferenceFile();
     void newKeepsTheCheckBoxAndTheSelectorList();
-    void newCancelledClearsTheFieldsOnly();
+    void newCancelledChangesNothing();
     void openShowsDefaultsOfMissingKeys_data();
     void openShowsDefaultsOfMissingKeys();
     void checkBoxFollowsTheHeaderEntry_data();
@@ -123,7 +123,9 @@ void TestEditorCommands::newKeepsTheCheckBoxAndTheSelectorList() {
     QVERIFY(!QFile::exists(second));
 }
 
-void TestEditorCommands::newCancelledClearsTheFieldsOnly() {
+// A cancelled New changes nothing: emptied fields over the file still open would let the next
+// Save write them over it.
+void TestEditorCommands::newCancelledChangesNothing() {
     EditorHarness h;
     const QString file = h.path(QStringLiteral("a.pgt"));
     writeBytes(file, kTwoParagraphs);
@@ -131,7 +133,7 @@ void TestEditorCommands::newCancelledClearsTheFieldsOnly() {
     QCOMPARE(h.line("NazwaGry")->text(), QStringLiteral("Zamek"));
     h.newFile(QString());
     QCOMPARE(h.line("NazwaPliku")->text(), file);
-    QCOMPARE(h.line("NazwaGry")->text(), QString());
+    QCOMPARE(h.line("NazwaGry")->text(), QStringLiteral("Zamek"));
     QCOMPARE(readBytes(file), kTwoParagraphs);
     QVERIFY(h.dialogs.drained());
 }
@@ -240,6 +242,7 @@ void TestEditorCommands::openKeepsTheParagraphTab() {
     h.openFile(file);
     h.selectParagraphForTest("12");
     h.type("PierwszaNr", QStringLiteral("abc")); // a start-tab target the refresh must keep
+    h.dialogs.saveAnswers.enqueue(EditorDialogs::SaveAnswer::No); // the edit is dropped
     h.openFile(file);
     QCOMPARE(h.combo("NumerParagrafu")->currentText(), QString());
     QCOMPARE(h.line("PrzedmiotUsun1")->text(), QStringLiteral("[klucz]"));
@@ -509,6 +512,9 @@ void TestEditorCommands::readOnlyFileShowsTheErrorAndLosesNothing() {
     QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     h.dialogs.texts.enqueue(QStringLiteral("9"));
     h.dialogs.confirms.enqueue(true);
+    // Add and Delete ask about the modified paragraph first; No lets them go on to their write.
+    if (command == "Dodaj" || command == "Usun")
+        h.dialogs.saveAnswers.enqueue(EditorDialogs::SaveAnswer::No);
     h.click(command.constData());
     QCOMPARE(h.dialogs.errors.size(), 1);
     QVERIFY2(h.dialogs.errors.first().contains(QStringLiteral("Unable to write to ")),

@@ -92,6 +92,10 @@ private slots:
     void testChoosesThePlayer_data();
     void testChoosesThePlayer();
     void testWithoutAFileDoesNothing();
+    void testFromHereStartsOnTheParagraphShown_data();
+    void testFromHereStartsOnTheParagraphShown();
+    void testFromHereWithoutAParagraphSaysSo();
+    void thePlayerStartsWhereTheOptionsSay();
 
     void buildLeavesThePair_data();
     void buildLeavesThePair();
@@ -249,6 +253,105 @@ void TestEditorTools::testWithoutAFileDoesNothing() {
     standInBesideTheEditor(h);
     h.click("Test");
     QCOMPARE(h.dialogs.asked, QStringList());
+}
+
+// Test from here: the player gets the paragraph shown and the typed inventory as options before
+// the game file; the author is told when the player will not show what the fields show.
+void TestEditorTools::testFromHereStartsOnTheParagraphShown_data() {
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<bool>("modify");
+    QTest::addColumn<QString>("told"); // the information shown before the start; empty: none
+    QTest::newRow("saved paragraph") << "1" << false << "";
+    QTest::newRow("modified paragraph")
+        << "1" << true
+        << "Zmiany w paragrafie 1 nie są jeszcze zapisane: gra pokaże go takim, jaki jest w "
+           "pliku.";
+    QTest::newRow("paragraph not in the file yet")
+        << "7" << false << "Paragrafu 7 nie ma jeszcze w pliku: gra pokaże pusty paragraf.";
+}
+
+void TestEditorTools::testFromHereStartsOnTheParagraphShown() {
+    QFETCH(QString, number);
+    QFETCH(bool, modify);
+    QFETCH(QString, told);
+    EditorHarness h;
+    h.dialogs.reallyStart = true;
+    const QString record = h.path(QStringLiteral("arguments"));
+    writeStandIn(h.path(QStringLiteral("player")), record);
+    const QString game = openTheGame(h);
+    h.selectParagraphForTest(number);
+    if (modify)
+        h.type("Tresc", QStringLiteral("nowy"));
+    const QString inventory = QStringLiteral("miecz, złoty klucz, ");
+    h.dialogs.texts.enqueue(inventory);
+    h.dialogs.asked.clear();
+
+    h.click("TestTutaj");
+
+    QCOMPARE(h.dialogs.asked.first(),
+             QStringLiteral("text|Testuj od paragrafu %1|Ekwipunek na początku testu (może być "
+                            "pusty):")
+                 .arg(number));
+    QCOMPARE(h.dialogs.informations, told.isEmpty() ? QStringList() : QStringList{told});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 60000);
+    QCOMPARE(recordedArguments(record),
+             (QStringList{"--paragraf", number, "--ekwipunek", inventory, game}));
+    QCOMPARE(readBytes(game), kGame); // nothing saved behind the author's back
+}
+
+void TestEditorTools::testFromHereWithoutAParagraphSaysSo() {
+    EditorHarness h;
+    standInBesideTheEditor(h);
+    openTheGame(h);
+    h.dialogs.asked.clear();
+    h.click("TestTutaj");
+    QCOMPARE(h.dialogs.informations,
+             QStringList{"Wybierz najpierw paragraf o numerze, od którego ma się zacząć test."});
+    QVERIFY(h.dialogs.started.isEmpty());
+    // Cancelling the inventory starts nothing.
+    h.selectParagraphForTest(QStringLiteral("1"));
+    h.dialogs.texts.enqueue(std::nullopt);
+    h.click("TestTutaj");
+    QVERIFY(h.dialogs.started.isEmpty());
+}
+
+// The real player: the options start it on the paragraph with the inventory carried in; a
+// malformed option ends it with a message and no game.
+void TestEditorTools::thePlayerStartsWhereTheOptionsSay() {
+    const QString realPlayer = QStringLiteral(VELMORA_BIN "/player");
+    QVERIFY2(QFile::exists(realPlayer), "the player program is built with the tree");
+    QTemporaryDir dir;
+    const QString game = dir.filePath(QStringLiteral("zamek.pgt"));
+    writeBytes(game, kGame);
+    const auto run = [&](const QStringList& arguments, QString* err = nullptr) {
+        QProcess player;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VELMORA_PLAYER_PROBE"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        player.setProcessEnvironment(environment);
+        player.start(realPlayer, arguments);
+        // The limit only keeps a broken start from hanging the test.
+        if (!player.waitForFinished(60000))
+            return std::make_pair(-1, QStringList());
+        if (err)
+            *err = QString::fromUtf8(player.readAllStandardError());
+        return std::make_pair(player.exitCode(),
+                              QString::fromUtf8(player.readAllStandardOutput()).split(u'\n'));
+    };
+    const auto [code, shown] =
+        run({"--paragraf", "1", "--ekwipunek", QStringLiteral("złoty klucz "), game});
+    QCOMPARE(code, 0);
+    const QString screen = shown.join(u'\n');
+    QVERIFY2(screen.contains(QStringLiteral("Brama jest zamknięta.")), qPrintable(screen));
+    QVERIFY2(screen.contains(QStringLiteral("złoty klucz")), qPrintable(screen));
+    // The normal start is unchanged: the start screen.
+    const auto [plainCode, plain] = run({game});
+    QCOMPARE(plainCode, 0);
+    QVERIFY(plain.contains(QStringLiteral("*** ZAMEK ***")));
+    QString err;
+    const auto [badCode, bad] = run({"--paragraf", "x", game}, &err);
+    QCOMPARE(badCode, 2);
+    QVERIFY2(err.contains(QStringLiteral("Nieprawidłowy numer paragrafu: x")), qPrintable(err));
 }
 
 // --- Build ---

@@ -67,6 +67,14 @@ class TestMapPage : public QObject {
             QVERIFY(v->viewport()->rect().contains(at));
             QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         }
+        // A real double click in the middle of a box, scrolled into view first.
+        void openBox(std::size_t box) const {
+            StoryMapView* v = view();
+            v->centerOn(v->boxCentre(box));
+            const QPoint at = v->mapFromScene(v->boxCentre(box));
+            QVERIFY(v->viewport()->rect().contains(at));
+            QTest::mouseDClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        }
         QString selected() const { return combo("NumerParagrafu")->currentText(); }
         QString text() const { return find<QPlainTextEdit>("Tresc")->toPlainText(); }
         QString summary() const { return find<QLabel>("MapaOpis")->text(); }
@@ -113,27 +121,34 @@ private slots:
         QVERIFY(e.summary().startsWith(QStringLiteral("Cała gra: paragrafów: 25")));
     }
 
-    // A click on a box selects that paragraph and loads it, as the selector's load step does.
-    void clickOnABoxLoadsThatParagraph() {
+    // A click on a box only selects and centres the box: no page changes. A double click opens
+    // the paragraph as the selector's load step loads it, and shows its tab.
+    void clickSelectsTheBoxDoubleClickOpensIt() {
         Editor e;
         e.openGame(QStringLiteral("wyprawa.pgt"),
                    readBytes(QStringLiteral(VELMORA_EXAMPLES "/wyprawa.pgt")));
+        e.selectParagraphForTest(QStringLiteral("1"));
+        const QString first = e.text();
         e.showMap();
         const std::size_t box = e.boxOf(QStringLiteral("13"));
         QVERIFY(box != kNone);
         e.clickBox(box);
-        QTRY_COMPARE(e.selected(), QStringLiteral("13"));
+        QTRY_COMPARE(e.view()->highlighted(), box);
+        QCoreApplication::processEvents();
+        QCOMPARE(e.selected(), QStringLiteral("1"));
+        QCOMPARE(e.text(), first);
+        QCOMPARE(e.find<QTabWidget>("Zakladki")->currentIndex(), 3);
+        const QPoint at = e.view()->mapFromScene(e.view()->boxCentre(box));
+        QVERIFY(e.view()->viewport()->rect().contains(at)); // the box was centred
+        QTest::mouseDClick(e.view()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTRY_COMPARE(e.find<QTabWidget>("Zakladki")->currentWidget()->objectName(),
+                     QStringLiteral("Paragrafy"));
+        QCOMPARE(e.selected(), QStringLiteral("13"));
         const QString stored = QString::fromStdString(
             velmora::cp1250::toUtf8(e.window->store().ReadString("13", "Text", "")));
         QVERIFY(!stored.isEmpty());
         QCOMPARE(e.text(), stored);
-        QCOMPARE(e.view()->highlighted(), box);
-        // The map stays in front; a double click shows the paragraph's tab.
-        QCOMPARE(e.find<QTabWidget>("Zakladki")->currentIndex(), 3);
-        const QPoint at = e.view()->mapFromScene(e.view()->boxCentre(box));
-        QTest::mouseDClick(e.view()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QTRY_COMPARE(e.find<QTabWidget>("Zakladki")->currentWidget()->objectName(),
-                     QStringLiteral("Paragrafy"));
+        QVERIFY(e.dialogs.asked.filter(QStringLiteral("asksave")).isEmpty());
     }
 
     // A missing paragraph's box selects its number, so that the author can write it.
@@ -147,7 +162,7 @@ private slots:
         const std::size_t box = e.boxOf(QStringLiteral("57"));
         QVERIFY(box != kNone);
         QCOMPARE(e.view()->drawing().boxes[box].kind, BoxKind::Missing);
-        e.clickBox(box);
+        e.openBox(box);
         QTRY_COMPARE(e.selected(), QStringLiteral("57"));
         QCOMPARE(e.text(), QString());
     }
@@ -187,8 +202,8 @@ private slots:
         QVERIFY(e.boxOf(QStringLiteral("98")) != kNone);
     }
 
-    // Beyond the whole-map limit the page shows the selected paragraph's neighbourhood, and a
-    // click on a paragraph at its edge moves it there.
+    // Beyond the whole-map limit the page shows the selected paragraph's neighbourhood, and
+    // opening a paragraph at its edge moves it there.
     void aLargeGameShowsTheNeighbourhood() {
         Editor e;
         e.openGame(QStringLiteral("ring.pgt"), ringGame(1000));
@@ -204,7 +219,7 @@ private slots:
         const std::size_t edge = e.boxOf(QStringLiteral("508"));
         QVERIFY(edge != kNone);
         QCOMPARE(e.view()->drawing().boxes[edge].kind, BoxKind::Outside);
-        e.clickBox(edge);
+        e.openBox(edge);
         QTRY_COMPARE(e.selected(), QStringLiteral("508"));
         QTRY_VERIFY_WITH_TIMEOUT(e.summary().startsWith(QStringLiteral("Otoczenie paragrafu 508")),
                                  kJobBound);

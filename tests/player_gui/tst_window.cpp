@@ -1,7 +1,9 @@
 // The player window: start-up (which game file it plays, the dialog, a cancelled dialog), its
 // layout and settings, the screen shown as the model's lines, and the error box text.
+#include "CaptionBar.h"
 #include "ErrorBox.h"
 #include "PlayerWindow.h"
+#include "TInfo.h"
 
 #include <QFontMetricsF>
 #include <QtTest>
@@ -16,6 +18,10 @@ private slots:
     void dialogAsksWhenNothingElseApplies();
     void cancelledDialogEndsQuietly();
     void layoutAndSettings();
+    void longGameNameKeepsTheWidth_data();
+    void longGameNameKeepsTheWidth();
+    void informationWindowIsCentred();
+    void startAtShowsTheParagraphWithTheInventory();
     void noTitleBlockPlaysWithDefaults();
     void screenShowsTheModelLinesUnwrapped();
     void errorBoxText_data();
@@ -104,6 +110,62 @@ void TestWindow::layoutAndSettings() {
     QCOMPARE(screen.color(QPalette::Disabled, QPalette::Base), QColor(Qt::black));
     QCOMPARE(screen.color(QPalette::Disabled, QPalette::Text), QColor(0xC0, 0xC0, 0xC0));
     QCOMPARE(p.input()->palette().color(QPalette::Active, QPalette::Base), QColor(Qt::black));
+}
+
+// However long the game's name, the window keeps its width; the caption is cut with an
+// ellipsis inside it, and the close box stays on the window.
+void TestWindow::longGameNameKeepsTheWidth_data() {
+    QTest::addColumn<int>("length");
+    QTest::newRow("short") << 5;
+    QTest::newRow("75 characters") << 75;
+    QTest::newRow("140 characters") << 140;
+    QTest::newRow("400 characters") << 400;
+}
+
+void TestWindow::longGameNameKeepsTheWidth() {
+    QFETCH(int, length);
+    PlayerWindow shortName;
+    shortName.start({shortName.writeGame(QStringLiteral("g.pgt"), "[Glowne]\nNazwa=Gra\n")});
+    const QSize width = shortName.window->size();
+    PlayerWindow p;
+    const QByteArray name = QByteArray("Gra ").append(QByteArray(length, 'W'));
+    p.start({p.writeGame(QStringLiteral("g.pgt"), "[Glowne]\nNazwa=" + name + "\n")});
+    TGlowna& w = *p.window;
+    QCOMPARE(w.windowTitle(), QString::fromLatin1(name));
+    QCOMPARE(w.size(), width);
+    auto* bar = w.findChild<CaptionBar*>(QStringLiteral("Gora"));
+    QVERIFY(bar);
+    QCOMPARE(bar->width(), p.screen()->parentWidget()->width());
+    auto* close = bar->findChild<QWidget*>(QStringLiteral("closeButton"));
+    QVERIFY(close);
+    QVERIFY(bar->rect().contains(close->geometry()));
+    if (length > 60)
+        QVERIFY2(bar->shownCaption().endsWith(QChar(0x2026)), qPrintable(bar->shownCaption()));
+}
+
+// The information window stands in the middle of the main window.
+void TestWindow::informationWindowIsCentred() {
+    PlayerWindow p;
+    p.start({p.writeGame(QStringLiteral("g.pgt"), "[Glowne]\nNazwa=Gra\n")});
+    TInfo info(*p.window, p.dialogs);
+    info.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&info));
+    const QPoint offset = info.frameGeometry().center() - p.window->frameGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+}
+
+// Test from the middle of a game: the paragraph, with the inventory carried in and the
+// paragraph's own additions on top.
+void TestWindow::startAtShowsTheParagraphWithTheInventory() {
+    PlayerWindow p;
+    p.start({p.writeGame(QStringLiteral("g.pgt"), "[0]\nPierwsza=Start\nPierwszaNr=1\n"
+                                                  "[5]\nText=Jaskinia.\nDodaj=pochodnia \n")});
+    p.window->startAt(5, "lina ");
+    QCOMPARE(p.window->engine()->CurrentParagraph, 5);
+    QCOMPARE(p.window->engine()->Inventory, std::string("lina pochodnia "));
+    QVERIFY(p.screen()->toPlainText().contains(QStringLiteral("Jaskinia.")));
+    QVERIFY(p.screen()->toPlainText().contains(QStringLiteral("lina pochodnia")));
 }
 
 void TestWindow::noTitleBlockPlaysWithDefaults() {

@@ -1,0 +1,592 @@
+// Unsaved fields are never dropped: every command that would replace modified fields asks once
+// (Yes saves then goes on, No drops then goes on, Cancel stays with fields and file untouched);
+// the caption marks modified fields exactly; the selector always loads what was picked; the keys.
+#include "CheckPage.h"
+#include "EditorHarness.h"
+#include "MapPage.h"
+#include "ReviewTab.h"
+#include "StoryMapView.h"
+#include "UnsavedChanges.h"
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTimer>
+#include <QTreeWidget>
+
+using Answer = EditorDialogs::SaveAnswer;
+using velmora::gui::StoryMapView;
+
+namespace {
+
+// Paragraph 3 leads to 5; 5 leads to a missing 99, so the checker reports an error there.
+const QByteArray kGame = "[Glowne]\r\nNazwa=Zamek\r\n"
+                         "[0]\r\nPierwsza=Start\r\nPierwszaNr=3\r\n"
+                         "[3]\r\nText=trzy\r\nPierwsza=Dalej\r\nPierwszaNr=5\r\n"
+                         "[5]\r\nText=pi\xEA\xE6\r\nPierwsza=Nigdzie\r\nPierwszaNr=99\r\n";
+const QByteArray kOtherGame = "[Glowne]\r\nNazwa=Inna\r\n[0]\r\nPierwsza=Start\r\n";
+
+constexpr int kJobBound = 60000; // only stops a hung test
+
+struct Editor : EditorHarness {
+    CheckPage* check = CheckPage::install(*window);
+    MapPage* map = MapPage::install(*window);
+    QString file = path(QStringLiteral("zamek.pgt"));
+
+    Editor() {
+        writeBytes(file, kGame);
+        openFile(file);
+        selectParagraphForTest(QStringLiteral("3"));
+    }
+    QString text() const { return find<QPlainTextEdit>("Tresc")->toPlainText(); }
+    QString selected() const { return combo("NumerParagrafu")->currentText(); }
+    QString tab() const { return find<QTabWidget>("Zakladki")->currentWidget()->objectName(); }
+    bool marked() const { return window->windowTitle().startsWith(QLatin1Char('*')); }
+};
+
+} // namespace
+
+// Ways of replacing the fields, each driven as the author would.
+enum class Path { Pick, Type, MapOpen, MapEnter, Finding, Add, Delete, New, Open, Exit, Close };
+Q_DECLARE_METATYPE(Path)
+
+namespace {
+
+// Runs `path` towards paragraph 5 (or a new/other file, or the end).
+void run(Editor& e, Path path) {
+    switch (path) {
+    case Path::Pick: {
+        auto* selector = e.combo("NumerParagrafu");
+        e.showTabOf(selector);
+        selector->setFocus();
+        QTest::keyClick(selector, Qt::Key_Down); // 3 -> 5 in the list
+        break;
+    }
+    case Path::Type:
+        e.type("NumerParagrafu", QStringLiteral("5"));
+        break;
+    case Path::MapOpen:
+    case Path::MapEnter: {
+        velmora::gui::showReviewPage(*e.window, e.map);
+        QTRY_VERIFY_WITH_TIMEOUT(!e.map->busy() && e.map->graph(), kJobBound);
+        StoryMapView* v = e.map->view();
+        std::size_t box = velmora::story::kNone;
+        const auto& boxes = v->drawing().boxes;
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            if (!boxes[i].lines.empty() && boxes[i].lines[0] == "5")
+                box = i;
+        QVERIFY(box != velmora::story::kNone);
+        v->centerOn(v->boxCentre(box));
+        const QPoint at = v->mapFromScene(v->boxCentre(box));
+        if (path == Path::MapOpen) {
+            QTest::mouseDClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        } else {
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QTRY_COMPARE(v->highlighted(), box);
+            v->setFocus();
+            QTest::keyClick(v, Qt::Key_Return);
+        }
+        QCoreApplication::processEvents(); // the map's clicks are queued
+        QCoreApplication::processEvents();
+        break;
+    }
+    case Path::Finding: {
+        velmora::gui::showReviewPage(*e.window, e.check);
+        QTRY_VERIFY_WITH_TIMEOUT(!e.check->busy(), kJobBound);
+        auto* list = e.find<QTreeWidget>("Uwagi");
+        QTreeWidgetItem* item = nullptr;
+        for (int r = 0; r < list->topLevelItemCount() && !item; ++r)
+            if (list->topLevelItem(r)->text(1) == QLatin1String("5"))
+                item = list->topLevelItem(r);
+        QVERIFY(item);
+        const QRect rect = list->visualItemRect(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        break;
+    }
+    case Path::Add:
+        e.dialogs.texts.enqueue(QStringLiteral("5"));
+        e.click("Dodaj");
+        break;
+    case Path::Delete:
+        e.click("Usun");
+        break;
+    case Path::New:
+        e.click("Nowy");
+        break;
+    case Path::Open:
+        e.click("Otworz");
+        break;
+    case Path::Exit:
+        e.click("Wyjscie");
+        break;
+    case Path::Close:
+        e.window->close(); // what the close box does
+        break;
+    }
+}
+
+} // namespace
+
+class TestUnsavedChanges : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyPathAsksFirst_data();
+    void everyPathAsksFirst();
+    void bothPagesInOneQuestion();
+    void aFailedSaveStays();
+    void undoingBackIsUnchanged();
+    void nothingModifiedAsksNothing();
+    void newCancelPickKeepsTheParagraph();
+    void newOntoTheOpenFileThenPickLoads();
+    void pickingTheShownParagraphAgainRevertsThroughTheQuestion();
+    void saveSaysWhatWasSaved();
+    void keys_data();
+    void keys();
+    void tabReachesEveryButton();
+    void helpListsTheKeysThatWork();
+    void theFourthTabGrows();
+    void screenshots();
+};
+
+void TestUnsavedChanges::everyPathAsksFirst_data() {
+    QTest::addColumn<Path>("path");
+    QTest::addColumn<bool>("titleBlock"); // modify the title block (else paragraph 3)
+    QTest::addColumn<int>("answer");
+    const struct {
+        const char* name;
+        Path path;
+        bool title;
+    } paths[] = {
+        {"pick in the selector", Path::Pick, false},
+        {"number typed in the selector", Path::Type, false},
+        {"map double click", Path::MapOpen, false},
+        {"map Enter", Path::MapEnter, false},
+        {"checker double click", Path::Finding, false},
+        {"Add", Path::Add, false},
+        {"Delete", Path::Delete, false},
+        {"New (paragraph)", Path::New, false},
+        {"New (title block)", Path::New, true},
+        {"Open", Path::Open, true},
+        {"Exit", Path::Exit, true},
+        {"close box", Path::Close, false},
+    };
+    const struct {
+        const char* name;
+        Answer answer;
+    } answers[] = {{"Yes", Answer::Yes}, {"No", Answer::No}, {"Cancel", Answer::Cancel}};
+    for (const auto& p : paths)
+        for (const auto& a : answers)
+            QTest::addRow("%s, %s", p.name, a.name) << p.path << p.title << int(a.answer);
+}
+
+void TestUnsavedChanges::everyPathAsksFirst() {
+    QFETCH(Path, path);
+    QFETCH(bool, titleBlock);
+    QFETCH(int, answer);
+    Editor e;
+    const QString other = e.path(QStringLiteral("inna.pgt"));
+    writeBytes(other, kOtherGame);
+    const QString fresh = e.path(QStringLiteral("nowa.pgt"));
+    const char* field = titleBlock ? "NazwaGry" : "Tresc";
+    const QString typed = titleBlock ? QStringLiteral("Nowa nazwa") : QStringLiteral("zmiana");
+    e.type(field, typed);
+    QVERIFY(e.marked());
+    const QByteArray before = readBytes(e.file);
+    const auto said = Answer(answer);
+    e.dialogs.saveAnswers.enqueue(said);
+    if (said != Answer::Cancel) {
+        if (path == Path::Delete)
+            e.dialogs.confirms.enqueue(true);
+        else if (path == Path::New)
+            e.dialogs.savePaths.enqueue(fresh);
+        else if (path == Path::Open)
+            e.dialogs.openPaths.enqueue(other);
+    }
+    e.dialogs.asked.clear();
+
+    run(e, path);
+
+    const QStringList questions = e.dialogs.asked.filter(QStringLiteral("asksave|"));
+    QCOMPARE(questions, QStringList{QStringLiteral("asksave|Niezapisane zmiany|Zapisać zmiany %1?")
+                                        .arg(titleBlock ? QStringLiteral("w ustawieniach gry")
+                                                        : QStringLiteral("w paragrafie 3"))});
+    QVERIFY(e.dialogs.drained());
+    QCOMPARE(e.dialogs.errors, QStringList());
+
+    if (said == Answer::Cancel) {
+        // Fields and file exactly as they were; the selector names the paragraph on screen.
+        QCOMPARE(readBytes(e.file), before);
+        if (titleBlock)
+            QCOMPARE(e.line("NazwaGry")->text(), typed);
+        else
+            QCOMPARE(e.text(), typed);
+        QCOMPARE(e.selected(), QStringLiteral("3"));
+        QCOMPARE(e.window->shownParagraph(), QStringLiteral("3"));
+        QCOMPARE(e.window->gameFilePath(), e.file);
+        QVERIFY(e.window->isVisible());
+        QVERIFY(e.marked());
+        QVERIFY(e.tab() != QLatin1String("Paragrafy") ||
+                (path != Path::MapOpen && path != Path::MapEnter && path != Path::Finding));
+        return;
+    }
+
+    const QByteArray after = readBytes(e.file);
+    const QByteArray savedEntry = titleBlock ? "Nazwa=Nowa nazwa\r\n" : "Text=zmiana\r\n";
+    if (path == Path::Delete) {
+        QVERIFY(!after.contains("[3]")); // the delete went on
+        QVERIFY(!after.contains(savedEntry));
+    } else if (said == Answer::Yes) {
+        QVERIFY2(after.contains(savedEntry), after.constData());
+    } else {
+        QCOMPARE(after, before);
+    }
+    switch (path) {
+    case Path::Pick:
+    case Path::Type:
+    case Path::MapOpen:
+    case Path::MapEnter:
+    case Path::Finding:
+    case Path::Add:
+        QCOMPARE(e.selected(), QStringLiteral("5"));
+        QCOMPARE(e.text(), QStringLiteral("pięć"));
+        QCOMPARE(e.tab(), QStringLiteral("Paragrafy"));
+        QVERIFY(!e.marked());
+        break;
+    case Path::Delete:
+        QCOMPARE(e.selected(), QString());
+        QCOMPARE(e.window->shownParagraph(), QString());
+        QVERIFY(!e.marked());
+        break;
+    case Path::New:
+        QCOMPARE(e.window->gameFilePath(), fresh);
+        QCOMPARE(e.text(), QString());
+        QCOMPARE(e.line("NazwaGry")->text(), QString());
+        QVERIFY(!e.marked());
+        break;
+    case Path::Open:
+        QCOMPARE(e.window->gameFilePath(), other);
+        QCOMPARE(e.line("NazwaGry")->text(), QStringLiteral("Inna"));
+        QVERIFY(!e.marked());
+        break;
+    case Path::Exit:
+    case Path::Close:
+        QVERIFY(!e.window->isVisible());
+        break;
+    }
+}
+
+// Save writes the title block and the start screen together, so one question covers every
+// modified page.
+void TestUnsavedChanges::bothPagesInOneQuestion() {
+    Editor e;
+    e.type("NazwaGry", QStringLiteral("Nowa nazwa"));
+    e.type("Linia1", QStringLiteral("LOGO"));
+    e.type("Tresc", QStringLiteral("zmiana"));
+    e.dialogs.saveAnswers.enqueue(Answer::Yes);
+    e.dialogs.savePaths.enqueue(e.path(QStringLiteral("nowa.pgt")));
+    e.click("Nowy");
+    QCOMPARE(e.dialogs.asked.filter(QStringLiteral("asksave|")),
+             QStringList{QStringLiteral("asksave|Niezapisane zmiany|Zapisać zmiany w ustawieniach "
+                                        "gry, w paragrafie startowym i w paragrafie 3?")});
+    const QByteArray after = readBytes(e.file);
+    QVERIFY(after.contains("Nazwa=Nowa nazwa\r\n"));
+    QVERIFY(after.contains("Linia1=LOGO\r\n"));
+    QVERIFY(after.contains("Text=zmiana\r\n"));
+    QCOMPARE(e.window->gameFilePath(), e.path(QStringLiteral("nowa.pgt")));
+}
+
+// Yes whose save fails (a read-only file) stays: the error is shown and nothing is lost.
+void TestUnsavedChanges::aFailedSaveStays() {
+    Editor e;
+    e.type("Tresc", QStringLiteral("zmiana"));
+    QVERIFY(QFile::setPermissions(e.file, QFile::ReadOwner));
+    e.dialogs.saveAnswers.enqueue(Answer::Yes);
+    e.type("NumerParagrafu", QStringLiteral("5"));
+    QCOMPARE(e.dialogs.errors.size(), 1);
+    QCOMPARE(readBytes(e.file), kGame);
+    QCOMPARE(e.text(), QStringLiteral("zmiana"));
+    QCOMPARE(e.selected(), QStringLiteral("3"));
+    QVERIFY(e.marked());
+    QVERIFY(QFile::setPermissions(e.file, QFile::ReadOwner | QFile::WriteOwner));
+}
+
+// Typing and undoing back to the file's text is no change: no mark, no question.
+void TestUnsavedChanges::undoingBackIsUnchanged() {
+    Editor e;
+    QVERIFY(!e.marked());
+    QCOMPARE(e.window->windowTitle(), QStringLiteral("VelmoraZadev 1.00"));
+    auto* text = e.find<QPlainTextEdit>("Tresc");
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_End);
+    QTest::keyClick(text, Qt::Key_X);
+    QVERIFY(e.marked());
+    QCOMPARE(e.window->windowTitle(), QStringLiteral("*VelmoraZadev 1.00"));
+    QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(e.text(), QStringLiteral("trzy"));
+    QVERIFY(!e.marked());
+    auto* shown = e.find<QCheckBox>("NaglowekJest");
+    e.showTabOf(shown);
+    const QPoint box(8, shown->height() / 2); // on the box: the rest of the line is not the box
+    QTest::mouseClick(shown, Qt::LeftButton, {}, box);
+    QVERIFY(e.marked());
+    QTest::mouseClick(shown, Qt::LeftButton, {}, box);
+    QVERIFY(!e.marked());
+    e.dialogs.asked.clear();
+    e.type("NumerParagrafu", QStringLiteral("5"));
+    QCOMPARE(e.dialogs.asked, QStringList());
+    QCOMPARE(e.text(), QStringLiteral("pięć"));
+}
+
+void TestUnsavedChanges::nothingModifiedAsksNothing() {
+    Editor e;
+    e.dialogs.asked.clear();
+    e.type("NumerParagrafu", QStringLiteral("5"));
+    e.dialogs.openPaths.enqueue(e.file);
+    e.click("Otworz");
+    e.window->close();
+    QCOMPARE(e.dialogs.asked, QStringList{QStringLiteral("open")});
+    QVERIFY(!e.window->isVisible());
+}
+
+namespace {
+
+// Picks `number` from the selector's open list with the mouse.
+void pickWithTheMouse(const Editor& e, const QString& number) {
+    auto* selector = e.combo("NumerParagrafu");
+    e.showTabOf(selector);
+    selector->showPopup();
+    QAbstractItemView* view = selector->view();
+    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+    const int row = selector->findText(number);
+    QVERIFY(row >= 0);
+    const QRect item = view->visualRect(view->model()->index(row, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+}
+
+} // namespace
+
+// New, Cancel, pick the same paragraph: the fields show it, and Save paragraph keeps its text.
+void TestUnsavedChanges::newCancelPickKeepsTheParagraph() {
+    Editor e;
+    e.dialogs.savePaths.enqueue(QString());
+    e.click("Nowy");
+    QCOMPARE(e.text(), QStringLiteral("trzy")); // a cancelled New changes nothing
+    QCOMPARE(e.line("NazwaGry")->text(), QStringLiteral("Zamek"));
+    pickWithTheMouse(e, QStringLiteral("3"));
+    QCOMPARE(e.text(), QStringLiteral("trzy"));
+    e.click("Zapisz2");
+    QVERIFY(readBytes(e.file).contains("[3]\r\nText=trzy\r\n"));
+    QVERIFY(e.dialogs.drained());
+}
+
+// New onto the open file empties the fields and the selector's memory: picking a paragraph
+// then loads it, so Save paragraph cannot write empty fields over it.
+void TestUnsavedChanges::newOntoTheOpenFileThenPickLoads() {
+    Editor e;
+    e.dialogs.savePaths.enqueue(e.file);
+    e.click("Nowy");
+    QCOMPARE(e.text(), QString());
+    QCOMPARE(e.selected(), QString());
+    pickWithTheMouse(e, QStringLiteral("3"));
+    QCOMPARE(e.selected(), QStringLiteral("3"));
+    QCOMPARE(e.text(), QStringLiteral("trzy"));
+    e.click("Zapisz2");
+    QVERIFY(readBytes(e.file).contains("[3]\r\nText=trzy\r\n"));
+}
+
+// Picking the paragraph on screen again, with its fields modified, reloads it after the
+// question (No: back to the file's text); unmodified, it changes nothing.
+void TestUnsavedChanges::pickingTheShownParagraphAgainRevertsThroughTheQuestion() {
+    Editor e;
+    e.dialogs.asked.clear();
+    pickWithTheMouse(e, QStringLiteral("3"));
+    QCOMPARE(e.dialogs.asked, QStringList());
+    e.type("Tresc", QStringLiteral("zmiana"));
+    e.dialogs.saveAnswers.enqueue(Answer::No);
+    pickWithTheMouse(e, QStringLiteral("3"));
+    QCOMPARE(e.text(), QStringLiteral("trzy"));
+    QVERIFY(!e.marked());
+    QCOMPARE(readBytes(e.file), kGame);
+}
+
+void TestUnsavedChanges::saveSaysWhatWasSaved() {
+    Editor e;
+    e.type("Tresc", QStringLiteral("zmiana"));
+    e.click("Zapisz2");
+    QCOMPARE(e.find<QStatusBar>("Stan")->currentMessage(), QStringLiteral("Zapisano paragraf 3"));
+    QVERIFY(!e.marked());
+    e.type("NazwaGry", QStringLiteral("Nowa"));
+    e.click("Zapisz");
+    QCOMPARE(e.find<QStatusBar>("Stan")->currentMessage(),
+             QStringLiteral("Zapisano ustawienia gry i paragraf startowy"));
+    QVERIFY(!e.marked());
+}
+
+void TestUnsavedChanges::keys_data() {
+    QTest::addColumn<QString>("field"); // where the focus is
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("effect");
+    QTest::newRow("Ctrl+S on Paragrafy saves the paragraph")
+        << "Tresc" << int(Qt::Key_S) << int(Qt::ControlModifier) << "paragraph";
+    QTest::newRow("Ctrl+S on Ustawienia gry saves the title block")
+        << "NazwaGry" << int(Qt::Key_S) << int(Qt::ControlModifier) << "title";
+    QTest::newRow("Ctrl+S on Paragraf startowy saves the title block")
+        << "Linia1" << int(Qt::Key_S) << int(Qt::ControlModifier) << "title";
+    QTest::newRow("Ctrl+N is New")
+        << "Tresc" << int(Qt::Key_N) << int(Qt::ControlModifier) << "save";
+    QTest::newRow("Ctrl+O is Open")
+        << "NazwaGry" << int(Qt::Key_O) << int(Qt::ControlModifier) << "open";
+    QTest::newRow("F9 is Test") << "Tresc" << int(Qt::Key_F9) << int(Qt::NoModifier) << "start";
+    QTest::newRow("Shift+F9 is Test from here")
+        << "Tresc" << int(Qt::Key_F9) << int(Qt::ShiftModifier) << "here";
+}
+
+void TestUnsavedChanges::keys() {
+    QFETCH(QString, field);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, effect);
+    Editor e;
+    e.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(e.window.get()));
+    e.dialogs.asked.clear();
+    const QByteArray name = field.toLatin1();
+    QWidget* w = e.find(name.constData());
+    e.showTabOf(w);
+    w->setFocus();
+    if (effect == "save")
+        e.dialogs.savePaths.enqueue(QString());
+    if (effect == "open")
+        e.dialogs.openPaths.enqueue(QString());
+    if (effect == "here")
+        e.dialogs.texts.enqueue(std::nullopt);
+    if (effect == "paragraph" || effect == "title") {
+        QTest::keyClick(w, Qt::Key_End);
+        e.keyText(w, QStringLiteral("Q"));
+    }
+
+    QTest::keyClick(w, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    const QByteArray bytes = readBytes(e.file);
+    if (effect == "paragraph") {
+        QVERIFY(bytes.contains("Text=trzyQ\r\n"));
+    } else if (effect == "title") {
+        QVERIFY(bytes.contains(field == "NazwaGry" ? "Nazwa=ZamekQ\r\n" : "Linia1=Q\r\n"));
+    } else if (effect == "start") {
+        QCOMPARE(e.dialogs.asked.size(), 0); // no player beside the test: nothing, as Test does
+    } else if (effect == "here") {
+        QCOMPARE(e.dialogs.asked,
+                 QStringList{QStringLiteral("text|Testuj od paragrafu 3|Ekwipunek na początku "
+                                            "testu (może być pusty):")});
+    } else {
+        QCOMPARE(e.dialogs.asked, QStringList{effect});
+    }
+    QVERIFY(e.dialogs.drained());
+}
+
+// Tab walks the toolbar in its order, then the page: every button of the page in front is
+// reached.
+void TestUnsavedChanges::tabReachesEveryButton() {
+    Editor e;
+    e.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(e.window.get()));
+    e.showTabOf(e.find("Dodaj"));
+    e.find("Nowy")->setFocus();
+    QStringList reached;
+    for (int i = 0; i < 60; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        if (!focus->objectName().isEmpty() && !reached.contains(focus->objectName()))
+            reached << focus->objectName();
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    const QStringList toolbar = {"Nowy",  "Otworz",     "Zapisz", "Test",   "Optim",
+                                 "Buduj", "Informacje", "Pomoc",  "Wyjscie"};
+    for (int i = 0; i < toolbar.size(); ++i)
+        QCOMPARE(reached.indexOf(toolbar[i]), i);
+    for (const char* name : {"NumerParagrafu", "Dodaj", "Usun", "Zapisz2", "TestTutaj", "Tresc",
+                             "DodajPrzedmiot", "PierwszaNr2"})
+        QVERIFY2(reached.contains(QLatin1String(name)), name);
+    QVERIFY(reached.indexOf("Dodaj") < reached.indexOf("Tresc"));
+}
+
+// The help names the keys above, and Ctrl+Tab / Ctrl+Shift+Tab, which switch tabs from a field;
+// not Ctrl+PageUp/PageDown, which the fields keep.
+void TestUnsavedChanges::helpListsTheKeysThatWork() {
+    const QByteArray help = readBytes(QStringLiteral(VELMORA_TEST_DATA "/../../editor/Pomoc.html"));
+    for (const char* key :
+         {"Ctrl+S", "Ctrl+N", "Ctrl+O", "F9", "Shift+F9", "Ctrl+Tab", "Ctrl+Shift+Tab"})
+        QVERIFY2(help.contains(key), key);
+    QVERIFY(!help.contains("PageUp"));
+    Editor e;
+    e.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(e.window.get()));
+    QWidget* name = e.find("NazwaGry");
+    e.showTabOf(name);
+    name->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(e.tab(), QStringLiteral("Paragraf0"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(e.tab(), QStringLiteral("Glowne"));
+}
+
+// The fourth tab may be resized; the three pages of fields keep the window's fixed size.
+void TestUnsavedChanges::theFourthTabGrows() {
+    Editor e;
+    const QSize fixed(593, 410);
+    QCOMPARE(e.window->size(), fixed);
+    velmora::gui::showReviewPage(*e.window, e.check);
+    QVERIFY(e.window->width() > fixed.width());
+    QVERIFY(e.window->height() > fixed.height());
+    QVERIFY(e.window->maximumWidth() > fixed.width());
+    QCOMPARE(e.find<QTabWidget>("Zakladki")->width(), e.window->width());
+    e.window->resize(700, 500);
+    e.window->showTab(TGlowna::Tab::Paragraphs);
+    QCOMPARE(e.window->size(), fixed);
+    QCOMPARE(e.window->minimumSize(), fixed);
+    QCOMPARE(e.window->maximumSize(), fixed);
+    QCOMPARE(e.find<QTabWidget>("Zakladki")->geometry(), QRect(0, 48, 593, 337));
+    e.window->showTab(TGlowna::Tab::Review);
+    QCOMPARE(e.window->size(), QSize(700, 500)); // the size it had there
+    QTRY_VERIFY_WITH_TIMEOUT(!e.check->busy() && !e.map->busy(), kJobBound);
+}
+
+// Pictures of the window on a real X display (xvfb-run, QT_QPA_PLATFORM=xcb) into the folder
+// VELMORA_SHOTS names; for looking at, not a check.
+void TestUnsavedChanges::screenshots() {
+    const QString folder = qEnvironmentVariable("VELMORA_SHOTS");
+    if (folder.isEmpty())
+        QSKIP("VELMORA_SHOTS not set");
+    const auto shoot = [&folder](const char* name) {
+        QTest::qWait(300);
+        QProcess::execute(QStringLiteral("import"),
+                          {QStringLiteral("-window"), QStringLiteral("root"),
+                           folder + QLatin1Char('/') + QLatin1String(name) + ".png"});
+    };
+    Editor e;
+    e.type("Tresc", QStringLiteral("Brama jest otwarta, ale nikt tego jeszcze nie zapisał."));
+    shoot("editor_modified");
+    QtEditorDialogs real;
+    QTimer::singleShot(500, [&] {
+        shoot("editor_question");
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+    });
+    real.askSave(e.window.get(), QStringLiteral("Niezapisane zmiany"),
+                 QStringLiteral("Zapisać zmiany w paragrafie 3?"));
+    e.click("Zapisz2");
+    velmora::gui::showReviewPage(*e.window, e.check);
+    QTRY_VERIFY_WITH_TIMEOUT(!e.check->busy(), kJobBound);
+    shoot("editor_checker");
+    velmora::gui::showReviewPage(*e.window, e.map);
+    QTRY_VERIFY_WITH_TIMEOUT(!e.map->busy(), kJobBound);
+    shoot("editor_map");
+}
+
+QTEST_MAIN(TestUnsavedChanges)
+#include "tst_unsaved_changes.moc"
