@@ -86,7 +86,7 @@ signals:
 public slots:
     void NowyClick();
     void OtworzClick();
-    void ZapiszClick();
+    void ZapiszClick(); // Save: the title block and the start screen (first two tabs)
     void TestClick();
     void OptimClick();
     void BudujClick();
@@ -95,7 +95,7 @@ public slots:
     void WyjscieClick();
     void DodajClick();
     void UsunClick();
-    void Zapisz2Click();
+    void Zapisz2Click(); // Save paragraph: the paragraph the selector names (third tab)
     // The load step: runs on every change of the selector's text by the author.
     void NumerParagrafuChange();
     // The status bar shows the long part of the hint under the mouse.

@@ -2,9 +2,9 @@
 
 #include "CaptionBar.h"
 #include "Colours.h"
-#include "Cp1250.h"
 #include "ErrorBox.h"
 #include "GameFormat.h"
+#include "GameText.h"
 #include "Paths.h"
 #include "PlayerDialogs.h"
 #include "SavedGame.h"
@@ -38,9 +38,7 @@ QFont screenFont() {
     return font;
 }
 
-QString fromGameText(const std::string& bytes) {
-    return QString::fromStdString(velmora::cp1250::toUtf8(bytes));
-}
+using velmora::gui::fromGame;
 
 } // namespace
 
@@ -166,7 +164,7 @@ void TGlowna::applyText(const QColor& colour) {
 }
 
 void TGlowna::guard(const std::function<void()>& handler) {
-    guarded(m_dialogs, this, handler);
+    guarded(this, m_dialogs, handler);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -199,7 +197,7 @@ void TGlowna::FormCreate(const QString& executablePath, const QStringList& argum
     m_engine->onEnd = [this] { close(); };
     m_engine->onLoad = [this] { Wczytaj1Click(); };
     m_engine->readTitleBlock();
-    setWindowTitle(fromGameText(m_engine->GameName));
+    setWindowTitle(fromGame(m_engine->GameName));
     LadujParagraf(velmora::game::kTargetStart);
 }
 
@@ -224,7 +222,7 @@ void TGlowna::LadujParagraf(std::int32_t number) {
 }
 
 void TGlowna::showScreen() {
-    Pole->setPlainText(fromGameText(m_engine->screen().text()));
+    Pole->setPlainText(fromGame(m_engine->screen().text()));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -66,7 +66,7 @@ public:
     // The event handlers, by the names of their controls.
     void WpiszKeyDown(int key);
     void WpiszKeyPress(QChar& key);
-    void Zapisz1Click();
+    void Zapisz1Click(); // Save: the game in play, to its saved-game file
     void Wczytaj1Click();
     void Kolory1Click();
     void Informacje1Click();

@@ -1,8 +1,8 @@
 #include "TInfo.h"
 
 #include "CaptionBar.h"
-#include "Cp1250.h"
 #include "ErrorBox.h"
+#include "GameText.h"
 #include "Links.h"
 #include "PlayerDialogs.h"
 #include "TGlowna.h"
@@ -28,9 +28,7 @@ namespace {
 constexpr int kClientWidth = 220;
 constexpr int kClientHeight = 202;
 
-QString fromGameText(const std::string& bytes) {
-    return QString::fromStdString(velmora::cp1250::toUtf8(bytes));
-}
+using velmora::gui::fromGame;
 
 // A mail address from a game file may carry headers after "?" (subject, body). Those that would
 // have the mail program attach a file of the player's to the message are dropped.
@@ -62,8 +60,8 @@ TInfo::TInfo(TGlowna& main, PlayerDialogs& dialogs)
         const velmora::Engine* engine = main.engine();
         if (!engine)
             return Author{};
-        return Author{fromGameText(engine->AuthorText), fromGameText(engine->AuthorMail),
-                      fromGameText(engine->AuthorPage)};
+        return Author{fromGame(engine->AuthorText), fromGame(engine->AuthorMail),
+                      fromGame(engine->AuthorPage)};
     });
 }
 
@@ -176,7 +174,7 @@ void TInfo::applyText(const QColor& colour) {
 }
 
 void TInfo::FormCreate() {
-    guarded(m_dialogs, this, [this] { velmora::scheme::loadScheme(*this, m_optionsPath); });
+    guarded(this, m_dialogs, [this] { velmora::scheme::loadScheme(*this, m_optionsPath); });
 }
 
 void TInfo::FormShow() {
