@@ -13,11 +13,11 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("VelmoraZadev"));
     velmora::gui::usePolishQtTexts(app);
     QtEditorDialogs dialogs;
-    TGlowna window(dialogs, QApplication::applicationFilePath());
+    velmora::editor::TGlowna window(dialogs, QApplication::applicationFilePath());
     // The fourth tab, "Sprawdzanie i mapa": the checker's findings and the story map.
     CheckPage::install(window);
     MapPage::install(window);
-    TInfo info(dialogs, &window); // hidden until Information shows it
+    velmora::editor::TInfo info(dialogs, &window); // hidden until Information shows it
     window.setInfoWindow(&info);
     window.show();
     return app.exec();

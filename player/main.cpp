@@ -33,7 +33,7 @@ int main(int argc, char* argv[]) {
     PlayerDialogs& dialogs = probe ? probeDialogs : qtDialogs;
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    TGlowna window(QApplication::applicationFilePath(), arguments, dialogs);
+    velmora::player::TGlowna window(QApplication::applicationFilePath(), arguments, dialogs);
     if (probe) {
         QTextStream(stdout) << (window.gameChosen()
                                     ? window.windowTitle() + u'\n' + window.Pole->toPlainText()
@@ -43,7 +43,7 @@ int main(int argc, char* argv[]) {
     }
     if (!window.gameChosen())
         return 0;
-    auto* info = new TInfo(window, dialogs); // owned by the window
+    auto* info = new velmora::player::TInfo(window, dialogs); // owned by the window
     window.setInformationWindow(info);
     window.show();
     window.activateWindow(); // the input line has the focus from the start, even without a window

@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+using velmora::editor::TGlowna;
+
 namespace {
 
 using velmora::check::Finding;

@@ -23,7 +23,9 @@ class QLabel;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+namespace velmora::editor {
 class TGlowna;
+}
 
 namespace velmora::gui {
 class LatestJob;
@@ -32,11 +34,11 @@ class LatestJob;
 class CheckPage : public QWidget {
     Q_OBJECT
 public:
-    explicit CheckPage(TGlowna& window, QWidget* parent = nullptr);
+    explicit CheckPage(velmora::editor::TGlowna& window, QWidget* parent = nullptr);
     ~CheckPage() override;
 
     // Adds the page as the sub-tab "Sprawdzanie" of the fourth tab (ReviewTab.h); returns it.
-    static CheckPage* install(TGlowna& window);
+    static CheckPage* install(velmora::editor::TGlowna& window);
 
     // The findings of the last check, in list order.
     const std::vector<velmora::check::Finding>& findings() const { return m_findings; }
@@ -61,7 +63,7 @@ private:
     void clearList(const QString& summary);
     void list(std::vector<velmora::check::Finding> findings);
 
-    TGlowna& m_window;
+    velmora::editor::TGlowna& m_window;
     QToolButton* m_check = nullptr;
     QLabel* m_summary = nullptr;
     QLabel* m_detail = nullptr; // the current finding's whole message

@@ -24,6 +24,7 @@
 #include <stdexcept>
 
 using namespace velmora::story;
+using velmora::editor::TGlowna;
 using velmora::gui::StoryMapView;
 
 namespace {

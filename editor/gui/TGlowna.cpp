@@ -60,6 +60,8 @@ private:
 
 } // namespace velmora::gui
 
+namespace velmora::editor {
+
 namespace {
 
 constexpr int kClientWidth = 593;
@@ -695,3 +697,5 @@ void TGlowna::PomocClick() {
 void TGlowna::WyjscieClick() {
     close();
 }
+
+} // namespace velmora::editor

@@ -39,6 +39,8 @@ class Cp1250Validator;
 class SwitchableList;
 } // namespace velmora::gui
 
+namespace velmora::editor {
+
 class TGlowna : public QWidget {
     Q_OBJECT
 public:
@@ -156,3 +158,5 @@ private:
     std::array<QLineEdit*, 4> m_labels{};
     std::array<QComboBox*, 4> m_targets{};
 };
+
+} // namespace velmora::editor

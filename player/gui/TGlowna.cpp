@@ -22,6 +22,8 @@
 
 #include <cmath>
 
+namespace velmora::player {
+
 namespace {
 
 constexpr int kScreenHeight = 337;
@@ -312,3 +314,5 @@ TInfo& TGlowna::info() {
         m_info = new TInfo(*this, m_dialogs);
     return *m_info;
 }
+
+} // namespace velmora::player

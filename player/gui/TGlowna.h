@@ -27,6 +27,9 @@ class QAction;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+
+namespace velmora::player {
+
 class TInfo;
 
 class TGlowna : public QWidget, public velmora::scheme::SchemeTarget {
@@ -112,3 +115,5 @@ private:
     std::unique_ptr<velmora::Engine> m_engine;
     TInfo* m_info = nullptr;
 };
+
+} // namespace velmora::player

@@ -19,6 +19,8 @@ static void initPlayerInfoResources() {
     Q_INIT_RESOURCE(player_info);
 }
 
+namespace velmora::player {
+
 const QString TInfo::kToolMail = QStringLiteral("autor@velmora.pl");
 const QString TInfo::kToolPage = QStringLiteral("https://velmora.pl/");
 const QString TInfo::kCopyright = QStringLiteral("\u00A9 2026 Zesp\u00F3\u0142 Velmora");
@@ -228,3 +230,5 @@ bool TInfo::eventFilter(QObject* watched, QEvent* event) {
     }
     return QDialog::eventFilter(watched, event);
 }
+
+} // namespace velmora::player

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+using velmora::player::TGlowna;
+
 class PlayerWindow {
 public:
     PlayerWindow() { QDir().mkpath(binFolder()); }
