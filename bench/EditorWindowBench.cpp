@@ -17,6 +17,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+using velmora::editor::TGlowna;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -28,6 +28,8 @@
 #include <memory>
 #include <utility>
 
+using velmora::editor::TGlowna;
+
 namespace {
 
 using namespace velmora::story;

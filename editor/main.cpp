@@ -87,11 +87,11 @@ int main(int argc, char* argv[]) {
     const QStringList arguments = QApplication::arguments();
     StartDialogs dialogs(arguments.size() == 2 ? QFileInfo(arguments[1]).absoluteFilePath()
                                                : QString());
-    TGlowna window(dialogs, QApplication::applicationFilePath());
+    velmora::editor::TGlowna window(dialogs, QApplication::applicationFilePath());
     // The fourth tab, "Sprawdzanie i mapa": the checker's findings and the story map.
     CheckPage::install(window);
     MapPage::install(window);
-    TInfo info(dialogs, &window); // hidden until Information shows it
+    velmora::editor::TInfo info(dialogs, &window); // hidden until Information shows it
     window.setInfoWindow(&info);
     if (arguments.size() == 2)
         window.OtworzClick();

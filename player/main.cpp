@@ -89,7 +89,7 @@ int main(int argc, char* argv[]) {
     arguments.clear();
     for (const std::string& a : options.rest)
         arguments << QString::fromStdString(a);
-    TGlowna window(QApplication::applicationFilePath(), arguments, dialogs);
+    velmora::player::TGlowna window(QApplication::applicationFilePath(), arguments, dialogs);
     if (window.gameChosen() && options.paragraph)
         window.startAt(*options.paragraph, *inventory);
     if (probe) {
@@ -101,7 +101,7 @@ int main(int argc, char* argv[]) {
     }
     if (!window.gameChosen())
         return 0;
-    auto* info = new TInfo(window, dialogs); // owned by the window
+    auto* info = new velmora::player::TInfo(window, dialogs); // owned by the window
     window.setInformationWindow(info);
     window.show();
     window.activateWindow(); // the input line has the focus from the start, even without a window

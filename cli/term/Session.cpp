@@ -1,5 +1,7 @@
 #include "Session.h"
 
+#include "Cp1250.h"
+#include "ErrorText.h"
 #include "SavedGame.h"
 
 #include <exception>
@@ -35,11 +37,15 @@ Key keyForChar(int ch) {
     }
 }
 
-std::string errorBoxText(std::string message) {
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
-        message += '.';
-    return message;
+namespace {
+
+// The error being handled, as the error box words it, in the frame's Windows-1250. The message is
+// UTF-8 (a path, game text converted); a character Windows-1250 cannot hold shows as "?".
+std::string shownError() {
+    return cp1250::fromUtf8Lossy(currentErrorText());
 }
+
+} // namespace
 
 Session::Session(std::string gamePath, std::string sideFolder, int columns)
     : m_gameFile(std::move(gamePath)), m_engine(m_gameFile, columns),
@@ -53,8 +59,8 @@ Session::Session(std::string gamePath, std::string sideFolder, int columns)
 template <class F> Outcome Session::guarded(Outcome success, F&& action) {
     try {
         action();
-    } catch (const std::exception& e) {
-        m_error = errorBoxText(e.what());
+    } catch (...) {
+        m_error = shownError();
         return Outcome::Failed;
     }
     return m_ended ? Outcome::Ended : success;
@@ -64,10 +70,10 @@ void Session::start() {
     m_error.clear();
     try {
         m_scheme = colours::readScheme(colours::optionsPath(m_sideFolder));
-    } catch (const std::exception& e) {
+    } catch (...) {
         // The start screen still comes, in the default colours.
         m_scheme = colours::Scheme{};
-        m_error = errorBoxText(e.what());
+        m_error = shownError();
     }
     const std::string schemeError = m_error;
     m_error.clear();

@@ -78,7 +78,8 @@ public:
 
     // The input line: empty or one of the digits 1 to 4.
     const std::string& input() const { return m_input; }
-    // The error of the last key (or of start()), as the error box words it; empty when none.
+    // The error of the last key (or of start()), as the error box words it (ErrorText.h), in
+    // Windows-1250 like the rest of the frame; empty when none.
     const std::string& error() const { return m_error; }
     const colours::Scheme& scheme() const { return m_scheme; }
     const std::string& sideFolder() const { return m_sideFolder; }
@@ -115,9 +116,5 @@ private:
     bool m_ended = false;
     bool m_quit = false;
 };
-
-// A message as the player's error box shows it: "." appended when its last character sorts
-// after ".".
-std::string errorBoxText(std::string message);
 
 } // namespace velmora::term

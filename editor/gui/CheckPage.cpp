@@ -2,9 +2,9 @@
 
 #include "ReviewTab.h"
 
-#include "Cp1250.h"
 #include "GameFormat.h"
 #include "GameScan.h"
+#include "GameText.h"
 #include "LatestJob.h"
 #include "TGlowna.h"
 
@@ -24,14 +24,14 @@
 #include <cstring>
 #include <tuple>
 
+using velmora::editor::TGlowna;
+
 namespace {
 
 using velmora::check::Finding;
 using velmora::check::Severity;
 
-QString fromGame(const std::string& bytes) {
-    return QString::fromStdString(velmora::cp1250::toUtf8(bytes));
-}
+using velmora::gui::fromGame;
 
 // "1 błąd", "2 błędy", "5 błędów".
 QString counted(int n, const char* one, const char* few, const char* many) {

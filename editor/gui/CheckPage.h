@@ -27,7 +27,9 @@ class QLineEdit;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+namespace velmora::editor {
 class TGlowna;
+}
 
 namespace velmora::gui {
 class LatestJob;
@@ -36,11 +38,11 @@ class LatestJob;
 class CheckPage : public QWidget {
     Q_OBJECT
 public:
-    explicit CheckPage(TGlowna& window, QWidget* parent = nullptr);
+    explicit CheckPage(velmora::editor::TGlowna& window, QWidget* parent = nullptr);
     ~CheckPage() override;
 
     // Adds the page as the sub-tab "Sprawdzanie" of the fourth tab (ReviewTab.h); returns it.
-    static CheckPage* install(TGlowna& window);
+    static CheckPage* install(velmora::editor::TGlowna& window);
 
     // The findings of the last check, in the checker's order (the list may sort and filter them).
     const std::vector<velmora::check::Finding>& findings() const { return m_findings; }
@@ -70,7 +72,7 @@ private:
     // The finding a row of the list shows, or -1.
     int findingOf(QTreeWidgetItem* item) const;
 
-    TGlowna& m_window;
+    velmora::editor::TGlowna& m_window;
     QToolButton* m_check = nullptr;
     QLabel* m_summary = nullptr;
     QLabel* m_detail = nullptr; // the current finding's whole message

@@ -1,7 +1,7 @@
 #include "MapPage.h"
 
-#include "Cp1250.h"
 #include "EditorDialogs.h"
+#include "GameText.h"
 #include "LatestJob.h"
 #include "ProfileStore.h"
 #include "ReviewTab.h"
@@ -23,13 +23,12 @@
 #include <stdexcept>
 
 using namespace velmora::story;
+using velmora::editor::TGlowna;
 using velmora::gui::StoryMapView;
 
 namespace {
 
-QString fromGame(const std::string& bytes) {
-    return QString::fromStdString(velmora::cp1250::toUtf8(bytes));
-}
+using velmora::gui::fromGame;
 
 QToolButton* button(QWidget* parent, const char* name, const QString& text, const QString& tip) {
     auto* b = new QToolButton(parent);
@@ -175,7 +174,7 @@ QString MapPage::selectedNumber() const {
 
 std::optional<std::size_t> MapPage::selectedNode() const {
     const QString number = selectedNumber();
-    const auto bytes = velmora::cp1250::fromUtf8(number.toStdString());
+    const auto bytes = velmora::gui::toGameExact(number);
     if (!m_graph || !bytes || number.isEmpty())
         return std::nullopt;
     return m_graph->find(*bytes);
@@ -207,7 +206,7 @@ void MapPage::refresh() {
         m_summary->setText(QStringLiteral("Czytanie mapy…"));
     m_reading = true;
     const std::string file = QFile::encodeName(path).toStdString();
-    const auto selected = velmora::cp1250::fromUtf8(selectedNumber().toStdString());
+    const auto selected = velmora::gui::toGameExact(selectedNumber());
     m_job->start(
         [file, selected] {
             Ready map;
@@ -295,7 +294,7 @@ void MapPage::show(Ready map) {
 void MapPage::centreOn(const QString& number) {
     if (!isVisible() || !m_graph || m_reading)
         return; // drawn around the selection when the page is next shown, or the file is read
-    const auto bytes = velmora::cp1250::fromUtf8(number.toStdString());
+    const auto bytes = velmora::gui::toGameExact(number);
     const auto node = bytes && !number.isEmpty() ? m_graph->find(*bytes) : std::nullopt;
     if (!node) {
         m_view->highlight(kNone, false);

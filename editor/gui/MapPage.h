@@ -35,7 +35,9 @@
 
 class QLabel;
 class QToolButton;
+namespace velmora::editor {
 class TGlowna;
+}
 
 namespace velmora::gui {
 class LatestJob;
@@ -45,11 +47,11 @@ class StoryMapView;
 class MapPage : public QWidget {
     Q_OBJECT
 public:
-    explicit MapPage(TGlowna& window, QWidget* parent = nullptr);
+    explicit MapPage(velmora::editor::TGlowna& window, QWidget* parent = nullptr);
     ~MapPage() override;
 
     // Adds the page as the sub-tab "Mapa" of the fourth tab (ReviewTab.h); returns it.
-    static MapPage* install(TGlowna& window);
+    static MapPage* install(velmora::editor::TGlowna& window);
 
     velmora::gui::StoryMapView* view() const { return m_view; }
     // The graph of the file as last read (the whole game), if any.
@@ -90,7 +92,7 @@ private:
     QString selectedNumber() const;
     std::optional<std::size_t> selectedNode() const;
 
-    TGlowna& m_window;
+    velmora::editor::TGlowna& m_window;
     velmora::gui::StoryMapView* m_view = nullptr;
     QLabel* m_summary = nullptr;
     velmora::gui::LatestJob* m_job = nullptr;

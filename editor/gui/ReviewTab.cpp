@@ -4,6 +4,8 @@
 
 #include <QTabWidget>
 
+using velmora::editor::TGlowna;
+
 namespace velmora::gui {
 
 QTabWidget* reviewTab(TGlowna& window) {

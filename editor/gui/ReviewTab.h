@@ -6,15 +6,17 @@
 class QTabWidget;
 class QString;
 class QWidget;
+namespace velmora::editor {
 class TGlowna;
+}
 
 namespace velmora::gui {
 
 // The sub-tabs of the fourth tab, created with the tab on first use.
-QTabWidget* reviewTab(TGlowna& window);
+QTabWidget* reviewTab(velmora::editor::TGlowna& window);
 // Adds a page as a sub-tab of the fourth tab.
-void addReviewPage(TGlowna& window, QWidget* page, const QString& title);
+void addReviewPage(velmora::editor::TGlowna& window, QWidget* page, const QString& title);
 // Shows a page of the fourth tab: the fourth tab, and the page in it.
-void showReviewPage(TGlowna& window, QWidget* page);
+void showReviewPage(velmora::editor::TGlowna& window, QWidget* page);
 
 } // namespace velmora::gui

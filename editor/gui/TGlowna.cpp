@@ -65,6 +65,8 @@ private:
 
 } // namespace velmora::gui
 
+namespace velmora::editor {
+
 namespace {
 
 constexpr int kClientWidth = 593;
@@ -980,3 +982,5 @@ void TGlowna::PomocClick() {
 void TGlowna::WyjscieClick() {
     close();
 }
+
+} // namespace velmora::editor

@@ -56,6 +56,8 @@ class SwitchableList;
 class UnsavedChanges;
 } // namespace velmora::gui
 
+namespace velmora::editor {
+
 class TGlowna : public QWidget {
     Q_OBJECT
 public:
@@ -118,7 +120,7 @@ signals:
 public slots:
     void NowyClick();
     void OtworzClick();
-    void ZapiszClick();
+    void ZapiszClick(); // Save: the title block and the start screen (first two tabs)
     void TestClick();
     // Test from here: the player starts on the paragraph shown with an inventory the author
     // types.
@@ -131,7 +133,7 @@ public slots:
     void WyjscieClick();
     void DodajClick();
     void UsunClick();
-    void Zapisz2Click();
+    void Zapisz2Click(); // Save paragraph: the paragraph the selector names (third tab)
     // The load step: runs on every change of the selector's text by the author.
     void NumerParagrafuChange();
     // The status bar shows the long part of the hint under the mouse.
@@ -214,3 +216,5 @@ private:
     std::array<QLineEdit*, 4> m_labels{};
     std::array<QComboBox*, 4> m_targets{};
 };
+
+} // namespace velmora::editor

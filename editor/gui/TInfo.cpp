@@ -17,6 +17,8 @@ static void initEditorInfoResources() {
     Q_INIT_RESOURCE(editor_info);
 }
 
+namespace velmora::editor {
+
 const QString TInfo::kToolMail = QStringLiteral("autor@velmora.pl");
 const QString TInfo::kToolHost = QStringLiteral("velmora.pl/");
 const QString TInfo::kCopyright = QStringLiteral("\u00A9 2026 Zesp\u00F3\u0142 Velmora");
@@ -96,3 +98,5 @@ void TInfo::open(const QUrl& url) {
     if (velmora::gui::isOpenableAddress(url))
         m_dialogs.openUrl(url);
 }
+
+} // namespace velmora::editor

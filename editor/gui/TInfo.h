@@ -14,6 +14,8 @@ class EditorDialogs;
 class QUrl;
 class UrlLabel;
 
+namespace velmora::editor {
+
 class TInfo : public QDialog {
     Q_OBJECT
 public:
@@ -32,3 +34,5 @@ private:
 
     EditorDialogs& m_dialogs;
 };
+
+} // namespace velmora::editor

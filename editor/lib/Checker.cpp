@@ -15,9 +15,6 @@
 namespace velmora::check {
 namespace {
 
-// The first display line of the choice rows.
-constexpr int kFirstChoiceRow = 16;
-
 // Game text (Windows-1250) quoted inside a message that is composed in UTF-8.
 std::string quoted(std::string_view bytes) {
     return "„" + cp1250::toUtf8(bytes) + "”";
@@ -99,9 +96,10 @@ private:
         m_screen.clear();
         m_screen.appendEmptyRows(Screen::kRows);
         if (m_headerShown)
-            for (int i = 0; i < 3; ++i)
+            for (int i = 0; i < Screen::kHeaderLines; ++i)
                 m_screen.writeRow(
-                    i, m_scan.value(game::kSectionMain, game::kKeyHeaderLines[i]).value_or(""));
+                    Screen::kHeaderRow + i,
+                    m_scan.value(game::kSectionMain, game::kKeyHeaderLines[i]).value_or(""));
     }
 
     void checkSectionNames() {
@@ -223,7 +221,7 @@ private:
     }
 
     void checkTexts() {
-        const int row = m_headerShown ? 4 : 0;
+        const int row = Screen::textRow(m_headerShown);
         for (const auto& s : m_scan.sections()) {
             if (!isPlayed(s) || isStart(s))
                 continue;
@@ -241,11 +239,11 @@ private:
                 continue;
             }
             const int last = lastTextRow(m_screen, row, text->value);
-            if (last >= kFirstChoiceRow)
+            if (last >= Screen::kFirstChoiceRow)
                 add(Rule::TextOverflow, text->line, s.name,
                     "treść paragrafu " + shown(s.name) + " zajmuje " +
                         std::to_string(last - row + 1) + " wierszy ekranu, a mieści się " +
-                        std::to_string(kFirstChoiceRow - row) +
+                        std::to_string(Screen::kFirstChoiceRow - row) +
                         ": wchodzi na wiersze wyborów i zostanie przez nie zasłonięta");
         }
     }
@@ -291,7 +289,7 @@ private:
                     " kolumn: zawinie się, a następny wiersz zasłoni jego koniec");
         };
         if (const auto* main = m_scan.find(game::kSectionMain); main && m_headerShown)
-            for (int i = 0; i < 3; ++i)
+            for (int i = 0; i < Screen::kHeaderLines; ++i)
                 check(*main, game::kKeyHeaderLines[i], "wiersz nagłówka " + std::to_string(i + 1));
         if (const auto* start = m_scan.find(game::kSectionStart))
             for (int i = 1; i <= game::kLogoLines; ++i)

@@ -2,9 +2,9 @@
 
 #include "CaptionBar.h"
 #include "Colours.h"
-#include "Cp1250.h"
 #include "ErrorBox.h"
 #include "GameFormat.h"
+#include "GameText.h"
 #include "Paths.h"
 #include "PlayerDialogs.h"
 #include "SavedGame.h"
@@ -22,6 +22,8 @@
 
 #include <cmath>
 
+namespace velmora::player {
+
 namespace {
 
 constexpr int kScreenHeight = 337;
@@ -38,9 +40,7 @@ QFont screenFont() {
     return font;
 }
 
-QString fromGameText(const std::string& bytes) {
-    return QString::fromStdString(velmora::cp1250::toUtf8(bytes));
-}
+using velmora::gui::fromGame;
 
 } // namespace
 
@@ -166,7 +166,7 @@ void TGlowna::applyText(const QColor& colour) {
 }
 
 void TGlowna::guard(const std::function<void()>& handler) {
-    guarded(m_dialogs, this, handler);
+    guarded(this, m_dialogs, handler);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -199,7 +199,7 @@ void TGlowna::FormCreate(const QString& executablePath, const QStringList& argum
     m_engine->onEnd = [this] { close(); };
     m_engine->onLoad = [this] { Wczytaj1Click(); };
     m_engine->readTitleBlock();
-    setWindowTitle(fromGameText(m_engine->GameName));
+    setWindowTitle(fromGame(m_engine->GameName));
     LadujParagraf(velmora::game::kTargetStart);
 }
 
@@ -233,7 +233,7 @@ void TGlowna::startAt(std::int32_t number, const std::string& inventory) {
 }
 
 void TGlowna::showScreen() {
-    Pole->setPlainText(fromGameText(m_engine->screen().text()));
+    Pole->setPlainText(fromGame(m_engine->screen().text()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -323,3 +323,5 @@ TInfo& TGlowna::info() {
         m_info = new TInfo(*this, m_dialogs);
     return *m_info;
 }
+
+} // namespace velmora::player

@@ -27,6 +27,9 @@ class QAction;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+
+namespace velmora::player {
+
 class TInfo;
 
 class TGlowna : public QWidget, public velmora::scheme::SchemeTarget {
@@ -70,7 +73,7 @@ public:
     // The event handlers, by the names of their controls.
     void WpiszKeyDown(int key);
     void WpiszKeyPress(QChar& key);
-    void Zapisz1Click();
+    void Zapisz1Click(); // Save: the game in play, to its saved-game file
     void Wczytaj1Click();
     void Kolory1Click();
     void Informacje1Click();
@@ -116,3 +119,5 @@ private:
     std::unique_ptr<velmora::Engine> m_engine;
     TInfo* m_info = nullptr;
 };
+
+} // namespace velmora::player

@@ -1,8 +1,8 @@
 #include "TInfo.h"
 
 #include "CaptionBar.h"
-#include "Cp1250.h"
 #include "ErrorBox.h"
+#include "GameText.h"
 #include "Links.h"
 #include "PlayerDialogs.h"
 #include "TGlowna.h"
@@ -20,6 +20,8 @@ static void initPlayerInfoResources() {
     Q_INIT_RESOURCE(player_info);
 }
 
+namespace velmora::player {
+
 const QString TInfo::kToolMail = QStringLiteral("autor@velmora.pl");
 const QString TInfo::kToolPage = QStringLiteral("https://velmora.pl/");
 // The authoring tool's line: its copyright and version (short: the label is 199 pixels wide).
@@ -31,9 +33,7 @@ namespace {
 constexpr int kClientWidth = 220;
 constexpr int kClientHeight = 202;
 
-QString fromGameText(const std::string& bytes) {
-    return QString::fromStdString(velmora::cp1250::toUtf8(bytes));
-}
+using velmora::gui::fromGame;
 
 // A mail address from a game file may carry headers after "?" (subject, body). Those that would
 // have the mail program attach a file of the player's to the message are dropped.
@@ -65,8 +65,8 @@ TInfo::TInfo(TGlowna& main, PlayerDialogs& dialogs)
         const velmora::Engine* engine = main.engine();
         if (!engine)
             return Author{};
-        return Author{fromGameText(engine->AuthorText), fromGameText(engine->AuthorMail),
-                      fromGameText(engine->AuthorPage)};
+        return Author{fromGame(engine->AuthorText), fromGame(engine->AuthorMail),
+                      fromGame(engine->AuthorPage)};
     });
 }
 
@@ -179,7 +179,7 @@ void TInfo::applyText(const QColor& colour) {
 }
 
 void TInfo::FormCreate() {
-    guarded(m_dialogs, this, [this] { velmora::scheme::loadScheme(*this, m_optionsPath); });
+    guarded(this, m_dialogs, [this] { velmora::scheme::loadScheme(*this, m_optionsPath); });
 }
 
 void TInfo::FormShow() {
@@ -237,3 +237,5 @@ bool TInfo::eventFilter(QObject* watched, QEvent* event) {
     }
     return QDialog::eventFilter(watched, event);
 }
+
+} // namespace velmora::player

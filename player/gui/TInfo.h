@@ -23,8 +23,11 @@
 class CaptionBar;
 class PlayerDialogs;
 class QGroupBox;
-class TGlowna;
 class QLabel;
+
+namespace velmora::player {
+
+class TGlowna;
 
 class TInfo : public QDialog, public velmora::scheme::SchemeTarget {
     Q_OBJECT
@@ -84,3 +87,5 @@ private:
     QLabel* m_napisz2;
     QLabel* m_strona2;
 };
+
+} // namespace velmora::player

@@ -4,14 +4,6 @@
 
 namespace velmora {
 
-namespace {
-constexpr int kHeaderRow = 0;
-constexpr int kTextRowWithHeader = 4;
-constexpr int kFirstChoiceRow = 16;
-constexpr int kInventoryRow = 20;
-constexpr const char* kInventoryPrefix = "Ekwipunek: ";
-} // namespace
-
 Engine::Engine(const ProfileStore& gameFile, int columns)
     : m_gameFile(gameFile), m_screen(columns) {}
 
@@ -93,21 +85,19 @@ void Engine::drawScreen() {
     m_screen.appendEmptyRows(Screen::kRows);
     if (CurrentParagraph == kTargetStart) {
         for (int r = 0; r < kLogoLines; ++r)
-            m_screen.writeRow(r, m_logo[r]);
-    } else if (HeaderShown) {
-        for (int r = 0; r < 3; ++r)
-            m_screen.writeRow(kHeaderRow + r, HeaderLines[r]);
-        m_screen.writeRow(kTextRowWithHeader, ParagraphText);
+            m_screen.writeRow(Screen::kLogoRow + r, m_logo[r]);
     } else {
-        m_screen.writeRow(kHeaderRow, ParagraphText);
+        if (HeaderShown)
+            for (int r = 0; r < Screen::kHeaderLines; ++r)
+                m_screen.writeRow(Screen::kHeaderRow + r, HeaderLines[r]);
+        m_screen.writeRow(Screen::textRow(HeaderShown), ParagraphText);
     }
     for (int k = 1; k <= kChoices; ++k) {
         if (hasChoice(k))
-            m_screen.writeRow(kFirstChoiceRow + k - 1,
-                              std::to_string(k) + " > " + ChoiceLabels[k - 1]);
+            m_screen.writeRow(Screen::choiceRow(k), Screen::choiceLine(k, ChoiceLabels[k - 1]));
     }
     if (!Inventory.empty())
-        m_screen.writeRow(kInventoryRow, kInventoryPrefix + Inventory);
+        m_screen.writeRow(Screen::kInventoryRow, Screen::inventoryLine(Inventory));
 }
 
 std::int32_t StrToInt(std::string_view text) {

@@ -51,7 +51,7 @@ public:
     std::string AuthorPage;
     std::string AuthorMail;
     std::string AuthorText;
-    std::array<std::string, 3> HeaderLines;
+    std::array<std::string, Screen::kHeaderLines> HeaderLines;
     bool HeaderShown = true;
 
     // Paragraph state (replaced at every load).

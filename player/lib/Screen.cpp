@@ -34,6 +34,14 @@ void Screen::writeRow(int row, std::string_view text) {
     rewrap();
 }
 
+std::string Screen::choiceLine(int k, std::string_view label) {
+    return std::to_string(k) + std::string(kChoiceSeparator) + std::string(label);
+}
+
+std::string Screen::inventoryLine(std::string_view inventory) {
+    return std::string(kInventoryPrefix) + std::string(inventory);
+}
+
 std::string Screen::row(int row) const {
     if (row < 0 || static_cast<std::size_t>(row) >= m_display.size())
         return {};

@@ -23,6 +23,29 @@ public:
     static constexpr int kRows = 22; // rows 0 to 21 of the player's grid
     static constexpr int kDefaultColumns = 74;
 
+    // Where the player writes on its grid, as display lines counted before the writes push
+    // anything down. The engine draws by these and the checker measures by them.
+    static constexpr int kHeaderRow = 0; // the three header lines: rows 0 to 2
+    static constexpr int kHeaderLines = 3;
+    static constexpr int kLogoRow = 0;           // the start screen's logo lines: rows 0 to 9
+    static constexpr int kTextRowWithHeader = 4; // the paragraph text under the header
+    static constexpr int kTextRowNoHeader = 0;   // the paragraph text when the header is hidden
+    static constexpr int kFirstChoiceRow = 16;   // choice k (1 to 4) on row 15 + k
+    static constexpr int kInventoryRow = 20;     // "Ekwipunek: " and the inventory
+    static constexpr std::string_view kInventoryPrefix = "Ekwipunek: ";
+    static constexpr std::string_view kChoiceSeparator = " > "; // "1 > " and the label
+
+    // The row the paragraph text starts on.
+    static constexpr int textRow(bool headerShown) {
+        return headerShown ? kTextRowWithHeader : kTextRowNoHeader;
+    }
+    // The row of choice k (1 to 4).
+    static constexpr int choiceRow(int k) { return kFirstChoiceRow + k - 1; }
+    // What the row of choice k shows: its digit, " > " and the label.
+    static std::string choiceLine(int k, std::string_view label);
+    // What the inventory row shows for a non-empty inventory.
+    static std::string inventoryLine(std::string_view inventory);
+
     explicit Screen(int columns = kDefaultColumns);
 
     int columns() const { return m_columns; }

@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <memory>
 
+using velmora::editor::TGlowna;
+
 inline const QString kStamp = QStringLiteral("2002-03-14 18:05:41");
 
 struct EditorHarness {

@@ -7,6 +7,9 @@
 #include <QProcess>
 #include <QtTest>
 
+using velmora::editor::TGlowna;
+using velmora::editor::TInfo;
+
 class TestEditorVersion : public QObject {
     Q_OBJECT
 private slots:

@@ -15,6 +15,8 @@
 #include <QtTest>
 #include <stdexcept>
 
+using velmora::editor::TInfo;
+
 // The help as it ships (CMake copies it beside the editor).
 const QString kHelpSource = QStringLiteral(VELMORA_TEST_DATA "/../../editor/Pomoc.html");
 

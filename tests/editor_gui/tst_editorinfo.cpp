@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+using velmora::editor::TInfo;
+
 namespace {
 
 const QColor kBlue(0, 0, 255);

@@ -2,8 +2,8 @@
 // a paragraph, the selection that centres the map, refreshes after writes, and the neighbourhood
 // of a large game.
 #include "CheckPage.h"
-#include "Cp1250.h"
 #include "EditorHarness.h"
+#include "GameText.h"
 #include "MapPage.h"
 #include "ReviewTab.h"
 #include "StoryDot.h"
@@ -114,9 +114,7 @@ private slots:
         const auto& g = *e.page->graph();
         // Every paragraph and the start screen has a box.
         for (const auto& node : g.nodes())
-            QVERIFY2(e.boxOf(QString::fromStdString(velmora::cp1250::toUtf8(node.section))) !=
-                         kNone,
-                     node.section.c_str());
+            QVERIFY2(e.boxOf(velmora::gui::fromGame(node.section)) != kNone, node.section.c_str());
         QCOMPARE(e.view()->drawing().arrows.size(), g.choices().size());
         QVERIFY(e.summary().startsWith(QStringLiteral("Cała gra: paragrafów: 25")));
     }
@@ -144,8 +142,8 @@ private slots:
         QTRY_COMPARE(e.find<QTabWidget>("Zakladki")->currentWidget()->objectName(),
                      QStringLiteral("Paragrafy"));
         QCOMPARE(e.selected(), QStringLiteral("13"));
-        const QString stored = QString::fromStdString(
-            velmora::cp1250::toUtf8(e.window->store().ReadString("13", "Text", "")));
+        const QString stored =
+            velmora::gui::fromGame(e.window->store().ReadString("13", "Text", ""));
         QVERIFY(!stored.isEmpty());
         QCOMPARE(e.text(), stored);
         QVERIFY(e.dialogs.asked.filter(QStringLiteral("asksave")).isEmpty());

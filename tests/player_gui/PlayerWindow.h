@@ -2,8 +2,8 @@
 // folder, so the side files (saved games, options) land there too.
 #pragma once
 
-#include "Cp1250.h"
 #include "FakePlayerDialogs.h"
+#include "GameText.h"
 #include "TGlowna.h"
 
 #include <QFile>
@@ -13,6 +13,8 @@
 #include <QTest>
 
 #include <memory>
+
+using velmora::player::TGlowna;
 
 class PlayerWindow {
 public:
@@ -67,6 +69,4 @@ public:
     std::unique_ptr<TGlowna> window;
 };
 
-inline QString fromGame(const char* bytes) {
-    return QString::fromStdString(velmora::cp1250::toUtf8(bytes));
-}
+using velmora::gui::fromGame;

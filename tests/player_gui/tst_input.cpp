@@ -46,8 +46,7 @@ class TestInput : public QObject {
 private:
     // The game above, written as Windows-1250 bytes, played by a window on it.
     void startGame(PlayerWindow& p) {
-        QByteArray game =
-            QByteArray::fromStdString(velmora::cp1250::fromUtf8(kGame.toStdString()).value());
+        QByteArray game = QByteArray::fromStdString(velmora::gui::toGameExact(kGame).value());
         p.start({p.writeGame(QStringLiteral("gra.pgt"), game)});
         QVERIFY(p.window->gameChosen());
     }

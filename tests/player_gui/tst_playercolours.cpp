@@ -10,6 +10,8 @@
 
 #include <memory>
 
+using velmora::player::TInfo;
+
 namespace {
 
 const QByteArray kGame = "[Glowne]\nNazwa=Zamek\nAutor=(c) Jan\n[0]\nLinia1=Witaj\n";

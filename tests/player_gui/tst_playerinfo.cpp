@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using velmora::player::TInfo;
+
 namespace {
 
 const char* const kLabels[] = {"Copyrightsy", "copygra", "Napisz1",

@@ -1,12 +1,15 @@
 // The player window: start-up (which game file it plays, the dialog, a cancelled dialog), its
-// layout and settings, the screen shown as the model's lines, and the error box text.
+// layout and settings, the screen shown as the model's lines, a long name, the information window's
+// place and a start at a chosen paragraph. The error box's text rule is tested where it lives
+// (tests/player/error_text_test.cpp, tests/common).
 #include "CaptionBar.h"
-#include "ErrorBox.h"
 #include "PlayerWindow.h"
 #include "TInfo.h"
 
 #include <QFontMetricsF>
 #include <QtTest>
+
+using velmora::player::TInfo;
 
 class TestWindow : public QObject {
     Q_OBJECT
@@ -24,8 +27,6 @@ private slots:
     void startAtShowsTheParagraphWithTheInventory();
     void noTitleBlockPlaysWithDefaults();
     void screenShowsTheModelLinesUnwrapped();
-    void errorBoxText_data();
-    void errorBoxText();
 };
 
 void TestWindow::ownNameGameWinsOverTheArgument() {
@@ -196,35 +197,6 @@ void TestWindow::screenShowsTheModelLinesUnwrapped() {
     // One more column would not fit.
     QVERIFY(metrics.horizontalAdvance(QString(engine.screen().columns() + 1, QLatin1Char('M'))) >
             room);
-}
-
-void TestWindow::errorBoxText_data() {
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("shown");
-    QTest::addRow("letter") << "Unable to write to /x/a.ini"
-                            << "Unable to write to /x/a.ini.";
-    QTest::addRow("quote") << "'x' is not a valid integer value"
-                           << "'x' is not a valid integer value.";
-    QTest::addRow("dot already") << "Done."
-                                 << "Done.";
-    QTest::addRow("sorts before dot") << "Stop!"
-                                      << "Stop!";
-    QTest::addRow("comma") << "a,"
-                           << "a,";
-    QTest::addRow("slash sorts after") << "/tmp/"
-                                       << "/tmp/.";
-    QTest::addRow("digit") << "code 5"
-                           << "code 5.";
-    QTest::addRow("polish letter") << "zażółć"
-                                   << "zażółć.";
-    QTest::addRow("empty") << ""
-                           << "";
-}
-
-void TestWindow::errorBoxText() {
-    QFETCH(QString, message);
-    QFETCH(QString, shown);
-    QCOMPARE(::errorBoxText(message), shown);
 }
 
 QTEST_MAIN(TestWindow)

@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using velmora::player::TGlowna;
+using velmora::player::TInfo;
+
 namespace {
 
 QSet<QString> filesUnder(const QString& root) {

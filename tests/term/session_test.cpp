@@ -113,6 +113,18 @@ TEST(SessionTest, AFailedSaveIsShownAndPlayGoesOn) {
     EXPECT_EQ(session.engine().CurrentParagraph, 1);
 }
 
+// The status line is Windows-1250 like the rest of the frame: an error quoting Polish text (the
+// message is UTF-8) reaches a UTF-8 terminal as that text, not as its UTF-8 bytes encoded again.
+TEST(SessionTest, AnErrorWithPolishTextIsShownInTheFramesEncoding) {
+    TempFolder folder;
+    folder.write("Opcje.ini", "[opcje]\r\ntlo=\xBF\xF3\xB3ty\r\n"); // "żółty"
+    Session session(kWyprawa, folder.path(), 74);
+    session.start();
+    EXPECT_EQ(session.error(), "'\xBF\xF3\xB3ty' is not a valid integer value.");
+    EXPECT_EQ(Encoder("UTF-8")(session.frame(24).back()),
+              "'\xC5\xBC\xC3\xB3\xC5\x82ty' is not a valid integer value.");
+}
+
 TEST(SessionTest, SaveAndLoadUseTheWindowPlayersSavedGame) {
     TempFolder folder;
     Session session(kWyprawa, folder.path(), 74);

@@ -1,27 +1,26 @@
 // Game text at the edge of the windows: Windows-1250 bytes in the file, QString in the widgets.
+// Both programs' windows convert here and nowhere else; the byte table is the one of Cp1250.h.
 #pragma once
 
 #include "Cp1250.h"
 
 #include <QString>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace velmora::gui {
 
-// Every byte becomes one character, so nothing read from a file is ever lost.
-inline QString fromGame(std::string_view bytes) {
-    return QString::fromStdString(cp1250::toUtf8(bytes));
-}
+// Every byte becomes one character, so nothing read from a file is ever lost: toGame(fromGame(b))
+// gives b back for every byte string, the bytes Windows-1250 leaves undefined included.
+QString fromGame(std::string_view bytes);
 
 // The widgets refuse characters Windows-1250 cannot hold, so this is exact for their text; a
 // character that got past them all the same becomes "?".
-inline std::string toGame(const QString& text) {
-    const std::string utf8 = text.toStdString();
-    if (auto bytes = cp1250::fromUtf8(utf8))
-        return *bytes;
-    return cp1250::fromUtf8Lossy(utf8);
-}
+std::string toGame(const QString& text);
+
+// The bytes of `text`, or nothing when a character of it has no Windows-1250 byte.
+std::optional<std::string> toGameExact(const QString& text);
 
 // Whether every character of `text` has a Windows-1250 byte.
 bool encodable(const QString& text);
