@@ -11,6 +11,7 @@
 // characters become "?", so the page shows no invisible text.
 #include "Colours.h"
 #include "Cp1250.h"
+#include "ErrorText.h"
 #include "Screen.h"
 #include "Session.h"
 
@@ -142,7 +143,7 @@ public:
             colours::writeScheme(optionsPath(), {background, text});
             m_scheme = colours::readScheme(optionsPath());
         } catch (const std::exception& e) {
-            return forPage(term::errorBoxText(e.what()));
+            return forPage(cp1250::fromUtf8Lossy(errorBoxText(e.what())));
         }
         return {};
     }
