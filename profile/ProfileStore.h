@@ -3,12 +3,14 @@
 // Every file both programs keep goes through this class. It holds only a path: each read sees the
 // file's current content and each write is in the file when the call returns.
 //
-// The file format:
+// The file format (its grammar lives in ProfileLines.h):
 //   - a section header is a line "[name]"; an entry is a line "key=value" (the value is
 //     everything after the first "=", byte for byte, blanks and quotes included);
-//   - names (sections and keys) match without regard to ASCII letter case, with blanks around
-//     them ignored;
-//   - lines end in CR LF, lone LF or lone CR; new lines are written with CR LF;
+//   - names (sections and keys) match without regard to the letter case of ASCII and of the
+//     Windows-1250 letters ("Ą1" finds "[ą1]"), with blanks around them ignored;
+//   - lines end in CR LF, lone LF or lone CR; a line the store adds ends in LF when the file's
+//     first line does, in CR LF otherwise; a UTF-8 byte-order mark at the start is skipped and
+//     kept;
 //   - text is 8-bit bytes (Windows-1250 in game files) and passes through unchanged;
 //   - every line the store does not understand (comments, blank lines, junk) is kept as it is.
 //

@@ -1,5 +1,6 @@
 #include "Optimize.h"
 
+#include "ProfileLines.h"
 #include "ProfileStore.h"
 
 #include <cerrno>
@@ -12,28 +13,12 @@ namespace velmora::optimize {
 
 std::vector<std::string_view> splitLines(std::string_view bytes) {
     std::vector<std::string_view> lines;
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        const std::size_t end = bytes.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos) {
-            lines.push_back(bytes.substr(pos));
-            break;
-        }
-        lines.push_back(bytes.substr(pos, end - pos));
-        pos = end + 1;
-        if (bytes[end] == '\r' && pos < bytes.size() && bytes[pos] == '\n')
-            ++pos;
-    }
+    forEachFileLine(bytes, [&](std::string_view line, std::string_view) { lines.push_back(line); });
     return lines;
 }
 
 bool isEmptyEntry(std::string_view line) {
-    const std::size_t first = line.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return false;
-    if (line[first] == '[' || line[first] == ';')
-        return false;
-    return line.find('=') == line.size() - 1;
+    return entryKey(line) && entryValue(line).empty();
 }
 
 std::uint64_t measuredSize(const std::vector<std::string_view>& lines) {
@@ -51,10 +36,13 @@ Outcome optimizeText(std::string_view bytes) {
         if (!isEmptyEntry(line))
             kept.push_back(line);
 
+    // A byte-order mark belongs to no line and stays where it is.
+    const auto mark = bytes.substr(0, byteOrderMarkSize(bytes));
     Outcome outcome;
-    outcome.before = measuredSize(lines);
-    outcome.after = measuredSize(kept);
+    outcome.before = mark.size() + measuredSize(lines);
+    outcome.after = mark.size() + measuredSize(kept);
     outcome.bytes.reserve(outcome.after);
+    outcome.bytes += mark;
     for (std::string_view line : kept) {
         outcome.bytes += line;
         outcome.bytes += "\r\n";
