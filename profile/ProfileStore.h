@@ -14,9 +14,10 @@
 //   - text is 8-bit bytes (Windows-1250 in game files) and passes through unchanged;
 //   - every line the store does not understand (comments, blank lines, junk) is kept as it is.
 //
-// Reads never fail: a missing or unreadable file reads as one without entries. Writes are atomic
-// (temporary file in the same folder, flushed, renamed over the file), serialised across
-// processes by an advisory lock on "<file>.lock", keep the file's permissions and follow a
+// Reads never fail: a missing or unreadable file reads as one without entries. Writes go through
+// SafeSave (SafeSave.h): atomic (temporary file in the same folder, flushed, renamed over the
+// file), serialised across processes by an advisory lock on the file's folder (every writer of
+// the store in that folder waits for it), keeping the file's permissions and following a
 // symbolic link to its target. A write that cannot be made throws WriteError with the text
 // "Unable to write to <path>" and leaves the file as it was. A name or value that would change the
 // file's structure (a line break anywhere, a key holding "=" or starting with "[" or ";", a
