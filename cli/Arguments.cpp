@@ -81,9 +81,10 @@ std::optional<long long> countOption(const Arguments& arguments, const std::stri
 }
 
 std::string readInput(const std::string& file) {
-    auto bytes = readFileBytes(file);
+    ReadFailure why = ReadFailure::cannotRead;
+    auto bytes = readFileBytes(file, &why);
     if (!bytes)
-        throw std::runtime_error("cannot read " + file);
+        throw std::runtime_error(readFailureText(file, why));
     return std::move(*bytes);
 }
 

@@ -1,7 +1,5 @@
 #include "DocumentCache.h"
 
-#include "FileRead.h"
-
 #include <mutex>
 #include <unordered_map>
 
@@ -39,7 +37,7 @@ void forget(const std::string& path) {
     kept().erase(path);
 }
 
-std::shared_ptr<const ProfileDocument> current(const std::string& path) {
+std::shared_ptr<const ProfileDocument> current(const std::string& path, ReadFailure* why) {
     if (path.empty())
         return nullptr;
     const auto stamp = stampOf(path);
@@ -53,10 +51,10 @@ std::shared_ptr<const ProfileDocument> current(const std::string& path) {
         if (it != kept().end() && it->second.stamp == *stamp)
             return it->second.doc;
     }
-    auto content = readFile(path);
+    auto content = readFile(path, why);
     if (!content)
         return nullptr;
-    auto doc = std::make_shared<const ProfileDocument>(std::move(content->bytes));
+    auto doc = std::make_shared<const ProfileDocument>(content->bytes(), content->data);
     remember(path, content->stamp, doc);
     return doc;
 }

@@ -3,6 +3,7 @@
 // from several threads.
 #pragma once
 
+#include "FileRead.h"
 #include "ProfileDocument.h"
 
 #include <memory>
@@ -10,8 +11,9 @@
 
 namespace velmora::document_cache {
 
-// The document of the file as it is now; nullptr when there is no readable file.
-std::shared_ptr<const ProfileDocument> current(const std::string& path);
+// The document of the file as it is now; nullptr when there is no readable file (the reason in
+// `why` when given). The document shares the bytes read; nothing is copied.
+std::shared_ptr<const ProfileDocument> current(const std::string& path, ReadFailure* why = nullptr);
 // Drops what is kept for `path` (after a write of ours).
 void forget(const std::string& path);
 

@@ -1,6 +1,7 @@
 #include "FileRead.h"
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #ifdef _WIN32
@@ -15,65 +16,43 @@ namespace fs = std::filesystem;
 
 namespace velmora {
 
-std::optional<FileContent> readFile(const std::string& path) {
 #ifdef _WIN32
-    std::ifstream in(fs::u8path(path), std::ios::binary);
-    if (!in)
+
+std::optional<FileContent> readFile(const std::string& path, ReadFailure* why,
+                                    ReadOptions options) {
+    const auto fail = [why](ReadFailure f) -> std::optional<FileContent> {
+        if (why)
+            *why = f;
         return std::nullopt;
-    FileContent c;
-    c.bytes.assign(std::istreambuf_iterator<char>(in), {});
+    };
     std::error_code ec;
-    c.stamp.size = c.bytes.size();
-    c.stamp.mtimeSec = fs::last_write_time(fs::u8path(path), ec).time_since_epoch().count();
-    return c;
-#else
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
+    const auto p = fs::u8path(path);
+    const auto status = options.followLinks ? fs::status(p, ec) : fs::symlink_status(p, ec);
+    if (ec || !fs::is_regular_file(status))
+        return fail(ReadFailure::cannotRead);
+    const auto size = fs::file_size(p, ec);
+    if (ec)
+        return fail(ReadFailure::cannotRead);
+    if (size > kMaxFileSize)
+        return fail(ReadFailure::tooLarge);
+    std::ifstream in(p, std::ios::binary);
+    if (!in)
+        return fail(ReadFailure::cannotRead);
+    std::shared_ptr<char[]> data(new char[size ? size : 1]);
+    in.read(data.get(), static_cast<std::streamsize>(size));
     FileContent c;
-    c.stamp = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-               static_cast<std::uint64_t>(st.st_size), st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
-    c.bytes.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t got = 0;
-    while (true) {
-        ssize_t n;
-        if (got < c.bytes.size()) {
-            n = ::read(fd, c.bytes.data() + got, c.bytes.size() - got);
-        } else {
-            // The size stat gave is read; only a file that grew since has more. Probe with a
-            // small buffer so the common case copies the bytes once.
-            char more[4096];
-            n = ::read(fd, more, sizeof more);
-            if (n > 0)
-                c.bytes.append(more, static_cast<std::size_t>(n));
-            else if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            got += static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    c.bytes.resize(got);
+    c.size = static_cast<std::size_t>(in.gcount());
+    c.data = std::move(data);
+    c.stamp.size = size;
+    c.stamp.mtimeSec = fs::last_write_time(p, ec).time_since_epoch().count();
     return c;
-#endif
 }
 
 std::optional<FileStamp> stampOf(const std::string& path) {
-#ifdef _WIN32
     std::error_code ec;
     const auto p = fs::u8path(path);
+    if (!fs::is_regular_file(p, ec))
+        return std::nullopt;
     const auto size = fs::file_size(p, ec);
     if (ec)
         return std::nullopt;
@@ -81,13 +60,97 @@ std::optional<FileStamp> stampOf(const std::string& path) {
     s.size = size;
     s.mtimeSec = fs::last_write_time(p, ec).time_since_epoch().count();
     return s;
+}
+
 #else
+
+namespace {
+
+FileStamp stampFrom(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size), st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
+// Reads into `to` until it is full or the file ends; how many bytes came, or -1.
+ssize_t readUpTo(int fd, char* to, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, to + got, size - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(got);
+}
+
+} // namespace
+
+std::optional<FileContent> readFile(const std::string& path, ReadFailure* why,
+                                    ReadOptions options) {
+    const auto fail = [why](ReadFailure f) -> std::optional<FileContent> {
+        if (why)
+            *why = f;
+        return std::nullopt;
+    };
+    // Look before opening: opening a device can act on it (a tape rewinds, a terminal becomes
+    // ours), and opening a FIFO waits for a writer. O_NONBLOCK covers what is swapped in between.
+    struct stat st {};
+    if ((options.followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0 ||
+        !S_ISREG(st.st_mode))
+        return fail(ReadFailure::cannotRead);
+    int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    if (!options.followLinks)
+        flags |= O_NOFOLLOW;
+    const int fd = ::open(path.c_str(), flags);
+    if (fd < 0)
+        return fail(ReadFailure::cannotRead);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return fail(ReadFailure::cannotRead);
+    const auto stated = static_cast<std::uint64_t>(st.st_size);
+    if (stated > kMaxFileSize)
+        return fail(ReadFailure::tooLarge);
+
+    // One spare byte shows whether the file grew since fstat.
+    std::size_t capacity = static_cast<std::size_t>(stated) + 1;
+    std::shared_ptr<char[]> data(new char[capacity]);
+    ssize_t got = readUpTo(fd, data.get(), capacity);
+    while (got == static_cast<ssize_t>(capacity)) {
+        if (capacity > kMaxFileSize)
+            return fail(ReadFailure::tooLarge);
+        const std::size_t bigger = capacity * 2;
+        std::shared_ptr<char[]> more(new char[bigger]);
+        std::memcpy(more.get(), data.get(), capacity);
+        const ssize_t n = readUpTo(fd, more.get() + capacity, bigger - capacity);
+        if (n < 0)
+            return fail(ReadFailure::cannotRead);
+        got += n;
+        data = std::move(more);
+        capacity = bigger;
+    }
+    if (got < 0)
+        return fail(ReadFailure::cannotRead);
+    FileContent c;
+    c.data = std::move(data);
+    c.size = static_cast<std::size_t>(got);
+    c.stamp = stampFrom(st);
+    return c;
+}
+
+std::optional<FileStamp> stampOf(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
-    return FileStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                     static_cast<std::uint64_t>(st.st_size), st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
-#endif
+    return stampFrom(st);
 }
+
+#endif
 
 } // namespace velmora

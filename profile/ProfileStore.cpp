@@ -10,6 +10,7 @@
 namespace velmora {
 
 WriteError::WriteError(const std::string& path) : ProfileError("Unable to write to " + path) {}
+WriteError::WriteError(const std::string&, const std::string& message) : ProfileError(message) {}
 
 // ---------------------------------------------------------------------------------------------
 // The integer rule.
@@ -90,13 +91,13 @@ void checkEntry(std::string_view section, std::string_view key, std::string_view
 
 std::optional<std::string> readString(std::string_view text, std::string_view section,
                                       std::string_view key) {
-    const ProfileDocument doc{std::string(text)};
+    const ProfileDocument doc{text, nullptr};
     const auto v = doc.value(section, key);
     return v ? std::optional<std::string>(std::string(*v)) : std::nullopt;
 }
 
 std::vector<std::string> sections(std::string_view text) {
-    return ProfileDocument{std::string(text)}.sectionNames();
+    return ProfileDocument{text, nullptr}.sectionNames();
 }
 
 std::string writeEntries(std::string text, const std::vector<ProfileEntry>& entries) {
@@ -121,19 +122,28 @@ std::string eraseSection(std::string_view text, std::string_view section, bool* 
 // ---------------------------------------------------------------------------------------------
 // Files.
 
-std::optional<std::string> readFileBytes(const std::string& path) {
-    auto c = readFile(path);
-    return c ? std::optional<std::string>(std::move(c->bytes)) : std::nullopt;
+std::optional<std::string> readFileBytes(const std::string& path, ReadFailure* why) {
+    const auto c = readFile(path, why);
+    return c ? std::optional<std::string>(c->bytes()) : std::nullopt;
 }
 
-void writeFileAtomic(const std::string& path, std::string_view bytes) {
-    SafeSave(path).save(
-        [&](std::string) { return std::optional<std::string>(std::string(bytes)); });
+std::string readFailureText(const std::string& path, ReadFailure why) {
+    if (why == ReadFailure::tooLarge)
+        return path + " is larger than " + std::to_string(kMaxFileSize >> 20) +
+               " MiB, more than the kit reads";
+    return "cannot read " + path;
+}
+
+void writeFileAtomic(const std::string& path, std::string_view bytes, LinkPolicy links) {
+    SafeSave(path, links).save([&](std::string) {
+        return std::optional<std::string>(std::string(bytes));
+    });
 }
 
 void rewriteFileAtomic(const std::string& path,
-                       const std::function<std::optional<std::string>(std::string)>& change) {
-    SafeSave(path).save(change);
+                       const std::function<std::optional<std::string>(std::string)>& change,
+                       LinkPolicy links) {
+    SafeSave(path, links).save(change);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -163,6 +173,13 @@ bool ProfileStore::ReadBool(std::string_view section, std::string_view key, bool
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
+std::optional<ReadFailure> ProfileStore::readFailure() const {
+    ReadFailure why = ReadFailure::cannotRead;
+    if (document_cache::current(m_path, &why))
+        return std::nullopt;
+    return why;
+}
+
 std::vector<std::string> ProfileStore::ReadSections() const {
     const auto doc = document_cache::current(m_path);
     return doc ? doc->sectionNames() : std::vector<std::string>{};
@@ -187,7 +204,7 @@ void ProfileStore::WriteEntries(const std::vector<ProfileEntry>& entries) {
         profile_text::checkEntry(e.section, e.key, e.value);
     if (entries.empty())
         return;
-    SafeSave(m_path).save([&](std::string bytes) {
+    SafeSave(m_path, m_links).save([&](std::string bytes) {
         ProfileDocument doc{std::move(bytes)};
         for (const auto& e : entries)
             doc.set(e.section, e.key, e.value);
@@ -199,7 +216,7 @@ void ProfileStore::EraseSection(std::string_view section) {
     if (m_path.empty())
         throw WriteError(m_path);
     const auto name = std::string(section);
-    SafeSave(m_path).save([&](std::string bytes) -> std::optional<std::string> {
+    SafeSave(m_path, m_links).save([&](std::string bytes) -> std::optional<std::string> {
         ProfileDocument doc{std::move(bytes)};
         if (!doc.erase(name))
             return std::nullopt;

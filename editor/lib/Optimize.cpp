@@ -50,43 +50,30 @@ Outcome optimizeText(std::string_view bytes) {
     return outcome;
 }
 
-namespace {
-
-// The whole file, or a ProfileError that names the file and the system's reason.
-std::string readWholeFile(const std::string& path) {
-    auto fail = [&path](int error) -> ProfileError {
+Outcome optimizeFile(const std::string& path) {
+    // Why a file cannot be read, before anything is locked: a missing file, a folder, a FIFO or
+    // a device is named with the system's reason and never opened (opening a FIFO would wait).
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    const auto fail = [&path](int error) {
         return ProfileError("Cannot open file \"" + path + "\". " + std::strerror(error));
     };
-    errno = 0;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                         &std::fclose);
-    if (!file)
-        throw fail(errno);
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
-        bytes.append(buffer, n);
-        if (n < sizeof buffer) {
-            // A folder opens on Linux and fails only here, with EISDIR.
-            if (std::ferror(file.get()))
-                throw fail(errno ? errno : EIO);
-            break;
-        }
-    }
-    return bytes;
-}
-
-} // namespace
-
-Outcome optimizeFile(const std::string& path) {
-    readWholeFile(path); // the reason why a file cannot be read, before anything is locked
+    if (ec)
+        throw fail(ec.value());
+    if (std::filesystem::is_directory(status))
+        throw fail(EISDIR);
+    if (!std::filesystem::is_regular_file(status))
+        throw ProfileError("Cannot open file \"" + path + "\". Not a regular file");
+    ReadFailure why = ReadFailure::cannotRead;
+    if (!readFileBytes(path, &why))
+        throw ProfileError(why == ReadFailure::tooLarge
+                               ? readFailureText(path, why)
+                               : "Cannot open file \"" + path + "\". " + std::strerror(EACCES));
     Outcome outcome;
     // Read again under the writers' lock, so an entry another editor saved meanwhile is kept.
     rewriteFileAtomic(path, [&](std::string bytes) -> std::optional<std::string> {
-        std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec))
-            throw ProfileError("Cannot open file \"" + path + "\". " + std::strerror(ENOENT));
+            throw fail(ENOENT);
         outcome = optimizeText(bytes);
         return outcome.bytes;
     });
