@@ -88,4 +88,9 @@ std::string readInput(const std::string& file) {
     return std::move(*bytes);
 }
 
+void requireReadable(const ProfileStore& store) {
+    if (const auto why = store.readFailure())
+        throw std::runtime_error(readFailureText(store.path(), *why));
+}
+
 } // namespace velmora::cli

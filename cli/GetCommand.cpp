@@ -16,8 +16,8 @@ int run(const std::vector<std::string>& args) {
     if (a.has("--int") && a.has("--bool"))
         throw UsageError("--int and --bool exclude each other");
     const auto& file = a.positional[0];
-    readInput(file);
     const ProfileStore store(file);
+    requireReadable(store);
     const auto& section = a.positional[1];
     const auto& key = a.positional[2];
     const auto def = a.value("--default");

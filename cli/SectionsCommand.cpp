@@ -14,8 +14,9 @@ const Command& command();
 int run(const std::vector<std::string>& args) {
     const auto a = commandArguments(args, "FILE");
     const auto& file = a.positional[0];
-    readInput(file);
-    for (const auto& name : ProfileStore(file).ReadSections())
+    const ProfileStore store(file);
+    requireReadable(store);
+    for (const auto& name : store.ReadSections())
         std::cout << name << '\n';
     return 0;
 }

@@ -3,11 +3,15 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <utility>
 
 #ifdef _WIN32
 #include <fstream>
 #else
+#include <cstdlib>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -87,6 +91,52 @@ ssize_t readUpTo(int fd, char* to, std::size_t size) {
     return static_cast<ssize_t>(got);
 }
 
+// A buffer of `size` bytes, never zero-filled by us. A large one is asked for in huge pages:
+// the kernel must clear and map every fresh page the read lands in, and faulting a 6 MB buffer
+// in 4 KB pages costs many times the read itself. The last large buffer let go is kept and
+// reused, so a program that reads a changed file again and again (the player while the editor
+// saves) faults no page after the second read; it holds at most one file's size more.
+constexpr std::size_t kHuge = 2u << 20;
+
+struct Spare {
+    std::mutex mutex;
+    char* data = nullptr;
+    std::size_t capacity = 0;
+} g_spare;
+
+void letGo(char* data, std::size_t capacity) {
+    std::lock_guard lock(g_spare.mutex);
+    if (capacity > g_spare.capacity) {
+        std::free(g_spare.data);
+        g_spare.data = data;
+        g_spare.capacity = capacity;
+    } else {
+        std::free(data);
+    }
+}
+
+std::shared_ptr<char[]> buffer(std::size_t size) {
+    if (size < kHuge)
+        return std::shared_ptr<char[]>(new char[size]);
+    char* p = nullptr;
+    std::size_t capacity = 0;
+    {
+        std::lock_guard lock(g_spare.mutex);
+        if (g_spare.capacity >= size) {
+            p = std::exchange(g_spare.data, nullptr);
+            capacity = std::exchange(g_spare.capacity, 0);
+        }
+    }
+    if (!p) {
+        capacity = (size + kHuge - 1) / kHuge * kHuge;
+        p = static_cast<char*>(std::aligned_alloc(kHuge, capacity));
+        if (!p)
+            throw std::bad_alloc();
+        ::madvise(p, capacity, MADV_HUGEPAGE); // a hint: without huge pages it works as before
+    }
+    return std::shared_ptr<char[]>(p, [capacity](char* q) { letGo(q, capacity); });
+}
+
 } // namespace
 
 std::optional<FileContent> readFile(const std::string& path, ReadFailure* why,
@@ -120,13 +170,13 @@ std::optional<FileContent> readFile(const std::string& path, ReadFailure* why,
 
     // One spare byte shows whether the file grew since fstat.
     std::size_t capacity = static_cast<std::size_t>(stated) + 1;
-    std::shared_ptr<char[]> data(new char[capacity]);
+    std::shared_ptr<char[]> data = buffer(capacity);
     ssize_t got = readUpTo(fd, data.get(), capacity);
     while (got == static_cast<ssize_t>(capacity)) {
         if (capacity > kMaxFileSize)
             return fail(ReadFailure::tooLarge);
         const std::size_t bigger = capacity * 2;
-        std::shared_ptr<char[]> more(new char[bigger]);
+        std::shared_ptr<char[]> more = buffer(bigger);
         std::memcpy(more.get(), data.get(), capacity);
         const ssize_t n = readUpTo(fd, more.get() + capacity, bigger - capacity);
         if (n < 0)

@@ -52,25 +52,30 @@ void ProfileDocument::index() const {
     m_indexed = true;
 }
 
-const std::string_view* ProfileDocument::scanFor(std::string_view name) const {
+std::optional<std::string_view> ProfileDocument::scanFor(std::string_view name) const {
     auto folded = foldName(name);
-    if (m_lastName && *m_lastName == folded)
-        return m_lastFound ? &m_lastRaw : nullptr;
-    m_lastFound = false;
+    if (const auto it = m_found.find(folded); it != m_found.end())
+        return it->second;
     std::optional<HeaderLine> found;
     forEachHeader(m_bytes, [&](const HeaderLine& h) {
         if (sameName(h.name, folded))
             found = h;
         return !found;
     });
+    std::optional<std::string_view> raw;
     if (found) {
         const auto next = nextHeader(m_bytes, found->lineEnd);
         const std::size_t end = next ? next->offset : m_bytes.size();
-        m_lastRaw = m_bytes.substr(found->offset, end - found->offset);
-        m_lastFound = true;
+        raw = m_bytes.substr(found->offset, end - found->offset);
     }
-    m_lastName = std::move(folded);
-    return m_lastFound ? &m_lastRaw : nullptr;
+    // Reads of a handful of sections (a paragraph, the title block, the start screen) are the
+    // common case; anything more builds the index.
+    constexpr std::size_t kMaxScanned = 8;
+    if (m_found.size() >= kMaxScanned)
+        index();
+    else
+        m_found.emplace(std::move(folded), raw);
+    return raw;
 }
 
 void ProfileDocument::splitLines(Section& s) {
@@ -92,7 +97,7 @@ std::optional<std::string_view> ProfileDocument::value(std::string_view section,
                                                        std::string_view key) const {
     std::lock_guard lock(m_lazy);
     if (!m_indexed) {
-        const std::string_view* raw = scanFor(section);
+        const auto raw = scanFor(section);
         if (!raw)
             return std::nullopt;
         return valueIn([raw](auto&& f) { forEachLine(*raw, [&](auto text, auto) { f(text); }); },

@@ -61,7 +61,7 @@ private:
 
     void index() const;
     Section* find(std::string_view name);
-    const std::string_view* scanFor(std::string_view name) const;
+    std::optional<std::string_view> scanFor(std::string_view name) const;
     std::string_view keep(std::string text);
     void splitLines(Section& s);
     void endLastLine();
@@ -77,11 +77,9 @@ private:
     mutable std::vector<Section> m_sections;
     mutable std::unordered_map<std::string, std::size_t> m_first; // folded name -> first section
 
-    // Before the index: the bytes of the section the last read found (from its header line to
-    // the next header), under its folded name.
-    mutable std::optional<std::string> m_lastName;
-    mutable bool m_lastFound = false;
-    mutable std::string_view m_lastRaw;
+    // Before the index: the sections reads asked for (folded name -> the bytes from the header
+    // line to the next header, or nothing when missing), a few at most.
+    mutable std::unordered_map<std::string, std::optional<std::string_view>> m_found;
     mutable std::mutex m_lazy; // guards the index and the last read, which const reads fill
 };
 
