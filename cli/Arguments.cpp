@@ -80,11 +80,24 @@ std::optional<long long> countOption(const Arguments& arguments, const std::stri
     return n;
 }
 
+std::string readFailureMessage(const std::string& file, ReadFailure why) {
+    if (why == ReadFailure::tooLarge)
+        return "plik " + file + " jest większy niż " + std::to_string(kMaxFileSize >> 20) +
+               " MiB, więcej niż czyta zestaw";
+    return "nie można odczytać pliku " + file;
+}
+
 std::string readInput(const std::string& file) {
-    auto bytes = readFileBytes(file);
+    ReadFailure why = ReadFailure::cannotRead;
+    auto bytes = readFileBytes(file, &why);
     if (!bytes)
-        throw std::runtime_error("nie można odczytać pliku " + file);
+        throw std::runtime_error(readFailureMessage(file, why));
     return std::move(*bytes);
+}
+
+void requireReadable(const ProfileStore& store) {
+    if (const auto why = store.readFailure())
+        throw std::runtime_error(readFailureMessage(store.path(), *why));
 }
 
 } // namespace velmora::cli

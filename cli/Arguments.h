@@ -5,6 +5,8 @@
 // "--name=VALUE". An unknown option, a missing value or a flag given a value is a usage error.
 #pragma once
 
+#include "ProfileStore.h"
+
 #include <map>
 #include <optional>
 #include <set>
@@ -53,5 +55,8 @@ std::optional<long long> countOption(const Arguments& arguments, const std::stri
 // The bytes of the file a command reads; an error "nie można odczytać pliku FILE" (exit status 1)
 // when the file cannot be read.
 std::string readInput(const std::string& file);
+// Throws the same error as readInput unless the store can read its file. The store keeps what
+// it read for the reads that follow, so the file is opened once.
+void requireReadable(const ProfileStore& store);
 
 } // namespace velmora::cli

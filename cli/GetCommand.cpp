@@ -40,9 +40,9 @@ int run(const std::vector<std::string>& args) {
     std::error_code ec;
     const bool missing =
         std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found;
-    if (!(missing && def))
-        readInput(file);
     const ProfileStore store(file);
+    if (!(missing && def))
+        requireReadable(store);
     if (a.has("--int"))
         std::cout << (missing ? fallback : store.ReadInteger(section, key, fallback)) << '\n';
     else if (a.has("--bool"))

@@ -15,8 +15,9 @@ const Command& command();
 int run(const std::vector<std::string>& args) {
     const auto a = commandArguments(args, "PLIK", {"--raw"});
     const auto& file = a.positional[0];
-    readInput(file);
-    for (const auto& name : ProfileStore(file).ReadSections()) {
+    const ProfileStore store(file);
+    requireReadable(store);
+    for (const auto& name : store.ReadSections()) {
         if (a.has("--raw"))
             rawOut() << name << '\n';
         else

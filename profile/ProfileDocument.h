@@ -1,11 +1,19 @@
 // The parsed form of a profile file, shared by the store's reads and writes.
 //
-// The document keeps the file's bytes and a table of its lines grouped by section; edits replace
-// or insert lines without touching any other byte, and serialize() joins the lines again. Lines
-// before the first header form a section without a header, which no read or write names.
+// The document keeps the file's bytes and, once an edit or a list of names needs it, a table of
+// its sections; edits replace or insert lines without touching any other byte, and serialize()
+// joins the lines again. Lines before the first header form a section without a header, which
+// no read or write names. The grammar (headers, entries, names) is ProfileLines.h's.
+//
+// A read of one section does not index the file: it scans for that section's header and keeps
+// what it found, so the reads of one paragraph scan the file once.
 #pragma once
 
+#include "ProfileLines.h"
+
 #include <deque>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +25,8 @@ namespace velmora {
 class ProfileDocument {
 public:
     explicit ProfileDocument(std::string bytes);
+    // A document over bytes someone else keeps alive: `owner` holds them as long as it lives.
+    ProfileDocument(std::string_view bytes, std::shared_ptr<const void> owner);
     ProfileDocument(const ProfileDocument&) = delete;
     ProfileDocument& operator=(const ProfileDocument&) = delete;
 
@@ -39,7 +49,7 @@ private:
         std::string_view eol;  // "\r\n", "\n", "\r" or empty at the end of the file
     };
     // A section is the run of bytes from its header to the next header. Its lines are split
-    // out only when an edit needs them, so reading a large file costs one scan for headers.
+    // out only when an edit needs them.
     struct Section {
         std::string_view name; // trimmed; empty for the lines before the first header
         bool hasHeader = false;
@@ -49,21 +59,28 @@ private:
         bool split = false;
     };
 
+    void index() const;
     Section* find(std::string_view name);
-    const Section* find(std::string_view name) const;
+    std::optional<std::string_view> scanFor(std::string_view name) const;
     std::string_view keep(std::string text);
     void splitLines(Section& s);
     void endLastLine();
 
-    std::string m_bytes;
+    std::string m_owned;
+    std::shared_ptr<const void> m_owner;
+    std::string_view m_bytes;
+    std::string_view m_newLine;      // for the lines an edit adds
     std::deque<std::string> m_arena; // text of the lines the edits made
-    std::vector<Section> m_sections;
-    std::unordered_map<std::string, std::size_t> m_first; // folded name -> first section
-};
 
-// Names compare without regard to letter case (ASCII and the Windows-1250 letters) and with
-// blanks around them ignored.
-std::string foldName(std::string_view name);
-std::string_view trimBlanks(std::string_view text);
+    // The index, built by the first call that needs every section.
+    mutable bool m_indexed = false;
+    mutable std::vector<Section> m_sections;
+    mutable std::unordered_map<std::string, std::size_t> m_first; // folded name -> first section
+
+    // Before the index: the sections reads asked for (folded name -> the bytes from the header
+    // line to the next header, or nothing when missing), a few at most.
+    mutable std::unordered_map<std::string, std::optional<std::string_view>> m_found;
+    mutable std::mutex m_lazy; // guards the index and the last read, which const reads fill
+};
 
 } // namespace velmora

@@ -3,23 +3,33 @@
 // Every file both programs keep goes through this class. It holds only a path: each read sees the
 // file's current content and each write is in the file when the call returns.
 //
-// The file format:
+// The file format (its grammar lives in ProfileLines.h):
 //   - a section header is a line "[name]"; an entry is a line "key=value" (the value is
 //     everything after the first "=", byte for byte, blanks and quotes included);
-//   - names (sections and keys) match without regard to ASCII letter case, with blanks around
-//     them ignored;
-//   - lines end in CR LF, lone LF or lone CR; new lines are written with CR LF;
+//   - names (sections and keys) match without regard to the letter case of ASCII and of the
+//     Windows-1250 letters ("Ą1" finds "[ą1]"), with blanks around them ignored;
+//   - lines end in CR LF, lone LF or lone CR; a line the store adds ends in LF when the file's
+//     first line does, in CR LF otherwise; a UTF-8 byte-order mark at the start is skipped and
+//     kept;
 //   - text is 8-bit bytes (Windows-1250 in game files) and passes through unchanged;
 //   - every line the store does not understand (comments, blank lines, junk) is kept as it is.
 //
-// Reads never fail: a missing or unreadable file reads as one without entries. Writes are atomic
-// (temporary file in the same folder, flushed, renamed over the file), serialised across
-// processes by an advisory lock on "<file>.lock", keep the file's permissions and follow a
-// symbolic link to its target. A write that cannot be made throws WriteError with the text
-// "Unable to write to <path>" and leaves the file as it was. A name or value that would change the
-// file's structure (a line break anywhere, a key holding "=" or starting with "[" or ";", a
-// section name holding "]", an empty name) throws StructureError before anything is touched.
+// Reads never fail: a missing or unreadable file (anything but a regular file, or one larger
+// than kMaxFileSize, 256 MiB) reads as one without entries, at once: nothing that could block
+// (a FIFO, a device) is opened. Writes go through SafeSave (SafeSave.h): atomic (a fresh
+// temporary file in the same folder, flushed, renamed over the file), serialised across
+// processes by a lock on that one file (a lock file beside it, waited for at most 5 seconds),
+// keeping the file's permissions. A symbolic link at the file's name is followed to its target
+// for a game file; a store made for one of the kit's side files (LinkPolicy::replace) never
+// writes through it. A write that cannot be made throws WriteError with the text
+// "Unable to write to <path>" (LockError, a WriteError, when the lock could not be had) and
+// leaves the file as it was. A name or value that would change the file's structure (a line
+// break anywhere, a key holding "=" or starting with "[" or ";", a section name holding "]", an
+// empty name) throws StructureError before anything is touched.
 #pragma once
+
+#include "FileRead.h"
+#include "SafeSave.h"
 
 #include <cstdint>
 #include <functional>
@@ -41,6 +51,16 @@ public:
 class WriteError : public ProfileError {
 public:
     explicit WriteError(const std::string& path);
+
+protected:
+    WriteError(const std::string& path, const std::string& message);
+};
+
+// "Unable to write to <path>: another program is saving it ...": the file's lock was held
+// longer than a save waits for it.
+class LockError : public WriteError {
+public:
+    explicit LockError(const std::string& path);
 };
 
 // A section, key or value that cannot stand in the file without changing its structure.
@@ -66,7 +86,10 @@ struct ProfileEntry {
 class ProfileStore {
 public:
     ProfileStore() = default;
-    explicit ProfileStore(std::string path) : m_path(std::move(path)) {}
+    // `links`: LinkPolicy::replace for the kit's own side files (saved games, options), whose
+    // writes never go through a symbolic link; a game file follows one.
+    explicit ProfileStore(std::string path, LinkPolicy links = LinkPolicy::follow)
+        : m_path(std::move(path)), m_links(links) {}
 
     // Re-points the store at another path. Touches no file.
     void Create(std::string path) { m_path = std::move(path); }
@@ -98,8 +121,13 @@ public:
     // section or file is not an error, and writes nothing.
     void EraseSection(std::string_view section);
 
+    // Whether the file can be read now; the reason when not. The file is read and kept for the
+    // reads that follow, so asking first costs no second read.
+    std::optional<ReadFailure> readFailure() const;
+
 private:
     std::string m_path;
+    LinkPolicy m_links = LinkPolicy::follow;
 };
 
 // In-memory form of the same operations, for code that already holds the bytes of a file
@@ -116,16 +144,22 @@ std::string eraseSection(std::string_view text, std::string_view section, bool* 
 void checkEntry(std::string_view section, std::string_view key, std::string_view value);
 } // namespace profile_text
 
-// Reads a whole file into bytes; nothing when it cannot be read.
-std::optional<std::string> readFileBytes(const std::string& path);
-// Replaces a file's content atomically (temporary file, flush, rename), keeping its permissions
-// and following a symbolic link. Throws WriteError when the file or its folder is not writable.
-void writeFileAtomic(const std::string& path, std::string_view bytes);
+// Reads a whole file into bytes; nothing when it cannot be read (by readFile's rules, with the
+// reason in `why` when given).
+std::optional<std::string> readFileBytes(const std::string& path, ReadFailure* why = nullptr);
+// The text a command shows for a file it cannot read: "cannot read <path>", or for a file
+// above the size limit "<path> is larger than 256 MiB, more than the kit reads".
+std::string readFailureText(const std::string& path, ReadFailure why);
+// Replaces a file's content atomically by SafeSave, keeping its permissions. Throws WriteError
+// when the file or its folder is not writable.
+void writeFileAtomic(const std::string& path, std::string_view bytes,
+                     LinkPolicy links = LinkPolicy::follow);
 // Reads and replaces a file as one step under the writers' lock, so no store write made meanwhile
 // is lost: `change` gets the current bytes (empty for a missing file) and returns the new content,
 // or nothing to leave the file alone. Replaces atomically like writeFileAtomic and throws
 // WriteError as it does; an error `change` throws leaves the file as it was and passes through.
 void rewriteFileAtomic(const std::string& path,
-                       const std::function<std::optional<std::string>(std::string)>& change);
+                       const std::function<std::optional<std::string>(std::string)>& change,
+                       LinkPolicy links = LinkPolicy::follow);
 
 } // namespace velmora

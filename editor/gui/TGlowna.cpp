@@ -831,9 +831,7 @@ void TGlowna::DodajClick() {
             return;
         const std::string section = toGame(*number);
         // An existing paragraph is only selected: writing "Text" would empty its text.
-        const bool exists = ed::hasSection(m_store.ReadSections(), section);
-        if (!exists)
-            m_store.WriteString(section, velmora::game::kKeyText, "");
+        const bool exists = !ed::addParagraph(m_store, section);
         OdswiezNumery();
         setSelectorText(*number);
         NumerParagrafuChange();

@@ -1,61 +1,11 @@
 #include "EditorData.h"
 
+#include "ProfileLines.h"
+
 #include <algorithm>
 
 namespace velmora::editor {
 namespace {
-
-// The lower-case byte of a Windows-1250 letter; other bytes stay.
-unsigned char foldByte(unsigned char c) {
-    if (c >= 'A' && c <= 'Z')
-        return static_cast<unsigned char>(c + 0x20);
-    switch (c) {
-    case 0x8A:
-    case 0x8C:
-    case 0x8D:
-    case 0x8E:
-    case 0x8F: // Š Ś Ť Ž Ź
-        return static_cast<unsigned char>(c + 0x10);
-    case 0xA3:
-        return 0xB3; // Ł
-    case 0xA5:
-        return 0xB9; // Ą
-    case 0xAA:
-        return 0xBA; // Ş
-    case 0xAF:
-        return 0xBF; // Ż
-    case 0xBC:
-        return 0xBE; // Ľ
-    default:
-        break;
-    }
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
-        return static_cast<unsigned char>(c + 0x20);
-    return c;
-}
-
-std::string folded(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(foldByte(static_cast<unsigned char>(c)));
-    return out;
-}
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-char asciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c;
-}
 
 // Reads one entry with the editor's empty default.
 std::string readText(const ProfileStore& store, std::string_view section, std::string_view key) {
@@ -140,16 +90,16 @@ std::vector<ProfileEntry> paragraphEntries(std::string_view section, const Parag
     return out;
 }
 
-bool sameName(std::string_view a, std::string_view b) {
-    a = trimmed(a);
-    b = trimmed(b);
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return asciiLower(x) == asciiLower(y); });
-}
-
 bool hasSection(const std::vector<std::string>& sections, std::string_view name) {
     return std::any_of(sections.begin(), sections.end(),
                        [name](const std::string& s) { return sameName(s, name); });
+}
+
+bool addParagraph(ProfileStore& store, std::string_view section) {
+    if (hasSection(store.ReadSections(), section))
+        return false;
+    store.WriteString(section, game::kKeyText, "");
+    return true;
 }
 
 std::vector<std::string> paragraphList(const std::vector<std::string>& sections) {
@@ -161,7 +111,7 @@ std::vector<std::string> paragraphList(const std::vector<std::string>& sections)
     items.reserve(sections.size());
     for (const std::string& s : sections)
         if (!sameName(s, game::kSectionStart) && !sameName(s, game::kSectionMain))
-            items.push_back({folded(s), &s});
+            items.push_back({foldName(s), &s});
     // Stable, so of names that differ only in case the first in the file is the one kept.
     std::stable_sort(items.begin(), items.end(),
                      [](const Item& a, const Item& b) { return a.key < b.key; });

@@ -57,17 +57,20 @@ Paragraph readParagraph(const ProfileStore& store, std::string_view section);
 // Pierwsza to Czwarta, PierwszaNr to CzwartaNr). Every value passes through oneLine().
 std::vector<ProfileEntry> paragraphEntries(std::string_view section, const Paragraph& fields);
 
-// Whether two section or key names are the same for the store: ASCII letter case and blanks
-// around them do not count.
-bool sameName(std::string_view a, std::string_view b);
-
-// Whether `name` is among `sections` by sameName().
+// Whether `name` is among `sections` as the store matches names (velmora::sameName: blanks
+// around them and the letter case of ASCII and the Windows-1250 letters do not count). Add
+// paragraph asks it before writing, so "Ą1" finds "[ą1]" and its text is kept.
 bool hasSection(const std::vector<std::string>& sections, std::string_view name);
+
+// Add paragraph's write: the empty "Text" of a new paragraph `section`, unless a section of that
+// name exists (by hasSection()), whose entries are then left as they are. Whether it wrote.
+// Throws the store's WriteError as WriteString does.
+bool addParagraph(ProfileStore& store, std::string_view section);
 
 // The paragraph-number list of the editor's drop-downs, from the game file's section names:
 // sorted as text without regard to letter case (ASCII and the Windows-1250 letters), a name
 // that stands twice kept once (its first spelling), and without "0" and "Glowne" (matched by
-// sameName()). "1", "10", "11", "2": numbers are not compared as numbers.
+// velmora::sameName()). "1", "10", "11", "2": numbers are not compared as numbers.
 std::vector<std::string> paragraphList(const std::vector<std::string>& sections);
 
 // A field's text as one line of the game file: every line break (CR LF, lone CR or lone LF)

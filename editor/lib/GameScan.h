@@ -1,12 +1,9 @@
 // A game file read once, line by line, for the author's tools (checker, statistics).
 //
-// The scan follows the profile store's reading rules exactly: a line whose first non-blank byte
-// is "[" is a section header (its name runs to the first "]", blanks around it trimmed); a line
-// that is no header, does not start with ";" and holds "=" is an entry (the key before the first
-// "=", trimmed; the value everything after it, byte for byte); any other line is ignored. Lines
-// end in CR LF, lone LF or lone CR. Names match without regard to letter case, so of several
-// sections (or keys in one section) whose names fold to the same text only the first is read:
-// that one is "visible". Lines before the first header belong to no section.
+// The scan reads by the file's one grammar (ProfileLines.h): headers, entries, line ends, the
+// byte-order mark and name matching are the store's. Of several sections (or keys in one
+// section) whose names match only the first is read: that one is "visible". Lines before the
+// first header belong to no section.
 //
 // Unlike the store, the scan keeps the line number (1-based) of every header and entry, so that
 // a finding can point at the line an author has to edit.

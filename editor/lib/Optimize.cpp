@@ -1,5 +1,6 @@
 #include "Optimize.h"
 
+#include "ProfileLines.h"
 #include "ProfileStore.h"
 
 #include <cerrno>
@@ -12,28 +13,12 @@ namespace velmora::optimize {
 
 std::vector<std::string_view> splitLines(std::string_view bytes) {
     std::vector<std::string_view> lines;
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        const std::size_t end = bytes.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos) {
-            lines.push_back(bytes.substr(pos));
-            break;
-        }
-        lines.push_back(bytes.substr(pos, end - pos));
-        pos = end + 1;
-        if (bytes[end] == '\r' && pos < bytes.size() && bytes[pos] == '\n')
-            ++pos;
-    }
+    forEachFileLine(bytes, [&](std::string_view line, std::string_view) { lines.push_back(line); });
     return lines;
 }
 
 bool isEmptyEntry(std::string_view line) {
-    const std::size_t first = line.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return false;
-    if (line[first] == '[' || line[first] == ';')
-        return false;
-    return line.find('=') == line.size() - 1;
+    return entryKey(line) && entryValue(line).empty();
 }
 
 std::uint64_t measuredSize(const std::vector<std::string_view>& lines) {
@@ -51,10 +36,13 @@ Outcome optimizeText(std::string_view bytes) {
         if (!isEmptyEntry(line))
             kept.push_back(line);
 
+    // A byte-order mark belongs to no line and stays where it is.
+    const auto mark = bytes.substr(0, byteOrderMarkSize(bytes));
     Outcome outcome;
-    outcome.before = measuredSize(lines);
-    outcome.after = measuredSize(kept);
+    outcome.before = mark.size() + measuredSize(lines);
+    outcome.after = mark.size() + measuredSize(kept);
     outcome.bytes.reserve(outcome.after);
+    outcome.bytes += mark;
     for (std::string_view line : kept) {
         outcome.bytes += line;
         outcome.bytes += "\r\n";
@@ -62,43 +50,30 @@ Outcome optimizeText(std::string_view bytes) {
     return outcome;
 }
 
-namespace {
-
-// The whole file, or a ProfileError that names the file and the system's reason.
-std::string readWholeFile(const std::string& path) {
-    auto fail = [&path](int error) -> ProfileError {
+Outcome optimizeFile(const std::string& path) {
+    // Why a file cannot be read, before anything is locked: a missing file, a folder, a FIFO or
+    // a device is named with the system's reason and never opened (opening a FIFO would wait).
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    const auto fail = [&path](int error) {
         return ProfileError("Cannot open file \"" + path + "\". " + std::strerror(error));
     };
-    errno = 0;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                         &std::fclose);
-    if (!file)
-        throw fail(errno);
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
-        bytes.append(buffer, n);
-        if (n < sizeof buffer) {
-            // A folder opens on Linux and fails only here, with EISDIR.
-            if (std::ferror(file.get()))
-                throw fail(errno ? errno : EIO);
-            break;
-        }
-    }
-    return bytes;
-}
-
-} // namespace
-
-Outcome optimizeFile(const std::string& path) {
-    readWholeFile(path); // the reason why a file cannot be read, before anything is locked
+    if (ec)
+        throw fail(ec.value());
+    if (std::filesystem::is_directory(status))
+        throw fail(EISDIR);
+    if (!std::filesystem::is_regular_file(status))
+        throw ProfileError("Cannot open file \"" + path + "\". Not a regular file");
+    ReadFailure why = ReadFailure::cannotRead;
+    if (!readFileBytes(path, &why))
+        throw ProfileError(why == ReadFailure::tooLarge
+                               ? readFailureText(path, why)
+                               : "Cannot open file \"" + path + "\". " + std::strerror(EACCES));
     Outcome outcome;
     // Read again under the writers' lock, so an entry another editor saved meanwhile is kept.
     rewriteFileAtomic(path, [&](std::string bytes) -> std::optional<std::string> {
-        std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec))
-            throw ProfileError("Cannot open file \"" + path + "\". " + std::strerror(ENOENT));
+            throw fail(ENOENT);
         outcome = optimizeText(bytes);
         return outcome.bytes;
     });

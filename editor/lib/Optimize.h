@@ -3,11 +3,13 @@
 // Save and Save paragraph write every field, so an empty field leaves a line "key=" behind.
 // Optimize removes those lines and reports the file's size before and after.
 //
-//   - Lines end at CR LF, at a lone CR, at a lone LF or at the end of the file; the line-end
-//     characters are not part of the line, and a line end at the very end of the file does not
-//     start a further line.
-//   - A line is an empty entry when it is not a section header or a comment (first non-blank
-//     character "[" or ";") and its first "=" is its last character. So "Autor=" goes, while
+//   - Lines are the file's lines by its one grammar (ProfileLines.h): they end at CR LF, at a
+//     lone CR, at a lone LF or at the end of the file, the line-end characters are not part of
+//     the line, and a line end at the very end of the file does not start a further line. A
+//     UTF-8 byte-order mark belongs to no line; it is kept at the start and counted in the sizes.
+//   - A line is an empty entry when it is an entry whose value is empty: not a comment, not
+//     starting with "[" (first non-blank character ";" or "["), and its first "=" is its last
+//     character. So "Autor=" goes, while
 //     "Text=a=" (a value that ends in "="), "Text= " (a blank after "="), empty lines and section
 //     headers stay, even a header whose every entry went.
 //   - The sizes are those of the text formed by every line followed by CR LF: the sum over the

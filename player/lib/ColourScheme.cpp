@@ -20,7 +20,7 @@ Scheme readScheme(const std::string& optionsPath) {
 }
 
 void writeScheme(const std::string& optionsPath, const Scheme& scheme) {
-    ProfileStore store(optionsPath);
+    ProfileStore store(optionsPath, LinkPolicy::replace);
     store.WriteString(kSection, kKeyBackground, ColourToText(scheme.background));
     store.WriteString(kSection, kKeyText, ColourToText(scheme.text));
 }

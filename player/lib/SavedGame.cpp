@@ -29,7 +29,7 @@ std::string path(const std::string& sideFolder, const std::string& gameName) {
 }
 
 void save(const Engine& engine, const std::string& sideFolder) {
-    ProfileStore store(path(sideFolder, engine.GameName));
+    ProfileStore store(path(sideFolder, engine.GameName), LinkPolicy::replace);
     store.WriteEntries({{kSection, kKeyParagraph, std::to_string(engine.CurrentParagraph)},
                         {kSection, kKeyInventory, engine.Inventory}});
 }

@@ -155,11 +155,10 @@ TEST(ParagraphEntries, TwelveInOrderIntoTheNamedSection) {
 }
 
 TEST(SameName, CaseAndSurroundingBlanksDoNotCount) {
-    EXPECT_TRUE(ed::sameName("Glowne", "gLOWNE"));
-    EXPECT_TRUE(ed::sameName(" 12\t", "12"));
-    EXPECT_FALSE(ed::sameName("012", "12"));
-    EXPECT_FALSE(ed::sameName("1 2", "12"));
     EXPECT_TRUE(ed::hasSection({"Glowne", "0", "Abc"}, "aBC"));
+    EXPECT_TRUE(ed::hasSection({" 12\t"}, "12"));
+    EXPECT_FALSE(ed::hasSection({"012"}, "12"));
+    EXPECT_FALSE(ed::hasSection({"1 2"}, "12"));
     EXPECT_FALSE(ed::hasSection({"Glowne", "0"}, "1"));
 }
 
@@ -225,6 +224,106 @@ TEST_F(EditorReads, HeaderFlagTicksUnlessZero) {
         write("[Glowne]\n" + line);
         EXPECT_EQ(ed::readTitleBlock(ProfileStore(m_path)).headerShown, ticked) << line;
     }
+}
+
+// Add paragraph on a paragraph that exists in another letter case keeps its text and writes
+// nothing, for every Polish letter (and the other Windows-1250 letters the store folds).
+struct AddCase {
+    const char* name;
+    std::string stored; // the section as the file holds it
+    std::string typed;  // what the author asks Add for
+};
+
+std::ostream& operator<<(std::ostream& os, const AddCase& c) {
+    return os << c.name;
+}
+
+class AddExisting : public EditorReads, public ::testing::WithParamInterface<AddCase> {};
+
+TEST_P(AddExisting, SelectsTheParagraphAndWritesNothing) {
+    const auto& c = GetParam();
+    const std::string bytes =
+        "[Glowne]\r\nAutor=a\r\n[" + c.stored + "]\r\nText=Tekst akapitu\r\nPierwszaNr=2\r\n";
+    write(bytes);
+    ProfileStore store(m_path);
+    EXPECT_FALSE(ed::addParagraph(store, c.typed));
+    std::ifstream in(m_path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
+    EXPECT_EQ(ed::readParagraph(store, c.typed).text, "Tekst akapitu");
+    EXPECT_EQ(ed::paragraphList(store.ReadSections()), std::vector<std::string>{c.stored});
+}
+
+INSTANTIATE_TEST_SUITE_P(Letters, AddExisting,
+                         ::testing::ValuesIn(std::vector<AddCase>{
+                             {"a_ogonek",
+                              "\xB9"
+                              "1",
+                              "\xA5"
+                              "1"},
+                             {"a_ogonek_upper_stored",
+                              "\xA5"
+                              "1",
+                              "\xB9"
+                              "1"},
+                             {"c_acute",
+                              "\xE6"
+                              "1",
+                              "\xC6"
+                              "1"},
+                             {"e_ogonek",
+                              "\xEA"
+                              "1",
+                              "\xCA"
+                              "1"},
+                             {"l_stroke",
+                              "\xB3"
+                              "1",
+                              "\xA3"
+                              "1"},
+                             {"n_acute",
+                              "\xF1"
+                              "1",
+                              "\xD1"
+                              "1"},
+                             {"o_acute",
+                              "\xF3"
+                              "1",
+                              "\xD3"
+                              "1"},
+                             {"s_acute",
+                              "\x9C"
+                              "1",
+                              "\x8C"
+                              "1"},
+                             {"z_acute",
+                              "\x9F"
+                              "1",
+                              "\x8F"
+                              "1"},
+                             {"z_dot",
+                              "\xBF"
+                              "1",
+                              "\xAF"
+                              "1"},
+                             {"s_caron",
+                              "\x9A"
+                              "1",
+                              "\x8A"
+                              "1"},
+                             {"ascii_and_blanks", "las", " LAS "},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditorReads, AddOfANewParagraphWritesItsEmptyText) {
+    write("[\xB9"
+          "1]\r\nText=x\r\n");
+    ProfileStore store(m_path);
+    EXPECT_TRUE(ed::addParagraph(store, "\xA5"
+                                        "2"));
+    EXPECT_EQ(ed::paragraphList(store.ReadSections()), (std::vector<std::string>{"\xB9"
+                                                                                 "1",
+                                                                                 "\xA5"
+                                                                                 "2"}));
 }
 
 } // namespace

@@ -571,7 +571,8 @@ void TestEditorCommands::tenThousandParagraphsAreAllListed() {
     h.dialogs.texts.enqueue(QStringLiteral("10001"));
     h.click("Dodaj");
     QCOMPARE(h.combo("NumerParagrafu")->count(), 10001);
-    QCOMPARE(readBytes(file), content + "[10001]\r\nText=\r\n");
+    // The file's lines end in LF, so the lines Add writes do too.
+    QCOMPARE(readBytes(file), content + "[10001]\nText=\n");
 }
 
 void TestEditorCommands::longValuesRoundTripByteForByte() {

@@ -1,5 +1,6 @@
 // The saved game: Save, moves, Load; a missing file; values Save never writes; names that would
 // leave the side-file folder.
+#include "Colours.h"
 #include "GameFormat.h"
 #include "SavedGame.h"
 #include "TestFolder.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 
 using velmora::Engine;
@@ -66,6 +68,32 @@ protected:
     int loads = 0;
     int ends = 0;
 };
+
+// A side folder that arrives with links at the saved game's and the options' names: the saves
+// replace the links with files of their own and leave what they pointed at as it was.
+TEST_F(SavedGameTest, SideFilesAreNeverWrittenThroughALink) {
+    const std::string victim = m_folder.write("victim", "# private\n");
+    std::filesystem::permissions(victim, std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::owner_write);
+    const std::string saved = saved::path(side(), engine().GameName);
+    const std::string options = velmora::colours::optionsPath(side());
+    std::filesystem::create_symlink(victim, saved);
+    std::filesystem::create_symlink(victim, options);
+
+    engine().LadujParagraf(1);
+    saved::save(engine(), side());
+    velmora::colours::writeScheme(options, velmora::colours::Scheme{});
+
+    std::ifstream in(victim, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "# private\r\n");
+    EXPECT_EQ(std::filesystem::status(victim).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_FALSE(std::filesystem::is_symlink(saved));
+    EXPECT_FALSE(std::filesystem::is_symlink(options));
+    engine().LadujParagraf(0);
+    saved::load(engine(), side());
+    EXPECT_EQ(engine().CurrentParagraph, 1);
+}
 
 TEST_F(SavedGameTest, SaveWritesParagraphAndInventoryUnderTheGameName) {
     engine().LadujParagraf(1);
