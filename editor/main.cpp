@@ -1,4 +1,5 @@
 // VelmoraEdit: the editor of Velmora games.
+#include "BookPage.h"
 #include "CheckPage.h"
 #include "EditorDialogs.h"
 #include "MapPage.h"
@@ -17,6 +18,7 @@ int main(int argc, char* argv[]) {
     // The fourth tab, "Sprawdzanie i mapa": the checker's findings and the story map.
     CheckPage::install(window);
     MapPage::install(window);
+    BookPage::install(window);    // "Książka": print and renumber
     TInfo info(dialogs, &window); // hidden until Information shows it
     window.setInfoWindow(&info);
     window.show();

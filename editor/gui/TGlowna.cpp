@@ -522,8 +522,13 @@ void TGlowna::NowyClick() {
 void TGlowna::OtworzClick() {
     guard([this] {
         const QString path = m_dialogs.openGameFile(this);
-        if (path.isEmpty())
-            return;
+        if (!path.isEmpty())
+            openGameFile(path);
+    });
+}
+
+void TGlowna::openGameFile(const QString& path) {
+    guard([this, path] {
         m_path->setText(path);
         m_store.Create(currentPath());
         const ed::TitleBlock t = ed::readTitleBlock(m_store);

@@ -65,6 +65,8 @@ public:
     // Where Save takes the "Data" stamp from; by default the locale's long date and time now.
     void setStampSource(std::function<QString()> stamp);
 
+    // Makes `path` the current game file and reads its fields, as Open does after its dialog.
+    void openGameFile(const QString& path);
     // Puts `number` into the selector and loads that paragraph, as picking it would.
     void selectParagraph(const QString& number);
     // Shows `text` in the status bar until the hint under the mouse changes.
