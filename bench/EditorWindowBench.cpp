@@ -31,6 +31,10 @@ public:
     QString saveGameFile(QWidget*) override { return path; }
     QString openGameFile(QWidget*) override { return path; }
     QString saveMapFile(QWidget*, const QString&) override { return {}; }
+    QString saveFile(QWidget*, const QString&, const QString&, const QString&,
+                     const QString&) override {
+        return {};
+    }
     QString chooseFolder(QWidget*, const QString&, const QString&, const QString&) override {
         return {};
     }

@@ -45,6 +45,18 @@ Arguments parseArguments(const std::vector<std::string>& args, const std::set<st
     return out;
 }
 
+std::vector<std::string> expandShortOption(std::vector<std::string> args,
+                                           const std::string& shortName,
+                                           const std::string& longName) {
+    for (auto& a : args) {
+        if (a == "--")
+            break;
+        if (a == shortName)
+            a = longName;
+    }
+    return args;
+}
+
 std::optional<long long> parseCount(const std::string& text, long long min, long long max) {
     long long n = 0;
     const auto* end = text.data() + text.size();

@@ -32,6 +32,12 @@ struct Arguments {
 Arguments parseArguments(const std::vector<std::string>& args, const std::set<std::string>& flags,
                          const std::set<std::string>& valued);
 
+// The arguments with every `shortName` before a "--" written as `longName` ("-o" as "--output"),
+// for the few options that also have a one-letter form.
+std::vector<std::string> expandShortOption(std::vector<std::string> args,
+                                           const std::string& shortName,
+                                           const std::string& longName);
+
 // A whole number in [min, max] from an option's text, or nothing.
 std::optional<long long> parseCount(const std::string& text, long long min, long long max);
 

@@ -1,4 +1,5 @@
 // VelmoraEdit: the editor of Velmora games.
+#include "BookPage.h"
 #include "CheckPage.h"
 #include "Distribution.h"
 #include "EditorDialogs.h"
@@ -91,6 +92,7 @@ int main(int argc, char* argv[]) {
     // The fourth tab, "Sprawdzanie i mapa": the checker's findings and the story map.
     CheckPage::install(window);
     MapPage::install(window);
+    BookPage::install(window);                     // "Książka": print and renumber
     velmora::editor::TInfo info(dialogs, &window); // hidden until Information shows it
     window.setInfoWindow(&info);
     if (arguments.size() == 2)

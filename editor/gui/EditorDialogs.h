@@ -23,6 +23,11 @@ public:
     // DOT texts, default extension "svg", a question before replacing a file. Empty when
     // cancelled.
     virtual QString saveMapFile(QWidget* parent, const QString& suggested) = 0;
+    // A save dialog for the editor's other outputs (the printed book, a renumbered game): title
+    // `caption`, starting at `suggested`, one name filter such as "Dokument PDF (*.pdf)", the
+    // default extension `suffix`, a question before replacing a file. Empty when cancelled.
+    virtual QString saveFile(QWidget* parent, const QString& caption, const QString& suggested,
+                             const QString& filter, const QString& suffix) = 0;
     // The folder dialog of Build, starting at `start`; empty when cancelled.
     virtual QString chooseFolder(QWidget* parent, const QString& title, const QString& prompt,
                                  const QString& start) = 0;
@@ -54,6 +59,8 @@ public:
     QString saveGameFile(QWidget* parent) override;
     QString openGameFile(QWidget* parent) override;
     QString saveMapFile(QWidget* parent, const QString& suggested) override;
+    QString saveFile(QWidget* parent, const QString& caption, const QString& suggested,
+                     const QString& filter, const QString& suffix) override;
     QString chooseFolder(QWidget* parent, const QString& title, const QString& prompt,
                          const QString& start) override;
     std::optional<QString> getText(QWidget* parent, const QString& caption, const QString& prompt,

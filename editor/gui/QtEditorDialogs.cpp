@@ -52,6 +52,19 @@ QString QtEditorDialogs::saveMapFile(QWidget* parent, const QString& suggested) 
     return dialog.selectedFiles().constFirst();
 }
 
+QString QtEditorDialogs::saveFile(QWidget* parent, const QString& caption, const QString& suggested,
+                                  const QString& filter, const QString& suffix) {
+    QFileDialog dialog(parent, caption, suggested);
+    dialog.setObjectName(QStringLiteral("ZapiszPlik"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
 QString QtEditorDialogs::openGameFile(QWidget* parent) {
     QFileDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("Otwieraj"));

@@ -730,8 +730,17 @@ void TGlowna::OtworzClick() {
         if (!m_unsaved->mayReplace(Stake::Everything))
             return;
         const QString path = m_dialogs.openGameFile(this);
-        if (path.isEmpty())
-            return;
+        if (!path.isEmpty())
+            openGameFile(path);
+    });
+}
+
+bool TGlowna::mayReplaceFields() {
+    return m_unsaved->mayReplace(Stake::Everything);
+}
+
+void TGlowna::openGameFile(const QString& path) {
+    guard([this, path] {
         m_path->setText(path);
         m_store.Create(currentPath());
         const ed::TitleBlock t = ed::readTitleBlock(m_store);

@@ -94,6 +94,12 @@ public:
     // Where Save takes the "Data" stamp from; by default the locale's long date and time now.
     void setStampSource(std::function<QString()> stamp);
 
+    // Makes `path` the current game file and reads its fields, as Open does after its dialog.
+    // Modified fields are not asked about here: call mayReplaceFields() first.
+    void openGameFile(const QString& path);
+    // The one question before something replaces every page's fields (save, drop or stay).
+    // False: the author chose to stay.
+    bool mayReplaceFields();
     // Shows paragraph `number` in the fields of "Paragrafy", as picking it in the selector would,
     // but a paragraph already shown stays as it is. Modified fields of another paragraph are
     // asked about first. Whether `number` is shown afterwards (false: no file, or the author

@@ -15,6 +15,7 @@ public:
     QQueue<QString> savePaths;            // answers of saveGameFile ("" cancels)
     QQueue<QString> openPaths;            // answers of openGameFile ("" cancels)
     QQueue<QString> mapPaths;             // answers of saveMapFile ("" cancels)
+    QQueue<QString> filePaths;            // answers of saveFile ("" cancels)
     QQueue<QString> folders;              // answers of chooseFolder
     QQueue<std::optional<QString>> texts; // answers of getText
     QQueue<bool> confirms;                // answers of confirm
@@ -41,6 +42,11 @@ public:
     QString saveMapFile(QWidget*, const QString& suggested) override {
         asked << QStringLiteral("savemap|%1").arg(suggested);
         return take(mapPaths, "saveMapFile");
+    }
+    QString saveFile(QWidget*, const QString& caption, const QString& suggested,
+                     const QString& filter, const QString& suffix) override {
+        asked << QStringLiteral("savefile|%1|%2|%3|%4").arg(caption, suggested, filter, suffix);
+        return take(filePaths, "saveFile");
     }
     QString chooseFolder(QWidget*, const QString& title, const QString& prompt,
                          const QString& start) override {

@@ -1,0 +1,104 @@
+// velmora renumber: new paragraph numbers for a game, written to a new file.
+#include "Arguments.h"
+#include "Command.h"
+
+#include "ProfileStore.h"
+#include "Renumber.h"
+
+#include <filesystem>
+#include <iostream>
+#include <limits>
+
+namespace velmora::cli {
+namespace {
+
+const Command& command();
+
+bool samePlace(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec);
+}
+
+int run(const std::vector<std::string>& args) {
+    const auto a = commandArguments(expandShortOption(args, "-o", "--output"), "GAME",
+                                    {"--shuffle"}, {"--seed", "--keep", "--output", "--map"});
+    const auto& game = a.positional[0];
+    renumber::Options options;
+    options.shuffle = a.has("--shuffle");
+    if (const auto n = countOption(a, "--seed", 0, std::numeric_limits<long long>::max(),
+                                   "--seed musi być liczbą całkowitą od 0 w górę"))
+        options.seed = static_cast<std::uint64_t>(*n);
+    if (const auto keep = a.value("--keep")) {
+        const auto numbers = renumber::parseNumberList(*keep);
+        if (!numbers || numbers->empty())
+            throw UsageError("--keep: podaj numery paragrafów rozdzielone przecinkami, np. 1,25");
+        options.keep = *numbers;
+    }
+
+    const auto named = a.value("--output");
+    const auto output = named ? *named : renumber::defaultOutputPath(game);
+    if (!named && std::filesystem::exists(output))
+        return fail("renumber", "plik " + output +
+                                    " już istnieje; wskaż plik wynikowy opcją -o, aby go zastąpić");
+
+    renumber::Result result;
+    try {
+        if (samePlace(game, output)) {
+            // The author named the game itself: renumber what is in the file under the lock.
+            readInput(game);
+            rewriteFileAtomic(output, [&](std::string bytes) -> std::optional<std::string> {
+                result = renumber::renumberGame(bytes, options);
+                return result.bytes;
+            });
+        } else {
+            result = renumber::renumberGame(readInput(game), options);
+            writeFileAtomic(output, result.bytes);
+        }
+    } catch (const renumber::KeepError& e) {
+        throw UsageError(std::string("--keep: ") + e.what());
+    }
+
+    for (const auto& note : result.notes)
+        std::cerr << game << ':' << note.line << ": warning: " << renumber::describe(note) << '\n';
+    std::cout << "Numery paragrafów (stary → nowy):\n";
+    for (const auto& [from, to] : result.map)
+        std::cout << "  " << from << " → " << to << '\n';
+    std::cout << "Zapisano " << output << " (paragrafów: " << result.map.size()
+              << ", zmienionych nagłówków: " << result.headersRenamed
+              << ", zmienionych celów wyborów: " << result.targetsRewritten << ").\n";
+    if (const auto map = a.value("--map"))
+        writeFileAtomic(*map, renumber::mappingCsv(result));
+    return 0;
+}
+
+const Command& command() {
+    static const Command c{
+        "renumber", "nadaje paragrafom nowe numery (po kolei albo losowo)",
+        "Użycie: velmora renumber GRA [--shuffle] [--seed S] [--keep N,M,...] [-o WYNIK]\n"
+        "                        [--map PLIK.csv]\n\n"
+        "Nadaje paragrafom gry nowe numery i poprawia cele wszystkich wyborów. Bez --shuffle\n"
+        "numery idą po kolei od 1, w kolejności pierwszego czytania (wszerz od ekranu\n"
+        "startowego, wybory 1-4 po kolei; paragrafy, do których nic nie prowadzi, na końcu).\n"
+        "Z --shuffle numery są rozlosowane; to samo ziarno S (domyślnie 1) daje te same numery.\n"
+        "Paragrafy z --keep zachowują swoje numery. Ekran startowy (0) i cele zastrzeżone\n"
+        "(0, -1, -2) zostają bez zmian. Cel prowadzący do nieistniejącego paragrafu zostaje,\n"
+        "a jego numeru nie dostaje żaden paragraf; sekcje o nazwach, których gracz nie\n"
+        "odczyta, i powtórzone sekcje są zgłaszane na standardowym wyjściu błędów.\n\n"
+        "Wynik trafia do nowego pliku: domyślnie GRA-przenumerowana.pgt obok gry (gdy już\n"
+        "istnieje, polecenie odmawia; podaj -o, aby go zastąpić). Plik gry zostaje nietknięty,\n"
+        "chyba że -o wskazuje właśnie jego. Zapis jest atomowy.\n\n"
+        "  --shuffle       losowa kolejność numerów\n"
+        "  --seed S        ziarno losowania (liczba od 0)\n"
+        "  --keep N,M,...  numery paragrafów, które zostają na miejscu\n"
+        "  -o, --output W  plik wynikowy\n"
+        "  --map PLIK      zapisuje też przyporządkowanie jako CSV (stary,nowy)\n\n"
+        "Wypisuje przyporządkowanie stary → nowy.\n"
+        "Kod wyjścia: 0 gotowe, 1 błąd odczytu lub zapisu, 2 błąd użycia.\n",
+        run};
+    return c;
+}
+
+const Registrar registrar{command()};
+
+} // namespace
+} // namespace velmora::cli

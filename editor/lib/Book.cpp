@@ -1,0 +1,153 @@
+#include "Book.h"
+
+#include "Cp1250.h"
+#include "GameFormat.h"
+#include "GameScan.h"
+#include "ProfileDocument.h"
+#include "ProfileStore.h"
+
+#include <map>
+#include <set>
+
+namespace velmora::book {
+namespace {
+
+std::string utf8(std::string_view bytes) {
+    return cp1250::toUtf8(bytes);
+}
+
+// What the player reads from a section: the value, or `def` when the key is missing.
+std::string read(const ScanSection* section, const char* key, std::string_view def) {
+    const auto* e = section ? GameScan::entry(*section, key) : nullptr;
+    return e ? e->value : std::string(def);
+}
+
+Paragraph paragraphOf(const ScanSection* section, std::int32_t number) {
+    Paragraph p;
+    p.number = number;
+    p.text = utf8(read(section, game::kKeyText, game::kBadParagraphText));
+    p.add = utf8(read(section, game::kKeyAdd, ""));
+    for (const char* key : {game::kKeyRemove1, game::kKeyRemove2})
+        if (auto remove = read(section, key, ""); !remove.empty())
+            p.removes.push_back(utf8(remove));
+    for (int k = 0; k < game::kChoices; ++k) {
+        auto label = read(section, game::kKeyChoiceLabels[k], "");
+        if (label.empty())
+            continue;
+        const auto target = parseInt32(read(section, game::kKeyChoiceTargets[k], ""));
+        p.choices.push_back({utf8(label), target.value_or(game::kPlayerDefaultTarget)});
+    }
+    return p;
+}
+
+// Trailing blanks of an inventory text carry its separator, which a sentence does not need.
+std::string trimmed(const std::string& text) {
+    return std::string(trimBlanks(text));
+}
+
+} // namespace
+
+Book readBook(std::string_view bytes) {
+    const GameScan scan(bytes);
+    Book book;
+    const auto* main = scan.find(game::kSectionMain);
+    book.name = utf8(read(main, game::kKeyName, game::kDefaultName));
+    book.author = utf8(read(main, game::kKeyAuthor, game::kDefaultAuthor));
+    const auto shown = parseInt32(read(main, game::kKeyHeaderShown, "1"));
+    if (!shown || *shown != 0)
+        for (const char* key : game::kKeyHeaderLines)
+            book.headerLines.push_back(utf8(read(main, key, "")));
+
+    const auto* start = scan.find(game::kSectionStart);
+    for (int r = 1; r <= game::kLogoLines; ++r)
+        book.logo.push_back(utf8(read(start, game::logoKey(r).c_str(), "")));
+    while (!book.logo.empty() && trimBlanks(book.logo.back()).empty())
+        book.logo.pop_back();
+    book.start = paragraphOf(start, game::kTargetStart);
+
+    std::map<std::int32_t, Paragraph> paragraphs;
+    for (const auto& s : scan.sections()) {
+        if (!s.visible || GameScan::isMain(s))
+            continue;
+        const auto n = playerParagraphNumber(s.name);
+        if (n && *n == game::kTargetStart)
+            continue;
+        if (!n || *n == game::kTargetEnd || *n == game::kTargetLoad) {
+            book.notes.push_back("sekcja \"" + utf8(s.name) +
+                                 "\" pominięta: gracz nigdy jej nie pokazuje");
+            continue;
+        }
+        paragraphs.emplace(*n, paragraphOf(&s, *n));
+    }
+
+    // Targets without a paragraph get the player's error screen; reserved ones are noted.
+    std::set<std::int32_t> missing;
+    const auto follow = [&](const Paragraph& p) {
+        for (const auto& c : p.choices) {
+            if (c.target == game::kTargetStart)
+                book.usesStart |= p.number != game::kTargetStart;
+            else if (c.target == game::kTargetLoad)
+                book.usesLoad = true;
+            else if (c.target != game::kTargetEnd && !paragraphs.count(c.target))
+                missing.insert(c.target);
+        }
+    };
+    follow(book.start);
+    for (const auto& [n, p] : paragraphs)
+        follow(p);
+    for (const auto n : missing) {
+        auto p = paragraphOf(nullptr, n);
+        p.missing = true;
+        paragraphs.emplace(n, std::move(p));
+        book.notes.push_back("paragraf " + std::to_string(n) +
+                             " nie istnieje, a prowadzi do niego wybór: w książce stoi pod nim "
+                             "tekst błędu gracza");
+    }
+    book.paragraphs.reserve(paragraphs.size());
+    for (auto& [n, p] : paragraphs)
+        book.paragraphs.push_back(std::move(p));
+    return book;
+}
+
+std::string choiceSentence(const Choice& choice) {
+    const std::string chosen = "Jeśli wybierasz „" + choice.label + "”, ";
+    switch (choice.target) {
+    case game::kTargetEnd:
+        return chosen + "to koniec przygody.";
+    case game::kTargetStart:
+        return chosen + "wróć na początek (wymaż ekwipunek z karty postaci).";
+    case game::kTargetLoad:
+        return chosen + "wróć do paragrafu zapisanego na karcie postaci.";
+    default:
+        return chosen + "idź do " + std::to_string(choice.target) + ".";
+    }
+}
+
+std::string addSentence(const std::string& add) {
+    return "Zapisz na karcie postaci: " + trimmed(add);
+}
+
+std::string removeSentence(const std::string& remove) {
+    return "Skreśl z karty postaci: " + trimmed(remove);
+}
+
+std::vector<std::string> conventions(const Book& book) {
+    std::vector<std::string> out = {
+        "Tej książki nie czyta się po kolei. Każdy paragraf ma swój numer; na końcu paragrafu "
+        "znajdziesz wybory, a przy każdym numer paragrafu, do którego masz przejść.",
+        "Ekwipunek zapisuj na karcie postaci. Gdy paragraf mówi „Zapisz na karcie postaci”, "
+        "dopisz podany tekst; gdy mówi „Skreśl z karty postaci”, skreśl każde jego wystąpienie.",
+        "Wybór, który kończy się słowami „to koniec przygody”, zamyka grę."};
+    if (book.usesStart)
+        out.push_back("Gdy wybór każe wrócić na początek, wymaż cały ekwipunek z karty postaci i "
+                      "zacznij od wyborów wstępu.");
+    if (book.usesLoad)
+        out.push_back(
+            "Przerywając lekturę, zapisz na karcie postaci numer paragrafu, w którym jesteś, "
+            "razem z ekwipunkiem. Wybór „wróć do paragrafu zapisanego na karcie postaci” "
+            "przenosi cię do tego paragrafu i przywraca zapisany przy nim ekwipunek; bez zapisu "
+            "wróć na początek.");
+    return out;
+}
+
+} // namespace velmora::book

@@ -1,0 +1,252 @@
+#include "Renumber.h"
+
+#include "Cp1250.h"
+#include "GameFormat.h"
+#include "GameScan.h"
+#include "Optimize.h"
+#include "ProfileDocument.h"
+#include "ProfileStore.h"
+
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <unordered_map>
+
+namespace velmora::renumber {
+namespace {
+
+bool isReserved(std::int32_t n) {
+    return n == game::kTargetStart || n == game::kTargetEnd || n == game::kTargetLoad;
+}
+
+// The target the player reads from an entry's value: a missing or unreadable one is 0.
+std::int32_t targetOf(const std::string& value) {
+    return parseInt32(value).value_or(game::kPlayerDefaultTarget);
+}
+
+bool isTargetKey(const ScanEntry& e) {
+    for (const char* key : game::kKeyChoiceTargets)
+        if (e.folded == foldName(key))
+            return true;
+    return false;
+}
+
+// The paragraph numbers the labelled choices of a section lead to, choice 1 to 4 in turn.
+std::vector<std::int32_t> offeredTargets(const ScanSection& section) {
+    std::vector<std::int32_t> targets;
+    for (int k = 0; k < game::kChoices; ++k) {
+        const auto* label = GameScan::entry(section, game::kKeyChoiceLabels[k]);
+        if (!label || label->value.empty())
+            continue;
+        const auto* target = GameScan::entry(section, game::kKeyChoiceTargets[k]);
+        targets.push_back(target ? targetOf(target->value) : game::kPlayerDefaultTarget);
+    }
+    return targets;
+}
+
+// The line `header` with the name between its "[" and "]" replaced.
+std::string renamedHeader(std::string_view header, std::int32_t number) {
+    const auto open = header.find('[');
+    const auto close = header.find(']', open);
+    return std::string(header.substr(0, open + 1)) + game::sectionName(number) +
+           std::string(header.substr(close));
+}
+
+// The entry line with everything after its first "=" replaced.
+std::string rewrittenEntry(std::string_view entry, std::int32_t number) {
+    return std::string(entry.substr(0, entry.find('=') + 1)) + game::sectionName(number);
+}
+
+// The numbers in reading order: breadth first from the start screen, then the rest by number.
+std::vector<std::int32_t>
+readingOrder(const GameScan& scan, const std::map<std::int32_t, const ScanSection*>& paragraphs) {
+    std::vector<std::int32_t> order;
+    std::set<std::int32_t> seen;
+    std::deque<const ScanSection*> queue;
+    if (const auto* start = scan.find(game::kSectionStart))
+        queue.push_back(start);
+    while (!queue.empty()) {
+        const auto* section = queue.front();
+        queue.pop_front();
+        for (const auto n : offeredTargets(*section)) {
+            const auto it = paragraphs.find(n);
+            if (it == paragraphs.end() || !seen.insert(n).second)
+                continue;
+            order.push_back(n);
+            queue.push_back(it->second);
+        }
+    }
+    for (const auto& [n, section] : paragraphs)
+        if (seen.insert(n).second)
+            order.push_back(n);
+    return order;
+}
+
+} // namespace
+
+Result renumberGame(std::string_view bytes, const Options& options) {
+    const GameScan scan(bytes);
+    const auto lines = optimize::splitLines(bytes);
+    const auto lineText = [&](int number) { return lines[static_cast<std::size_t>(number - 1)]; };
+
+    Result result;
+    // The paragraphs, by number: their visible sections.
+    std::map<std::int32_t, const ScanSection*> paragraphs;
+    for (const auto& s : scan.sections()) {
+        if (GameScan::isMain(s))
+            continue;
+        const auto n = playerParagraphNumber(s.name);
+        const bool closed = lineText(s.line).find(']') != std::string_view::npos;
+        if (!n || !closed) {
+            result.notes.push_back({NoteKind::NonNumericSection, s.line, s.name, 0});
+        } else if (*n == game::kTargetEnd || *n == game::kTargetLoad) {
+            result.notes.push_back({NoteKind::ReservedSection, s.line, s.name, *n});
+        } else if (*n != game::kTargetStart) {
+            if (s.visible)
+                paragraphs.emplace(*n, &s);
+            else
+                result.notes.push_back({NoteKind::DuplicateSection, s.line, s.name, *n});
+        }
+    }
+
+    std::set<std::int32_t> kept;
+    for (const auto n : options.keep) {
+        if (isReserved(n))
+            throw KeepError("numer " + std::to_string(n) +
+                            " jest zastrzeżony (0, -1 i -2 nie są paragrafami) i nie może być "
+                            "zachowany");
+        if (!paragraphs.count(n))
+            throw KeepError("nie ma paragrafu " + std::to_string(n) + " do zachowania");
+        kept.insert(n);
+    }
+
+    // Targets into missing paragraphs: their numbers stay free.
+    std::set<std::int32_t> taken = kept;
+    for (const auto& s : scan.sections()) {
+        if (GameScan::isMain(s))
+            continue;
+        for (const auto& e : s.entries) {
+            if (!isTargetKey(e))
+                continue;
+            const auto n = targetOf(e.value);
+            if (isReserved(n) || paragraphs.count(n))
+                continue;
+            taken.insert(n);
+            result.notes.push_back({NoteKind::MissingTarget, e.line, s.name, n});
+        }
+    }
+
+    result.readingOrder = readingOrder(scan, paragraphs);
+    std::vector<std::int32_t> pool;
+    const std::size_t wanted = paragraphs.size() - kept.size();
+    for (std::int32_t n = 1; pool.size() < wanted; ++n)
+        if (!taken.count(n))
+            pool.push_back(n);
+    if (options.shuffle) {
+        std::mt19937_64 random(options.seed);
+        for (std::size_t i = pool.size(); i > 1; --i)
+            std::swap(pool[i - 1], pool[random() % i]);
+    }
+    auto next = pool.begin();
+    for (const auto n : result.readingOrder)
+        result.map[n] = kept.count(n) ? n : *next++;
+
+    // The changed lines, by index.
+    std::unordered_map<std::size_t, std::string> changed;
+    for (const auto& s : scan.sections()) {
+        if (GameScan::isMain(s))
+            continue;
+        if (const auto n = playerParagraphNumber(s.name)) {
+            const auto it = result.map.find(*n);
+            if (it != result.map.end() && it->second != *n &&
+                lineText(s.line).find(']') != std::string_view::npos) {
+                changed[static_cast<std::size_t>(s.line - 1)] =
+                    renamedHeader(lineText(s.line), it->second);
+                ++result.headersRenamed;
+            }
+        }
+        for (const auto& e : s.entries) {
+            if (!isTargetKey(e))
+                continue;
+            const auto it = result.map.find(targetOf(e.value));
+            if (it == result.map.end() || it->second == it->first)
+                continue;
+            changed[static_cast<std::size_t>(e.line - 1)] =
+                rewrittenEntry(lineText(e.line), it->second);
+            ++result.targetsRewritten;
+        }
+    }
+
+    // Every line as it was, or changed, each followed by its own line end.
+    result.bytes.reserve(bytes.size() + bytes.size() / 16);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto end = static_cast<std::size_t>(lines[i].data() - bytes.data()) + lines[i].size();
+        const auto nextStart = i + 1 < lines.size()
+                                   ? static_cast<std::size_t>(lines[i + 1].data() - bytes.data())
+                                   : bytes.size();
+        const auto it = changed.find(i);
+        if (it == changed.end())
+            result.bytes += lines[i];
+        else
+            result.bytes += it->second;
+        result.bytes += bytes.substr(end, nextStart - end);
+    }
+    std::stable_sort(result.notes.begin(), result.notes.end(),
+                     [](const Note& a, const Note& b) { return a.line < b.line; });
+    return result;
+}
+
+std::optional<std::vector<std::int32_t>> parseNumberList(std::string_view text) {
+    std::vector<std::int32_t> numbers;
+    if (trimBlanks(text).empty())
+        return numbers;
+    for (;;) {
+        const auto comma = text.find(',');
+        const auto n = playerParagraphNumber(trimBlanks(text.substr(0, comma)));
+        if (!n)
+            return std::nullopt;
+        numbers.push_back(*n);
+        if (comma == std::string_view::npos)
+            return numbers;
+        text.remove_prefix(comma + 1);
+    }
+}
+
+std::string describe(const Note& note) {
+    const auto name = "\"" + cp1250::toUtf8(note.section) + "\"";
+    switch (note.kind) {
+    case NoteKind::DuplicateSection:
+        return "sekcja " + name +
+               " występuje ponownie (gracz czyta tylko pierwszą); dostaje ten sam nowy numer";
+    case NoteKind::MissingTarget:
+        return "wybór w sekcji " + name + " prowadzi do nieistniejącego paragrafu " +
+               std::to_string(note.number) + "; cel zostaje, a numer " +
+               std::to_string(note.number) + " pozostaje wolny";
+    case NoteKind::ReservedSection:
+        return "sekcja " + name + " nosi numer zastrzeżony (" + std::to_string(note.number) +
+               "), gracz jej nie pokazuje; zostaje bez zmian";
+    case NoteKind::NonNumericSection:
+        return "sekcja " + name +
+               " nie jest numerem paragrafu, który gracz odczyta; zostaje bez zmian";
+    }
+    return {};
+}
+
+std::string mappingCsv(const Result& result) {
+    std::string csv = "stary,nowy\n";
+    for (const auto& [from, to] : result.map)
+        csv += std::to_string(from) + "," + std::to_string(to) + "\n";
+    return csv;
+}
+
+std::string defaultOutputPath(const std::string& gamePath) {
+    std::filesystem::path path(gamePath);
+    const auto extension =
+        path.has_extension() ? path.extension().string() : std::string(".") + game::kExtension;
+    path.replace_filename(path.stem().string() + "-przenumerowana" + extension);
+    return path.string();
+}
+
+} // namespace velmora::renumber
