@@ -32,28 +32,6 @@ QString fromGameText(const std::string& bytes) {
     return QString::fromStdString(velmora::cp1250::toUtf8(bytes));
 }
 
-// A mail address from a game file may carry headers after "?" (subject, body). Those that would
-// have the mail program attach a file of the player's to the message are dropped.
-QUrl withoutAttachments(QUrl url) {
-    if (url.scheme().toLower() != QLatin1String("mailto") || !url.hasQuery())
-        return url;
-    QStringList kept;
-    const QString query = url.query(QUrl::FullyEncoded);
-    for (const QString& header : query.split(QLatin1Char('&'))) {
-        const QString name =
-            QUrl::fromPercentEncoding(header.section(QLatin1Char('='), 0, 0).toLatin1())
-                .trimmed()
-                .toLower();
-        if (name != QLatin1String("attach") && name != QLatin1String("attachment"))
-            kept << header;
-    }
-    if (kept.isEmpty())
-        url.setQuery(QString());
-    else
-        url.setQuery(kept.join(QLatin1Char('&')), QUrl::StrictMode);
-    return url;
-}
-
 } // namespace
 
 TInfo::TInfo(TGlowna& main, PlayerDialogs& dialogs)
@@ -186,7 +164,7 @@ void TInfo::FormShow() {
 }
 
 void TInfo::open(const QString& address) {
-    const QUrl url = withoutAttachments(QUrl(address));
+    const QUrl url = velmora::gui::addressToOpen(QUrl(address));
     if (velmora::gui::isOpenableAddress(url))
         m_dialogs.openUrl(url);
 }
