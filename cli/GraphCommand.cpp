@@ -37,6 +37,10 @@ int run(const std::vector<std::string>& args) {
     }
     // A neighbourhood's centre is its node 0, as the start screen is the whole game's.
     const story::Drawing drawing = story::drawingOf(graph, 0);
+    if (format == "svg" && drawing.boxes.size() > story::kLayoutLimit)
+        return fail("graph", "the map has " + std::to_string(drawing.boxes.size()) +
+                                 " boxes, more than the " + std::to_string(story::kLayoutLimit) +
+                                 " that are laid out at once; draw part of it with --around N");
     if (format == "dot")
         std::cout << story::toDot(drawing);
     else
@@ -53,7 +57,8 @@ const Command& command() {
         "endings (-1), saved-game loads (-2) and choices into missing paragraphs drawn apart,\n"
         "and the checker's findings marked on their paragraphs.\n\n"
         "  --format dot  Graphviz DOT text (the default)\n"
-        "  --format svg  the map laid out by Graphviz and rendered as SVG\n"
+        "  --format svg  the map laid out by Graphviz and rendered as SVG (at most 2000 boxes;\n"
+        "                a larger map is refused: draw part of it with --around)\n"
         "  --around N    only the paragraphs within D choices of paragraph N, either way\n"
         "  --depth D     the distance for --around (default 2)\n\n"
         "Exit status: 0 done, 1 the file cannot be read or has no paragraph N, 2 usage error.\n",
