@@ -57,7 +57,7 @@ const Command& command() {
         "Ostrzeżenia (warning): nieosiągalny paragraf; opis wyboru bez celu; cel bez opisu;\n"
         "cel, który nie jest zwykłą liczbą dziesiętną; pusta treść; tekst do usunięcia, którego\n"
         "żaden paragraf nie dodaje; wiersz nagłówka lub logo szerszy niż ekran; klucz podany\n"
-        "dwa razy.\n\n"
+        "dwa razy; plik zapisany w UTF-8 zamiast Windows-1250.\n\n"
         "  --strict     ostrzeżenia też oznaczają niepowodzenie\n"
         "  --columns N  szerokość ekranu gracza (domyślnie 74)\n\n"
         "Kod wyjścia: 0 bez błędów (z --strict: bez znalezisk), 1 w przeciwnym razie albo gdy\n"

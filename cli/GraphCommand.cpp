@@ -35,6 +35,10 @@ int run(const std::vector<std::string>& args) {
     }
     // A neighbourhood's centre is its node 0, as the start screen is the whole game's.
     const story::Drawing drawing = story::drawingOf(graph, 0);
+    if (format == "svg" && drawing.boxes.size() > story::kLayoutLimit)
+        return fail("graph", "mapa ma " + std::to_string(drawing.boxes.size()) +
+                                 " ramek, więcej niż " + std::to_string(story::kLayoutLimit) +
+                                 " układanych naraz; narysuj jej część z --around N");
     // DOT and SVG are UTF-8 by their own definition, whatever the terminal's locale.
     auto& out = rawOut();
     if (format == "dot")
@@ -53,7 +57,8 @@ const Command& command() {
         "(-1), wczytania zapisanej gry (-2) i wybory do brakujących paragrafów osobno; uwagi\n"
         "sprawdzania zaznaczone przy paragrafach. DOT i SVG są zawsze w UTF-8.\n\n"
         "  --format dot  tekst DOT programu Graphviz (domyślnie)\n"
-        "  --format svg  mapa ułożona przez Graphviz jako SVG\n"
+        "  --format svg  mapa ułożona przez Graphviz jako SVG (najwyżej 2000 ramek; większą\n"
+        "                mapę rysuj częściami z --around)\n"
         "  --around N    tylko paragrafy o najwyżej D wyborów od paragrafu N, w obie strony\n"
         "  --depth D     odległość dla --around (domyślnie 2)\n\n"
         "Kod wyjścia: 0 gotowe, 1 pliku nie da się odczytać albo nie ma paragrafu N, 2 błąd\n"

@@ -123,7 +123,19 @@ struct MapPage::Ready {
     std::vector<std::string> sections; // the section of every node of the drawn graph
 };
 
+std::shared_ptr<LayoutCancel> MapPage::renew(std::shared_ptr<LayoutCancel>& slot) {
+    if (slot)
+        slot->cancel();
+    slot = std::make_shared<LayoutCancel>();
+    return slot;
+}
+
 MapPage::~MapPage() {
+    // A running layout or export is ended, so the jobs below finish at once.
+    if (m_layoutCancel)
+        m_layoutCancel->cancel();
+    if (m_exportCancel)
+        m_exportCancel->cancel();
     // Before the members a job's answer would touch: waits for a running job, drops its answer.
     delete m_job;
     delete m_exportJob;
@@ -150,9 +162,9 @@ void MapPage::EksportujClick() {
     const bool dot = suffix == QLatin1String("dot") || suffix == QLatin1String("gv");
     const std::string file = QFile::encodeName(target).toStdString();
     m_exportJob->start(
-        [drawing, dot, file, target] {
+        [drawing, dot, file, target, cancel = renew(m_exportCancel)] {
             const std::string text =
-                dot ? toDot(drawing) : renderSvg(drawing, engineFor(drawing.boxes.size()));
+                dot ? toDot(drawing) : renderSvg(drawing, engineFor(drawing.boxes.size()), *cancel);
             try {
                 velmora::writeFileAtomic(file, text);
             } catch (const velmora::WriteError&) {
@@ -199,6 +211,7 @@ void MapPage::refresh() {
     const QString path = m_window.gameFilePath();
     if (path.isEmpty()) {
         m_job->cancel();
+        renew(m_layoutCancel);
         showNoMap(QStringLiteral("Brak otwartego pliku"));
         return;
     }
@@ -208,7 +221,7 @@ void MapPage::refresh() {
     const std::string file = QFile::encodeName(path).toStdString();
     const auto selected = velmora::gui::toGameExact(selectedNumber());
     m_job->start(
-        [file, selected] {
+        [file, selected, cancel = renew(m_layoutCancel)] {
             Ready map;
             auto graph = loadStoryMap(file);
             if (!graph)
@@ -217,13 +230,13 @@ void MapPage::refresh() {
             const auto node = selected ? map.graph->find(*selected) : std::nullopt;
             map.neighbourhood = map.graph->paragraphCount() > kWholeMapLimit;
             map.selected = node.has_value();
-            layOutAround(map, node.value_or(0));
+            layOutAround(map, node.value_or(0), *cancel);
             return map;
         },
         [this](Ready map) { show(std::move(map)); });
 }
 
-void MapPage::layOutAround(Ready& map, std::size_t centre) {
+void MapPage::layOutAround(Ready& map, std::size_t centre, LayoutCancel& cancel) {
     map.centre = centre;
     const StoryGraph shown = map.neighbourhood
                                  ? map.graph->neighbourhood(centre, kAroundDepth, kAroundNodes)
@@ -231,7 +244,7 @@ void MapPage::layOutAround(Ready& map, std::size_t centre) {
     // Ranks count from the start screen for the whole game, so that the map keeps its shape
     // whatever is selected; a neighbourhood's centre is its node 0.
     map.drawing = drawingOf(shown, 0);
-    map.layout = layOut(map.drawing, engineFor(map.drawing.boxes.size()));
+    map.layout = layOut(map.drawing, engineFor(map.drawing.boxes.size()), cancel);
     for (const auto& n : shown.nodes())
         map.sections.push_back(n.section);
 }
@@ -239,12 +252,12 @@ void MapPage::layOutAround(Ready& map, std::size_t centre) {
 void MapPage::drawAround(std::size_t centre) {
     m_wanted = centre;
     m_job->start(
-        [graph = m_graph, centre] {
+        [graph = m_graph, centre, cancel = renew(m_layoutCancel)] {
             Ready map;
             map.graph = graph;
             map.neighbourhood = true;
             map.selected = true;
-            layOutAround(map, centre);
+            layOutAround(map, centre, *cancel);
             return map;
         },
         [this](Ready map) { show(std::move(map)); });

@@ -16,7 +16,9 @@
 // paragraph, Add and Delete: at once when the page is shown, else when it is next shown.
 //
 // Reading the file, checking it and laying out the map run off the UI thread (LatestJob.h): the
-// map drawn last stays in view, and the window answers, until the new one is ready.
+// map drawn last stays in view, and the window answers, until the new one is ready. Graphviz runs
+// in a helper process (StoryLayout.h): a layout overtaken by a newer one, and every layout or
+// export still running when the page closes, is ended at once, so closing never waits for one.
 //
 // "Eksportuj…" writes the map as shown (the whole game, or the neighbourhood in view) to a file the
 // author picks: an SVG picture, or Graphviz's DOT text when the name ends in ".dot" or ".gv".
@@ -43,6 +45,9 @@ namespace velmora::gui {
 class LatestJob;
 class StoryMapView;
 } // namespace velmora::gui
+namespace velmora::story {
+class LayoutCancel;
+} // namespace velmora::story
 
 class MapPage : public QWidget {
     Q_OBJECT
@@ -82,7 +87,10 @@ protected:
 
 private:
     struct Ready;
-    static void layOutAround(Ready& map, std::size_t centre);
+    static void layOutAround(Ready& map, std::size_t centre, velmora::story::LayoutCancel& cancel);
+    // Ends the layout started with `slot` (if any) and puts a fresh cancel there for the next.
+    static std::shared_ptr<velmora::story::LayoutCancel>
+    renew(std::shared_ptr<velmora::story::LayoutCancel>& slot);
     void fileChanged();
     void drawAround(std::size_t centre);
     void show(Ready map);
@@ -97,6 +105,8 @@ private:
     QLabel* m_summary = nullptr;
     velmora::gui::LatestJob* m_job = nullptr;
     velmora::gui::LatestJob* m_exportJob = nullptr;
+    std::shared_ptr<velmora::story::LayoutCancel> m_layoutCancel; // of the latest map job
+    std::shared_ptr<velmora::story::LayoutCancel> m_exportCancel; // of the latest export
     QToolButton* m_export = nullptr;
     std::shared_ptr<const velmora::story::StoryGraph> m_graph;
     bool m_dirty = true;

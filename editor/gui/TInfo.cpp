@@ -94,7 +94,8 @@ void TInfo::OKClick() {
     accept();
 }
 
-void TInfo::open(const QUrl& url) {
+void TInfo::open(const QUrl& address) {
+    const QUrl url = velmora::gui::addressToOpen(address);
     if (velmora::gui::isOpenableAddress(url))
         m_dialogs.openUrl(url);
 }

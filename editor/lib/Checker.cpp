@@ -10,17 +10,24 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace velmora::check {
 namespace {
 
-// Game text (Windows-1250) quoted inside a message that is composed in UTF-8.
-std::string quoted(std::string_view bytes) {
-    return "„" + cp1250::toUtf8(bytes) + "”";
-}
+// The most bytes of game text a message quotes: a longer text is cut, with "…" after it, so that
+// a huge value or name cannot make every list and terminal that shows the message choke on it.
+constexpr std::size_t kQuotedBytes = 80;
+
+// Game text (Windows-1250) shown inside a message that is composed in UTF-8.
 std::string shown(std::string_view bytes) {
-    return cp1250::toUtf8(bytes);
+    if (bytes.size() <= kQuotedBytes)
+        return cp1250::toUtf8(bytes);
+    return cp1250::toUtf8(bytes.substr(0, kQuotedBytes)) + "…";
+}
+std::string quoted(std::string_view bytes) {
+    return "„" + shown(bytes) + "”";
 }
 
 struct Choice {
@@ -53,10 +60,143 @@ int lastTextRow(const Screen& prepared, int row, std::string_view text) {
     return row + static_cast<int>(screen.displayLines().size()) - before;
 }
 
+// For each of `patterns` (none empty), whether it occurs in `text`. All are sought in one pass
+// over the text (Aho-Corasick), so the work is linear in the text and the patterns together.
+std::vector<bool> occursIn(std::string_view text, const std::vector<std::string_view>& patterns) {
+    std::vector<bool> found(patterns.size(), false);
+    if (patterns.empty())
+        return found;
+    // The trie of the patterns; children keyed by node and byte.
+    std::unordered_map<std::uint64_t, std::uint32_t> child;
+    const auto edge = [](std::uint32_t node, unsigned char byte) {
+        return (std::uint64_t{node} << 8) | byte;
+    };
+    const auto next = [&child, &edge](std::uint32_t node, unsigned char byte) -> std::int64_t {
+        const auto it = child.find(edge(node, byte));
+        return it == child.end() ? -1 : std::int64_t{it->second};
+    };
+    std::vector<std::uint32_t> parent{0};
+    std::vector<unsigned char> via{0};
+    std::vector<std::uint32_t> ends;
+    ends.reserve(patterns.size());
+    for (const std::string_view p : patterns) {
+        std::uint32_t node = 0;
+        for (const char c : p) {
+            const auto byte = static_cast<unsigned char>(c);
+            const auto it = child.try_emplace(edge(node, byte), std::uint32_t(parent.size()));
+            if (it.second) {
+                parent.push_back(node);
+                via.push_back(byte);
+            }
+            node = it.first->second;
+        }
+        ends.push_back(node);
+    }
+    // Failure links, breadth first: nodes are numbered in insertion order, not by depth, so the
+    // order comes from a queue over the trie.
+    const std::size_t count = parent.size();
+    std::vector<std::vector<std::uint32_t>> children(count);
+    for (std::uint32_t n = 1; n < count; ++n)
+        children[parent[n]].push_back(n);
+    std::vector<std::uint32_t> order{0};
+    std::vector<std::uint32_t> failure(count, 0);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const std::uint32_t n = order[i];
+        for (const std::uint32_t c : children[n]) {
+            order.push_back(c);
+            if (n == 0)
+                continue;
+            std::uint32_t f = failure[n];
+            std::int64_t to = next(f, via[c]);
+            while (to < 0 && f != 0) {
+                f = failure[f];
+                to = next(f, via[c]);
+            }
+            failure[c] = to >= 0 && std::uint32_t(to) != c ? std::uint32_t(to) : 0;
+        }
+    }
+    std::vector<bool> reached(count, false);
+    std::uint32_t state = 0;
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        std::int64_t to = next(state, byte);
+        while (to < 0 && state != 0) {
+            state = failure[state];
+            to = next(state, byte);
+        }
+        state = to >= 0 ? std::uint32_t(to) : 0;
+        reached[state] = true;
+    }
+    // A node reached means every pattern that ends its text was seen too.
+    for (std::size_t i = order.size(); i-- > 1;)
+        if (reached[order[i]])
+            reached[failure[order[i]]] = true;
+    for (std::size_t i = 0; i < patterns.size(); ++i)
+        found[i] = reached[ends[i]];
+    return found;
+}
+
+// Signs that a file was saved as UTF-8: a UTF-8 byte-order mark at its start, or else bytes
+// above ASCII that all form valid UTF-8 sequences (Polish text in Windows-1250 practically never
+// does). The line of the mark or of the first such sequence.
+struct Utf8Sign {
+    int line = 1;
+    bool byteOrderMark = false;
+};
+
+std::optional<Utf8Sign> utf8Evidence(std::string_view bytes) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        return Utf8Sign{1, true};
+    std::optional<std::size_t> first;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            low = b == 0xE0 ? 0xA0 : 0x80;
+            high = b == 0xED ? 0x9F : 0xBF;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            low = b == 0xF0 ? 0x90 : 0x80;
+            high = b == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return std::nullopt;
+        }
+        if (i + length > bytes.size())
+            return std::nullopt;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto c = static_cast<unsigned char>(bytes[i + k]);
+            if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF))
+                return std::nullopt;
+        }
+        if (!first)
+            first = i;
+        i += length;
+    }
+    if (!first)
+        return std::nullopt;
+    // Lines end in CR LF, lone LF or lone CR.
+    int line = 1;
+    for (std::size_t i = 0; i < *first; ++i) {
+        if (bytes[i] == '\n' ||
+            (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')))
+            ++line;
+    }
+    return Utf8Sign{line, false};
+}
+
 class Checker {
 public:
     Checker(std::string_view bytes, const Options& options)
-        : m_scan(bytes), m_columns(std::max(1, options.columns)) {}
+        : m_bytes(bytes), m_scan(bytes), m_columns(std::max(1, options.columns)) {}
 
     std::vector<Finding> run() {
         readTitleBlock();
@@ -67,6 +207,7 @@ public:
         checkRemoveTexts();
         checkWideLines();
         checkDuplicateKeys();
+        checkEncoding();
         std::stable_sort(m_findings.begin(), m_findings.end(),
                          [](const Finding& a, const Finding& b) { return a.line < b.line; });
         return std::move(m_findings);
@@ -249,8 +390,8 @@ private:
     }
 
     void checkRemoveTexts() {
-        // Most remove-texts are some add-text exactly; only the others are searched for inside
-        // the add-texts, joined with a byte no value holds.
+        // Most remove-texts are some add-text exactly; the others are all searched for at once
+        // inside the add-texts, joined with a byte no value holds.
         std::unordered_set<std::string_view> adds;
         std::string joined;
         for (const auto& s : m_scan.sections())
@@ -260,20 +401,29 @@ private:
                     joined += e->value;
                     joined += '\n';
                 }
+        std::vector<std::pair<const ScanSection*, const char*>> removes;
+        std::vector<const ScanEntry*> entries;
+        std::vector<std::string_view> sought;
         for (const auto& s : m_scan.sections()) {
             if (!isPlayed(s))
                 continue;
             for (const char* key : {game::kKeyRemove1, game::kKeyRemove2}) {
                 const auto* e = GameScan::entry(s, key);
-                if (!e || e->value.empty())
+                if (!e || e->value.empty() || adds.count(e->value) != 0)
                     continue;
-                const bool added =
-                    adds.count(e->value) != 0 || joined.find(e->value) != std::string::npos;
-                if (!added)
-                    add(Rule::RemoveNeverAdded, e->line, s.name,
-                        "tekstu " + quoted(e->value) + " (" + key +
-                            ") nie dodaje żaden paragraf: usuwanie niczego nie zmieni");
+                removes.emplace_back(&s, key);
+                entries.push_back(e);
+                sought.push_back(e->value);
             }
+        }
+        const std::vector<bool> found = occursIn(joined, sought);
+        for (std::size_t i = 0; i < removes.size(); ++i) {
+            if (found[i])
+                continue;
+            const auto& [s, key] = removes[i];
+            add(Rule::RemoveNeverAdded, entries[i]->line, s->name,
+                "tekstu " + quoted(entries[i]->value) + " (" + key +
+                    ") nie dodaje żaden paragraf: usuwanie niczego nie zmieni");
         }
     }
 
@@ -300,19 +450,39 @@ private:
         for (const auto& s : m_scan.sections()) {
             if (!s.visible)
                 continue;
-            for (std::size_t i = 0; i < s.entries.size(); ++i) {
-                const auto& e = s.entries[i];
-                const auto* first = GameScan::entry(s, e.key);
-                if (first == &e)
+            // The first entry of every key as the store reads it, found once per section.
+            std::unordered_map<std::string_view, const ScanEntry*> first;
+            first.reserve(s.entries.size());
+            for (const auto& e : s.entries) {
+                const auto [it, isFirst] = first.try_emplace(e.folded, &e);
+                if (isFirst)
                     continue;
                 add(Rule::DuplicateKey, e.line, s.name,
                     "klucz " + quoted(e.key) + " stoi w sekcji [" + shown(s.name) +
-                        "] drugi raz (pierwszy w wierszu " + std::to_string(first->line) +
+                        "] drugi raz (pierwszy w wierszu " + std::to_string(it->second->line) +
                         "): czytany jest tylko pierwszy");
             }
         }
     }
 
+    void checkEncoding() {
+        const auto found = utf8Evidence(m_bytes);
+        if (!found)
+            return;
+        const std::string consequence =
+            ": programy czytają plik jako Windows-1250, więc polskie litery pokażą jako inne "
+            "znaki; zapisz plik w kodowaniu Windows-1250";
+        add(Rule::Utf8File, found->line, "",
+            found->byteOrderMark
+                ? "plik zaczyna się znacznikiem kolejności bajtów UTF-8 (BOM): jest zapisany w "
+                  "UTF-8, a nie w Windows-1250" +
+                      consequence
+                : "plik jest zapisany w UTF-8, a nie w Windows-1250 (pierwsza litera UTF-8 stoi "
+                  "w tym wierszu)" +
+                      consequence);
+    }
+
+    std::string_view m_bytes;
     GameScan m_scan;
     int m_columns;
     bool m_headerShown = true;
@@ -381,6 +551,8 @@ const char* ruleName(Rule rule) {
         return "wide-line";
     case Rule::DuplicateKey:
         return "duplicate-key";
+    case Rule::Utf8File:
+        return "utf8-file";
     }
     return "?";
 }

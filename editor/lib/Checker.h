@@ -3,7 +3,8 @@
 // checkGame() reads the bytes of a game file (read once; nothing else is opened) and returns
 // every finding, sorted by line. Each finding names the line of the entry (or section header) an
 // author has to edit, the section it stands in and a Polish message in Windows-1250 (convert with
-// cp1250::toUtf8 for a terminal or Qt). A file that is no profile file at all checks as an empty
+// cp1250::toUtf8 for a terminal or Qt). A message quotes at most 80 bytes of any game text (a
+// longer one is cut, with "…"). A file that is no profile file at all checks as an empty
 // game. Nothing here throws for any input.
 //
 // Errors (the player misbehaves):
@@ -25,10 +26,17 @@
 //                       Optimize will show, the error text);
 //   RemoveNeverAdded    a remove-text that no add-text of the game contains;
 //   WideLine            a header line (when the header is shown) or logo line wider than the
-//   screen; DuplicateKey        a key that stands twice in one section (only the first is read).
+//   screen;
+//   DuplicateKey        a key that stands twice in one section (only the first is read);
+//   Utf8File            a file saved as UTF-8 instead of Windows-1250: on the line of its
+//                       byte-order mark, or of its first UTF-8 letter when the whole file is valid
+//                       UTF-8 (the programs would show its Polish letters as other characters).
 //
 // Reachability follows labelled choices only; -1 ends the game and -2 (the saved game) leads
 // nowhere new. Checks of paragraph content apply to the visible section of each name.
+//
+// The work is linear in the size of the file (n log n for sorting the findings): every lookup
+// goes through a hash table, and the remove-texts are all sought in one pass over the add-texts.
 #pragma once
 
 #include "Screen.h"
@@ -56,6 +64,7 @@ enum class Rule {
     RemoveNeverAdded,
     WideLine,
     DuplicateKey,
+    Utf8File,
 };
 
 struct Finding {

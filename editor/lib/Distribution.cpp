@@ -2,9 +2,11 @@
 
 #include "Paths.h"
 
+#include <cctype>
 #include <filesystem>
 #include <random>
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -60,6 +62,49 @@ std::string temporaryBeside(const std::string& target) {
         if (!fs::exists(fs::symlink_status(candidate, ec)))
             return candidate;
     }
+}
+
+bool endsWithNoCase(std::string_view text, std::string_view end) {
+    if (text.size() < end.size())
+        return false;
+    for (std::size_t i = 0; i < end.size(); ++i) {
+        const auto a = static_cast<unsigned char>(text[text.size() - end.size() + i]);
+        const auto b = static_cast<unsigned char>(end[i]);
+        if (std::tolower(a) != std::tolower(b))
+            return false;
+    }
+    return true;
+}
+
+// Whether two paths name one existing file (the same file reached by two names, a link to it,
+// or the same name).
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return fs::equivalent(a, b, ec) && !ec;
+}
+
+// Why the pair of copies cannot be made as named, in Polish; empty when it can. Checked before
+// anything is written, so a refused build leaves every file as it was.
+std::string collisionOf(const BuildResult& planned, std::string_view name) {
+    // With no executable suffix, a name ending in ".pgt" gives the player copy a game file's
+    // name: it would replace the game of that name (or the open game itself).
+    if (endsWithNoCase(planned.player.target, ".pgt"))
+        return "nazwa gry „" + std::string(name) +
+               "” daje programowi gracza nazwę pliku gry (.pgt); usuń z nazwy końcówkę .pgt";
+    if (planned.player.target == planned.game.target ||
+        sameFile(planned.player.target, planned.game.target))
+        return "program gracza i plik gry dostałyby tę samą nazwę";
+    if (sameFile(planned.player.target, planned.game.source))
+        return "program gracza zastąpiłby otwarty plik gry „" + planned.game.source + "”";
+    if (sameFile(planned.game.target, planned.player.source))
+        return "plik gry zastąpiłby program gracza „" + planned.player.source + "”";
+    return {};
+}
+
+// Whether a copy is in place: a regular file of the size of what was copied.
+bool inPlace(const Copy& copy, std::uintmax_t size) {
+    std::error_code ec;
+    return fs::is_regular_file(copy.target, ec) && fs::file_size(copy.target, ec) == size && !ec;
 }
 
 bool nameFitsFileName(std::string_view name) {
@@ -154,8 +199,23 @@ BuildResult build(const std::string& editorFolder, const std::string& gameFile,
         result.game.reason = reason;
         return result;
     }
+    if (const std::string collision = collisionOf(result, name); !collision.empty()) {
+        result.player.reason = collision;
+        result.game.reason = collision;
+        return result;
+    }
+    std::error_code ec;
+    const std::uintmax_t playerSize = fs::file_size(result.player.source, ec);
+    const std::uintmax_t gameSize = fs::file_size(result.game.source, ec);
     result.player = copyReplacing(result.player.source, result.player.target);
     result.game = copyReplacing(result.game.source, result.game.target);
+    // Success is told only when both files stand there as copied, whatever happened meanwhile.
+    for (auto [copy, size] : {std::pair{&result.player, playerSize}, {&result.game, gameSize}}) {
+        if (copy->ok && !inPlace(*copy, size)) {
+            copy->ok = false;
+            copy->reason = "po skopiowaniu pliku nie ma na miejscu";
+        }
+    }
     return result;
 }
 

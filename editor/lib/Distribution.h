@@ -53,6 +53,10 @@ Copy copyReplacing(const std::string& source, const std::string& target);
 // "<folder><name>.pgt". The second copy is made whether or not the first succeeded. A name that
 // cannot stand as a file name in the folder (empty, ".", "..", holding a folder separator or a
 // control character) fails both copies before anything is written, instead of writing elsewhere.
+// So does a pair that would collide: a player copy that takes a game file's name (a name ending
+// in ".pgt" where the executable suffix is empty), a player copy that would replace the game
+// file being built from (or a game copy the player program), or two copies of one name. A copy
+// counts as made only when its file stands at the target afterwards with the copied size.
 BuildResult build(const std::string& editorFolder, const std::string& gameFile,
                   const std::string& folder, const std::string& name);
 

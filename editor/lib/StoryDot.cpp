@@ -14,8 +14,33 @@ namespace {
 constexpr std::size_t kLineBytes = 22; // the width of an excerpt line, in characters
 constexpr int kUnranked = INT_MIN;
 
+// The longest game text a drawing shows in one piece: section names, labels and targets, the
+// game's name. A longer one is cut for drawing (the file keeps it whole), so that one huge value
+// cannot make the layout measure megabytes of label text.
+constexpr std::size_t kShownBytes = 60;
+// The longest finding message a tooltip shows, in bytes of UTF-8.
+constexpr std::size_t kShownMessage = 300;
+
 std::string utf8(std::string_view cp1250Bytes) {
     return cp1250::toUtf8(cp1250Bytes);
+}
+
+// Game text (Windows-1250) as UTF-8, cut to kShownBytes with "…" after a cut.
+std::string shown(std::string_view cp1250Bytes) {
+    if (cp1250Bytes.size() <= kShownBytes)
+        return utf8(cp1250Bytes);
+    return utf8(cp1250Bytes.substr(0, kShownBytes)) + "…";
+}
+
+// A UTF-8 text cut at a character boundary to at most `maxBytes`, with "…" after a cut.
+std::string cutUtf8(std::string text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes)
+        return text;
+    std::size_t end = maxBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    text.resize(end);
+    return text + "…";
 }
 
 // Wraps a Windows-1250 text on blanks into lines of at most `width` characters, as UTF-8.
@@ -55,10 +80,16 @@ const char* markWord(MarkLevel level) {
 
 // A DOT quoted string: quotes and backslashes escaped, a line break written as DOT's "\n". Other
 // control bytes (a game file may hold NUL, which would end the text for Graphviz, and none may
-// stand in the SVG's XML) become blanks.
+// stand in the SVG's XML) become blanks. "&" is written as "&amp;": Graphviz reads character
+// references in labels ("&#0;", "&#xD800;") into characters that XML does not allow, so no text
+// of the game may reach it as one.
 std::string quoted(std::string_view text) {
     std::string out = "\"";
     for (const char c : text) {
+        if (c == '&') {
+            out += "&amp;";
+            continue;
+        }
         if (c == '\n') {
             out += "\\n";
             continue;
@@ -189,7 +220,7 @@ const char* arrowColour(TargetKind kind) {
 
 Drawing drawingOf(const StoryGraph& graph, std::size_t centre) {
     Drawing d;
-    d.title = graph.gameName().empty() ? std::string("mapa") : utf8(graph.gameName());
+    d.title = graph.gameName().empty() ? std::string("mapa") : shown(graph.gameName());
     const auto& nodes = graph.nodes();
     const std::vector<int> rank = rankNodes(graph, centre);
     const bool cut = graph.truncated() || std::any_of(nodes.begin(), nodes.end(),
@@ -208,8 +239,8 @@ Drawing drawingOf(const StoryGraph& graph, std::size_t centre) {
         box.unreachable = !node.reachable;
         box.noText = !node.start && !node.outside && !node.hasText;
         box.mark = node.worstMark();
-        box.lines.push_back(utf8(node.section));
-        std::string tip = utf8(node.section);
+        box.lines.push_back(shown(node.section));
+        std::string tip = shown(node.section);
         if (node.outside) {
             tip += ": poza wycinkiem mapy";
         } else if (node.start) {
@@ -228,7 +259,7 @@ Drawing drawingOf(const StoryGraph& graph, std::size_t centre) {
         if (!node.reachable)
             tip += "\nGracz nie trafi do tego paragrafu: jego numer nie jest liczbą dziesiętną";
         for (const auto& m : node.marks)
-            tip += std::string("\n") + markWord(m.level) + ": " + m.message;
+            tip += std::string("\n") + markWord(m.level) + ": " + cutUtf8(m.message, kShownMessage);
         box.tooltip = std::move(tip);
         d.boxes.push_back(std::move(box));
     }
@@ -242,8 +273,8 @@ Drawing drawingOf(const StoryGraph& graph, std::size_t centre) {
         a.choice = c;
         a.digit = choice.digit;
         a.kind = choice.kind;
-        a.tooltip = std::to_string(choice.digit) + ": " + utf8(choice.label) + " → " +
-                    (choice.targetText.empty() ? std::string("(pusty)") : utf8(choice.targetText));
+        a.tooltip = std::to_string(choice.digit) + ": " + shown(choice.label) + " → " +
+                    (choice.targetText.empty() ? std::string("(pusty)") : shown(choice.targetText));
         const int tailRank = rank[choice.from];
         switch (choice.kind) {
         case TargetKind::Paragraph:

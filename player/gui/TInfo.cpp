@@ -35,28 +35,6 @@ constexpr int kClientHeight = 202;
 
 using velmora::gui::fromGame;
 
-// A mail address from a game file may carry headers after "?" (subject, body). Those that would
-// have the mail program attach a file of the player's to the message are dropped.
-QUrl withoutAttachments(QUrl url) {
-    if (url.scheme().toLower() != QLatin1String("mailto") || !url.hasQuery())
-        return url;
-    QStringList kept;
-    const QString query = url.query(QUrl::FullyEncoded);
-    for (const QString& header : query.split(QLatin1Char('&'))) {
-        const QString name =
-            QUrl::fromPercentEncoding(header.section(QLatin1Char('='), 0, 0).toLatin1())
-                .trimmed()
-                .toLower();
-        if (name != QLatin1String("attach") && name != QLatin1String("attachment"))
-            kept << header;
-    }
-    if (kept.isEmpty())
-        url.setQuery(QString());
-    else
-        url.setQuery(kept.join(QLatin1Char('&')), QUrl::StrictMode);
-    return url;
-}
-
 } // namespace
 
 TInfo::TInfo(TGlowna& main, PlayerDialogs& dialogs)
@@ -189,7 +167,7 @@ void TInfo::FormShow() {
 }
 
 void TInfo::open(const QString& address) {
-    const QUrl url = withoutAttachments(QUrl(address));
+    const QUrl url = velmora::gui::addressToOpen(QUrl(address));
     if (velmora::gui::isOpenableAddress(url))
         m_dialogs.openUrl(url);
 }

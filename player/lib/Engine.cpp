@@ -2,6 +2,8 @@
 
 #include "GameFormat.h"
 
+#include <vector>
+
 namespace velmora {
 
 Engine::Engine(const ProfileStore& gameFile, int columns)
@@ -46,14 +48,55 @@ void Engine::LadujParagraf(std::int32_t number) {
 }
 
 std::string Engine::DeleteSubstring(std::string text, std::string_view part) {
+    std::size_t steps = 0;
+    return DeleteSubstring(std::move(text), part, steps);
+}
+
+// Deleting the leftmost occurrence again and again removes, at every step, the occurrence that
+// ends first. So the text is read once, left to right, onto a kept prefix: when the kept prefix
+// ends in `part`, that occurrence is the leftmost of the text as it then stands (the prefix held
+// none before), and it is dropped. The search state (the length of the longest end of the kept
+// prefix that begins `part`) is kept per kept byte, so a drop goes back to the state before it.
+// Every byte costs one step onwards; steps back along the failure table are paid for by the
+// steps onwards that built the state up, so the work is linear in text and part together.
+std::string Engine::DeleteSubstring(std::string text, std::string_view part, std::size_t& steps) {
     if (part.empty())
         return text;
-    // Search again from just before the cut: only there can a deletion form a new occurrence.
-    std::size_t from = 0;
-    for (std::size_t at; (at = text.find(part, from)) != std::string::npos;) {
-        text.erase(at, part.size());
-        from = at >= part.size() - 1 ? at - (part.size() - 1) : 0;
+    const std::size_t m = part.size();
+    // failure[q]: the length of the longest proper border of part[0, q).
+    std::vector<std::size_t> failure(m + 1, 0);
+    for (std::size_t q = 1, k = 0; q < m; ++q) {
+        while (k > 0 && part[q] != part[k]) {
+            k = failure[k];
+            ++steps;
+        }
+        ++steps;
+        if (part[q] == part[k])
+            ++k;
+        failure[q + 1] = k;
     }
+    // text[0, kept) is the kept prefix, written in place over the bytes already read.
+    std::vector<std::size_t> state(1, 0);
+    state.reserve(text.size() + 1);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        std::size_t q = state.back();
+        while (q > 0 && part[q] != c) {
+            q = failure[q];
+            ++steps;
+        }
+        ++steps;
+        if (part[q] == c)
+            ++q;
+        text[kept++] = c;
+        state.push_back(q);
+        if (q == m) {
+            kept -= m;
+            state.resize(state.size() - m);
+        }
+    }
+    text.resize(kept);
     return text;
 }
 

@@ -34,7 +34,10 @@ public:
     // `text` with every occurrence of `part` removed, leftmost first, searching again after each
     // deletion (so an occurrence formed by a deletion goes too). Case-sensitive, exact. An empty
     // part returns the text unchanged.
+    // Works in one pass, in time linear in the sizes of text and part.
     static std::string DeleteSubstring(std::string text, std::string_view part);
+    // The same, adding to `steps` the byte comparisons made, so tests can see how work grows.
+    static std::string DeleteSubstring(std::string text, std::string_view part, std::size_t& steps);
 
     // Shows the current inventory on row 20 (blank when empty) after a Load replaced it. The
     // screen is drawn again from the paragraph state as the last load drew it (the logo as then

@@ -188,6 +188,69 @@ TEST(Build, GameFileAlreadyInPlaceCountsAsCopied) {
     EXPECT_EQ(readBytes(s.gameFile), kGameBytes);
 }
 
+// Names and folders whose two copies would collide with each other, with the open game file or
+// with the player program: nothing is written, every file keeps its bytes, and both copies say
+// why instead of "Gra zapisana poprawnie.".
+struct CollisionCase {
+    const char* name;
+    const char* gameName;     // the name field
+    bool intoGameFolder;      // build beside the open game file instead of into "dist"
+    const char* linkAtTarget; // a link planted at "dist/<this>" ...
+    bool linkToPlayer;        // ... to the player program (else to the open game file)
+    bool onlyWithoutSuffix;   // the collision needs an empty executable suffix
+    const char* reason;
+};
+
+class BuildCollision : public ::testing::TestWithParam<CollisionCase> {};
+
+TEST_P(BuildCollision, RefusesAndWritesNothing) {
+    const CollisionCase& c = GetParam();
+    if (c.onlyWithoutSuffix && !kSuffix.empty())
+        GTEST_SKIP() << "the player copy has a suffix of its own here";
+    BuildSetup s;
+    const std::string game = s.temp.path("work/przygoda.pgt");
+    fs::rename(s.gameFile, game);
+    if (*c.linkAtTarget)
+        fs::create_symlink(c.linkToPlayer ? s.editorFolder + "player" + kSuffix : game,
+                           s.target + "/" + c.linkAtTarget);
+    const std::string folder = c.intoGameFolder ? s.temp.path("work") : s.target;
+
+    const auto result = distribution::build(s.editorFolder, game, folder, c.gameName);
+
+    EXPECT_FALSE(result.player.ok);
+    EXPECT_FALSE(result.game.ok);
+    const std::string message = distribution::buildMessage(result);
+    EXPECT_EQ(message.find("Gra zapisana poprawnie."), std::string::npos) << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    EXPECT_EQ(readBytes(game), kGameBytes);
+    EXPECT_EQ(readBytes(s.editorFolder + "player" + kSuffix), kPlayerBytes);
+    std::size_t files = 0;
+    for (auto& entry : fs::recursive_directory_iterator(s.temp.folder()))
+        files += entry.is_regular_file() && !entry.is_symlink();
+    EXPECT_EQ(files, 2u) << "only the player and the game file";
+}
+
+const CollisionCase kCollisions[] = {
+    {"game_name_with_pgt_into_its_folder", "przygoda.pgt", true, "", false, true, "końcówkę .pgt"},
+    {"game_name_with_pgt_elsewhere", "przygoda.pgt", false, "", false, true, "końcówkę .pgt"},
+    {"pgt_in_capitals", "Zamek.PGT", false, "", false, true, "końcówkę .pgt"},
+    {"player_copy_is_a_link_to_the_game", "Zamek", false, "Zamek", false, false,
+     "zastąpiłby otwarty plik gry"},
+    {"game_copy_is_a_link_to_the_player", "Zamek", false, "Zamek.pgt", true, false,
+     "zastąpiłby program gracza"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Build, BuildCollision, ::testing::ValuesIn(kCollisions),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Build, NameEndingLikeAGameButNotInPgtStillBuilds) {
+    BuildSetup s;
+    const auto result = distribution::build(s.editorFolder, s.gameFile, s.target, "Zamek.pg");
+    ASSERT_TRUE(result.ok()) << distribution::buildMessage(result);
+    EXPECT_EQ(readBytes(s.target + "/Zamek.pg" + kSuffix), kPlayerBytes);
+    EXPECT_EQ(readBytes(s.target + "/Zamek.pg.pgt"), kGameBytes);
+}
+
 // Test's choice of the player program.
 TEST(TestCommand, PlayerBesideTheEditorComesFirst) {
     BuildSetup s;

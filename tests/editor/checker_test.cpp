@@ -118,6 +118,85 @@ INSTANTIATE_TEST_SUITE_P(Examples, ExampleGameTest, ::testing::Values("zamek.pgt
                              return info.param.substr(0, info.param.find('.'));
                          });
 
+// A file saved as UTF-8 instead of Windows-1250: one warning, on the line of the byte-order mark
+// or of the first UTF-8 letter; a Windows-1250 file (or one that is no UTF-8) gets none.
+struct EncodingCase {
+    const char* name;
+    std::string bytes;
+    int line; // 0: no warning
+    bool mark;
+};
+
+class EncodingTest : public ::testing::TestWithParam<EncodingCase> {};
+
+TEST_P(EncodingTest, WarnsOnceOnTheLineOfTheFirstSign) {
+    const EncodingCase& c = GetParam();
+    const std::string game = c.bytes + "[0]\r\nPierwsza=Dalej\r\nPierwszaNr=0\r\n";
+    std::vector<Finding> warnings;
+    for (const auto& f : checkGame(game))
+        if (f.rule == Rule::Utf8File)
+            warnings.push_back(f);
+    if (c.line == 0) {
+        EXPECT_TRUE(warnings.empty()) << cp1250::toUtf8(warnings.front().message);
+        return;
+    }
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].line, c.line);
+    EXPECT_EQ(warnings[0].severity, Severity::Warning);
+    const std::string message = cp1250::toUtf8(warnings[0].message);
+    EXPECT_NE(message.find("UTF-8"), std::string::npos) << message;
+    EXPECT_NE(message.find("Windows-1250"), std::string::npos) << message;
+    EXPECT_EQ(message.find("BOM") != std::string::npos, c.mark) << message;
+}
+
+const EncodingCase kEncodingCases[] = {
+    {"bom_and_ascii", "\xEF\xBB\xBF[Glowne]\r\nNazwa=Gra\r\n", 1, true},
+    {"bom_and_polish", "\xEF\xBB\xBF[Glowne]\r\nNazwa=Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87\r\n", 1,
+     true},
+    {"utf8_on_line_3", "[Glowne]\r\nAutor=Jan\r\nNazwa=G\xC4\x99\xC5\x9Bl\r\n", 3, false},
+    {"utf8_after_lone_lf_and_cr", "[Glowne]\nAutor=Jan\rNazwa=\xE2\x80\x9Eg\xE2\x80\x9D\n", 3,
+     false},
+    {"windows_1250_polish", "[Glowne]\r\nNazwa=Za\xBF\xF3\xB3\xE6 g\xEA\x9C\xB9 ja\xBC\xF1\r\n", 0,
+     false},
+    {"utf8_and_windows_1250_mixed", "[Glowne]\r\nNazwa=G\xC4\x99\xC5\x9Bl\r\nAutor=\xB3\r\n", 0,
+     false},
+    {"ascii_only", "[Glowne]\r\nNazwa=Gra\r\n", 0, false},
+    {"overlong_sequence", "[Glowne]\r\nNazwa=\xC0\xAF\r\n", 0, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Checker, EncodingTest, ::testing::ValuesIn(kEncodingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Remove-texts found inside add-texts, each sought together with the others in one pass: parts
+// that share beginnings and ends, and one that stands only across two add-texts (never added).
+TEST(Checker, RemoveTextsAreFoundInsideAddTexts) {
+    const std::string game =
+        "[0]\r\nPierwsza=a\r\nPierwszaNr=1\r\n"
+        "[1]\r\nText=t\r\nDodaj=[klucz][lampa]\r\nPierwsza=a\r\nPierwszaNr=2\r\n"
+        "[2]\r\nText=t\r\nDodaj=[miecz]\r\nPierwsza=a\r\nPierwszaNr=3\r\n"
+        "[3]\r\nText=t\r\nUsun1=klucz\r\nUsun2=lampa][m\r\nPierwsza=a\r\nPierwszaNr=4\r\n"
+        "[4]\r\nText=t\r\nUsun1=ampa]\r\nUsun2=[mieczyk\r\nPierwsza=a\r\nPierwszaNr=5\r\n"
+        "[5]\r\nText=t\r\nUsun1=cz]\r\nUsun2=z]\r\nPierwsza=a\r\nPierwszaNr=0\r\n";
+    std::vector<std::string> never;
+    for (const auto& f : checkGame(game))
+        if (f.rule == Rule::RemoveNeverAdded)
+            never.push_back(f.section + ":" + std::to_string(f.line));
+    EXPECT_EQ(never, (std::vector<std::string>{"3:17", "4:23"}));
+}
+
+// A huge name or value is quoted cut, so no message grows with it.
+TEST(Checker, MessagesQuoteHugeTextsCut) {
+    const std::string huge(100000, 'x');
+    const std::string game = "[0]\r\nPierwsza=" + huge + "\r\nPierwszaNr=" + huge +
+                             "\r\nUsun1=" + huge + "\r\n[" + huge + "]\r\nText=t\r\n";
+    const auto findings = checkGame(game);
+    ASSERT_GE(findings.size(), 3u);
+    for (const auto& f : findings) {
+        EXPECT_LT(f.message.size(), 400u) << ruleName(f.rule);
+        EXPECT_EQ(f.message.find(huge.substr(0, 100)), std::string::npos) << ruleName(f.rule);
+    }
+}
+
 TEST(Checker, MessageNamesTheTargetAndLabelInWindows1250) {
     const auto findings = checkFile(fixture("missing_target"));
     ASSERT_TRUE(findings);

@@ -10,6 +10,7 @@
 #include "StoryMap.h"
 #include "StoryMapView.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -17,11 +18,35 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include <cerrno>
 #include <memory>
+
+#include <dirent.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using velmora::gui::StoryMapView;
 using velmora::story::BoxKind;
 using velmora::story::kNone;
+
+// Whether this process has a child process (the layout's): a process whose parent it is.
+static bool hasChild() {
+    const QByteArray self = QByteArray::number(::getpid());
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!entry.front().isDigit())
+            continue;
+        QFile stat(proc.filePath(entry + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1] == self)
+            return true;
+    }
+    return false;
+}
 
 // How long a test waits at most for work done off the UI thread, in milliseconds.
 constexpr int kJobBound = 60000;
@@ -90,6 +115,21 @@ class TestMapPage : public QObject {
                         .arg(i % n + 1)
                         .arg((i + 1) % n + 1)
                         .toLatin1();
+        return text;
+    }
+
+    // A game of `n` paragraphs in a chain whose other three choices each end the game: every
+    // ending is a box of its own, so the whole map is the largest the editor lays out.
+    static QByteArray endsGame(int n) {
+        QByteArray text = "[0]\r\nPierwsza=Start\r\nPierwszaNr=1\r\n";
+        for (int i = 1; i <= n; ++i)
+            text +=
+                QStringLiteral("[%1]\r\nText=Paragraf %1\r\nPierwsza=Dalej\r\nPierwszaNr=%2\r\n"
+                               "Druga=Koniec\r\nDrugaNr=-1\r\nTrzecia=Koniec\r\nTrzeciaNr=-1\r\n"
+                               "Czwarta=Koniec\r\nCzwartaNr=-1\r\n")
+                    .arg(i)
+                    .arg(i % n + 1)
+                    .toLatin1();
         return text;
     }
 
@@ -268,6 +308,24 @@ private slots:
         QVERIFY(e->page->busy());
         e.reset();
         QCoreApplication::processEvents();
+    }
+
+    // Closing the editor while Graphviz lays out a whole map ends the layout's process at once
+    // instead of waiting for it: no answer reaches the closed window, and no process is left.
+    void closingWhileTheMapIsLaidOutEndsTheLayout() {
+        auto e = std::make_unique<Editor>();
+        e->openGame(QStringLiteral("ends.pgt"), endsGame(int(velmora::story::kWholeMapLimit)));
+        QSignalSpy shown(e->page, &MapPage::mapShown);
+        velmora::gui::showReviewPage(*e->window, e->page);
+        QVERIFY(e->page->busy());
+        // Until the child process is forked, so that the close meets a running layout.
+        QTRY_VERIFY_WITH_TIMEOUT(hasChild(), kJobBound);
+        e.reset();
+        QCoreApplication::processEvents();
+        QCOMPARE(shown.count(), 0);
+        errno = 0;
+        QCOMPARE(::waitpid(-1, nullptr, WNOHANG), -1);
+        QCOMPARE(errno, ECHILD);
     }
 
     // A file that cannot be read any more: the map says so instead of showing the old one.

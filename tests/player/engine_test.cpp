@@ -64,6 +64,71 @@ const DeleteCase kDeleteCases[] = {
 INSTANTIATE_TEST_SUITE_P(Engine, DeleteSubstringTest, ::testing::ValuesIn(kDeleteCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The removal rule word for word: delete the leftmost occurrence, search again from the start.
+std::string deleteByTheRule(std::string text, const std::string& part) {
+    for (std::size_t at; (at = text.find(part)) != std::string::npos;)
+        text.erase(at, part.size());
+    return text;
+}
+
+TEST(DeleteSubstring, AgreesWithTheRuleOnEveryShortText) {
+    // Every text of up to 10 letters over "ab", against parts that overlap themselves or not.
+    for (const std::string part : {"a", "ab", "aa", "aba", "abab", "aab", "abba", "baa"}) {
+        for (std::size_t length = 0; length <= 10; ++length) {
+            for (std::size_t bits = 0; bits < (std::size_t{1} << length); ++bits) {
+                std::string text;
+                for (std::size_t i = 0; i < length; ++i)
+                    text += (bits >> i & 1) ? 'b' : 'a';
+                ASSERT_EQ(Engine::DeleteSubstring(text, part), deleteByTheRule(text, part))
+                    << "text " << text << ", part " << part;
+            }
+        }
+    }
+}
+
+// The work grows with the inventory, not with its square: doubling the inventory at most about
+// doubles the byte comparisons, and there are a few per byte. The texts are those that made the
+// old removal slow (every byte removed, or removals that form new occurrences all the way).
+struct GrowthCase {
+    const char* name;
+    std::string (*text)(std::size_t bytes);
+    std::string part;
+};
+
+class DeleteSubstringGrowth : public ::testing::TestWithParam<GrowthCase> {};
+
+TEST_P(DeleteSubstringGrowth, IsLinearInTheInventory) {
+    const GrowthCase& c = GetParam();
+    constexpr std::size_t kMegabyte = 1 << 20;
+    std::size_t once = 0;
+    std::size_t twice = 0;
+    const std::string small = c.text(kMegabyte);
+    const std::string large = c.text(2 * kMegabyte);
+    Engine::DeleteSubstring(small, c.part, once);
+    Engine::DeleteSubstring(large, c.part, twice);
+    EXPECT_LE(twice, 2 * once + 2 * c.part.size());
+    EXPECT_LE(once, 3 * (small.size() + c.part.size()));
+    EXPECT_LE(twice, 3 * (large.size() + c.part.size()));
+}
+
+const GrowthCase kGrowthCases[] = {
+    {"every_byte_removed", [](std::size_t n) { return std::string(n, 'a'); }, "a"},
+    {"nested_pairs",
+     [](std::size_t n) { return std::string(n / 2, 'a') + std::string(n / 2, 'b'); }, "ab"},
+    {"long_part_almost_matching",
+     [](std::size_t n) {
+         std::string t;
+         while (t.size() < n)
+             t += std::string(999, 'a') + "c";
+         return t;
+     },
+     std::string(1000, 'a')},
+    {"self_overlapping_part", [](std::size_t n) { return std::string(n, 'a'); }, "aaab"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Engine, DeleteSubstringGrowth, ::testing::ValuesIn(kGrowthCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------------------------------------
 // A game in a temporary folder and an engine on it.
 

@@ -105,8 +105,17 @@ INSTANTIATE_TEST_SUITE_P(
                       SafeCase{"Co dalej?", "Co dalej_"}, SafeCase{"a*b|c<d>e\"f", "a_b_c_d_e_f"},
                       SafeCase{"tab\there", "tab_here"}, SafeCase{"del\x7F", "del_"},
                       SafeCase{"...", "..."}, SafeCase{".ukryta", ".ukryta"},
-                      SafeCase{"Zamek \xA3\xB9ki \xAF\xF3\xB3w",
-                               "Zamek \xA3\xB9ki \xAF\xF3\xB3w"}));
+                      SafeCase{"Zamek \xA3\xB9ki \xAF\xF3\xB3w", "Zamek \xA3\xB9ki \xAF\xF3\xB3w"},
+                      // The five bytes Windows-1250 leaves undefined (C1 controls once decoded);
+                      // its defined bytes around them stay.
+                      SafeCase{"a\x81"
+                               "b\x83"
+                               "c\x88"
+                               "d\x90"
+                               "e\x98"
+                               "f",
+                               "a_b_c_d_e_f"},
+                      SafeCase{"\x80\x82\x84\x8A\x99\x9F", "\x80\x82\x84\x8A\x99\x9F"}));
 
 class SideFolderTest : public ::testing::Test {
 protected:

@@ -156,7 +156,16 @@ private slots:
             << "mailto:jan@gra.pl?subject=Gra%20o%20smoku";
         QTest::newRow("mail attaching a file")
             << "jan@gra.pl?subject=Hej&attach=/home/gracz/.ssh/id_rsa&body=x" << page << "Napisz1"
-            << "mailto:jan@gra.pl?subject=Hej&body=x";
+            << "mailto:jan@gra.pl?subject=Hej";
+        QTest::newRow("mail with headers after the address")
+            << "a@b&attach=/etc/passwd" << page << "Napisz1"
+            << "mailto:a@b";
+        QTest::newRow("mail with an encoded ampersand")
+            << "a@b%26attach=/etc/passwd?subject=x" << page << "Napisz1"
+            << "mailto:a@b?subject=x";
+        QTest::newRow("mail keeps only the subject")
+            << "jan@gra.pl?cc=x@y&body=hej&Subject=Gra&bcc=z@y" << page << "Napisz1"
+            << "mailto:jan@gra.pl?Subject=Gra";
         QTest::newRow("mail attaching, disguised")
             << "jan@gra.pl?%41ttachment%20=file:///etc/passwd" << page << "Napisz1"
             << "mailto:jan@gra.pl";
