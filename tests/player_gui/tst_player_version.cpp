@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using velmora::player::TInfo;
+
 class TestPlayerVersion : public QObject {
     Q_OBJECT
 private slots:
