@@ -28,6 +28,8 @@
 #include <limits>
 #include <stdexcept>
 
+using velmora::editor::TGlowna;
+
 namespace {
 
 std::string nativePath(const QString& path) {

@@ -24,15 +24,17 @@ class QLineEdit;
 class QProgressBar;
 class QSpinBox;
 class QToolButton;
+namespace velmora::editor {
 class TGlowna;
+}
 
 class BookPage : public QWidget {
     Q_OBJECT
 public:
-    explicit BookPage(TGlowna& window, QWidget* parent = nullptr);
+    explicit BookPage(velmora::editor::TGlowna& window, QWidget* parent = nullptr);
 
     // Adds the page as the sub-tab "Książka" of the fourth tab (ReviewTab.h); returns it.
-    static BookPage* install(TGlowna& window);
+    static BookPage* install(velmora::editor::TGlowna& window);
 
 public slots:
     void PrintClick();
@@ -42,7 +44,7 @@ private:
     bool haveGame();
     QString gamePath() const;
 
-    TGlowna& m_window;
+    velmora::editor::TGlowna& m_window;
     QComboBox* m_paper = nullptr;       // Papier: "A5", "A4"
     QComboBox* m_columns = nullptr;     // Szpalty: "1", "2"
     QCheckBox* m_shuffle = nullptr;     // Tasuj
