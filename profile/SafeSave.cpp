@@ -356,7 +356,10 @@ mode_t newFileMode() {
         ::umask(m);
         return m;
     }();
-    return 0666 & ~mask;
+    // The owner keeps reading and writing what it saved, whatever the mask: a mask that takes
+    // that away (emscripten's in-memory file system starts with 0777) would leave a file that no
+    // later read of ours can open.
+    return (0666 & ~mask) | 0600;
 }
 
 } // namespace
