@@ -90,7 +90,7 @@ TEST(Book, ExplainsOnlyTheConventionsTheGameUses) {
 }
 
 TEST(Book, AnythingReadsAsABook) {
-    for (const std::string bytes : {std::string(), std::string("\0\xFF[", 3), std::string("[")}) {
+    for (const std::string& bytes : {std::string(), std::string("\0\xFF[", 3), std::string("[")}) {
         const auto book = readBook(bytes);
         EXPECT_EQ(book.name, "Gra bez nazwy");
         EXPECT_TRUE(book.paragraphs.empty());
