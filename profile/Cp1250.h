@@ -19,5 +19,10 @@ std::optional<std::string> fromUtf8(std::string_view utf8);
 std::string fromUtf8Lossy(std::string_view utf8, char replacement = '?');
 // Whether one Unicode code point has a Windows-1250 byte.
 bool canEncode(char32_t codePoint);
+// Whether a byte is a control character: C0, DEL, or one of the five undefined bytes (which
+// decode to C1 controls). Such bytes take no column on a screen and have no place in a name.
+constexpr bool isControl(unsigned char b) {
+    return b < 0x20 || b == 0x7F || b == 0x81 || b == 0x83 || b == 0x88 || b == 0x90 || b == 0x98;
+}
 
 } // namespace velmora::cp1250

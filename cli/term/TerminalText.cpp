@@ -24,8 +24,7 @@ std::string printable(std::string_view cp1250) {
         const auto b = static_cast<unsigned char>(c);
         if (b == '\t')
             c = ' ';
-        else if (b < 0x20 || b == 0x7F || b == 0x81 || b == 0x83 || b == 0x88 || b == 0x90 ||
-                 b == 0x98)
+        else if (cp1250::isControl(b))
             c = '?';
     }
     return out;

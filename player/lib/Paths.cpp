@@ -1,5 +1,7 @@
 #include "Paths.h"
 
+#include "Cp1250.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -158,20 +160,14 @@ std::optional<std::string> chooseGameFile(const std::string& executablePath,
     return std::nullopt;
 }
 
-// The five bytes Windows-1250 leaves undefined: they decode to the C1 control characters
-// U+0081, U+0083, U+0088, U+0090 and U+0098, which have no place in a file name.
-bool undefinedInWindows1250(unsigned char u) {
-    return u == 0x81 || u == 0x83 || u == 0x88 || u == 0x90 || u == 0x98;
-}
-
 std::string safeFileName(const std::string& name) {
     std::string out = name;
     for (char& c : out) {
         const auto u = static_cast<unsigned char>(c);
         // The characters Windows refuses in a name are refused everywhere, so a saved game keeps
         // its name on every platform.
-        if (u < 0x20 || u == 0x7F || undefinedInWindows1250(u) || c == '/' || c == '\\' ||
-            c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|')
+        if (cp1250::isControl(u) || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' ||
+            c == '"' || c == '<' || c == '>' || c == '|')
             c = '_';
     }
     if (out.empty() || out == "." || out == "..")

@@ -31,23 +31,11 @@ constexpr const char* kGamePath = "/game/game.pgt";
 constexpr const char* kSideFolder = "/side/";
 
 std::string forPage(std::string_view bytes) {
-    std::string text = cp1250::toUtf8(bytes);
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7F) {
-            out += '?';
-        } else if (c == 0xC2 && i + 1 < text.size() &&
-                   static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                   static_cast<unsigned char>(text[i + 1]) < 0xA0) {
-            out += '?'; // a C1 control, U+0080 to U+009F
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
+    std::string shown(bytes);
+    for (char& c : shown)
+        if (cp1250::isControl(static_cast<unsigned char>(c)))
+            c = '?';
+    return cp1250::toUtf8(shown);
 }
 
 // A colour value as the page's 0xRRGGBB, or -1 for a value with no RGB of its own (a system
