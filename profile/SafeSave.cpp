@@ -425,7 +425,8 @@ bool SafeSave::save(const Change& change) {
     // The mode is set before any byte is written, so no other user reads a file that will be
     // private; for root the owner is given back too (best effort: content and mode matter).
     bool ok = ::fchmod(fd, exists ? (fileStat.st_mode & 07777) : newFileMode()) == 0;
-    if (ok && exists && ::geteuid() == 0 && ::fchown(fd, fileStat.st_uid, fileStat.st_gid) != 0) {
+    if (ok && exists && ::geteuid() == 0) {
+        [[maybe_unused]] const int owned = ::fchown(fd, fileStat.st_uid, fileStat.st_gid);
     }
     ok = ok && writeAll(fd, *next);
     ok = ok && ::fsync(fd) == 0;
