@@ -16,6 +16,7 @@
 #include "StoryMap.h"
 #include "StoryMapView.h"
 #include "TGlowna.h"
+#include "UiTiming.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,6 +29,7 @@
 #include <memory>
 #include <utility>
 
+using velmora::bench::TimedApplication;
 using velmora::editor::TGlowna;
 
 namespace {
@@ -80,35 +82,6 @@ class BenchDialogs : public QtEditorDialogs {
 public:
     QString file;
     QString openGameFile(QWidget*) override { return file; }
-};
-
-// The application, timing how long the UI thread takes over each event it handles (nested
-// events inside the outermost one).
-class TimedApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject* receiver, QEvent* event) override {
-        if (m_depth++ > 0) {
-            const bool handled = QApplication::notify(receiver, event);
-            --m_depth;
-            return handled;
-        }
-        const auto start = std::chrono::steady_clock::now();
-        const bool handled = QApplication::notify(receiver, event);
-        const std::chrono::duration<double, std::milli> took =
-            std::chrono::steady_clock::now() - start;
-        m_longest = std::max(m_longest, took.count());
-        --m_depth;
-        return handled;
-    }
-    static TimedApplication& get() {
-        return *static_cast<TimedApplication*>(QCoreApplication::instance());
-    }
-    double takeLongest() { return std::exchange(m_longest, 0.0); }
-
-private:
-    int m_depth = 0;
-    double m_longest = 0;
 };
 
 // The longest stretch the UI thread works without going back to the event loop, which is what a

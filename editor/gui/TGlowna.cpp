@@ -9,6 +9,7 @@
 #include "HelpWindow.h"
 #include "Hints.h"
 #include "Paths.h"
+#include "SaveQueue.h"
 #include "Stamp.h"
 #include "TInfo.h"
 #include "ToolCommands.h"
@@ -132,6 +133,7 @@ TGlowna::TGlowna(EditorDialogs& dialogs, const QString& executablePath, QWidget*
 
     m_validator = new Cp1250Validator(this);
     connect(m_validator, &Cp1250Validator::refused, this, &TGlowna::refuseCharacters);
+    m_saves = new SaveQueue(this);
     m_numbers = new QStringListModel(this);
     m_targetList = new SwitchableList(this);
     m_targetList->setSourceModel(m_numbers);
@@ -241,10 +243,17 @@ void TGlowna::watchFields() {
         },
         paragraph);
     const auto fileOpen = [this] { return !m_path->text().isEmpty(); };
-    m_unsaved->setSave(Page::TitleBlock, fileOpen, [this] { return saveTitleBlock(); });
+    m_unsaved->setSave(Page::TitleBlock, fileOpen, [this] { return saveTitleBlock(true); });
     m_unsaved->setSave(
         Page::Paragraph, [this] { return !m_path->text().isEmpty() && !m_shown.isEmpty(); },
-        [this] { return saveParagraph(); });
+        [this] { return saveParagraph(true); });
+    // Leaving the paragraph waits for its save; everything else waits for every save.
+    m_unsaved->setBeforeAsking([this](Stake stake) {
+        if (stake == Stake::Paragraph)
+            m_saves->waitFor(m_paragraphSave);
+        else
+            m_saves->waitForAll();
+    });
     m_unsaved->setParagraphName([this] { return m_shown; });
     connect(m_unsaved, &UnsavedChanges::modifiedChanged, this, &TGlowna::updateCaption);
 }
@@ -599,6 +608,14 @@ QString TGlowna::executableFolder() const {
     return QDir::toNativeSeparators(folder);
 }
 
+bool TGlowna::busy() const {
+    return m_saves->busy();
+}
+
+void TGlowna::waitForSaves() {
+    m_saves->waitForAll();
+}
+
 QStringList TGlowna::paragraphNumbers() const {
     return m_numbers->stringList();
 }
@@ -740,6 +757,7 @@ bool TGlowna::mayReplaceFields() {
 }
 
 void TGlowna::openGameFile(const QString& path) {
+    m_saves->waitForAll(); // they write to the file open until now
     guard([this, path] {
         m_path->setText(path);
         m_store.Create(currentPath());
@@ -767,12 +785,13 @@ void TGlowna::openGameFile(const QString& path) {
 
 // Save: the title block and the start screen.
 void TGlowna::ZapiszClick() {
-    saveTitleBlock();
+    saveTitleBlock(false);
 }
 
-bool TGlowna::saveTitleBlock() {
-    bool wrote = false;
-    const bool ran = guard([this, &wrote] {
+bool TGlowna::saveTitleBlock(bool wait) {
+    auto wrote = std::make_shared<bool>(false);
+    std::uint64_t ticket = 0;
+    const bool ran = guard([this, &ticket, wrote] {
         if (m_path->text().isEmpty())
             return;
         ed::TitleBlock t;
@@ -789,14 +808,44 @@ bool TGlowna::saveTitleBlock() {
             t.labels[i] = toGame(m_startLabels[i]->text());
         for (int i = 0; i < 4; ++i)
             t.targets[i] = toGame(m_startTargets[i]->currentText());
-        m_store.WriteEntries(ed::titleBlockEntries(t, toGame(m_stamp())));
-        wrote = true;
-        m_unsaved->markUnchanged(Page::TitleBlock);
-        m_unsaved->markUnchanged(Page::Start);
-        showStatus(QStringLiteral("Zapisano ustawienia gry i paragraf startowy"));
-        emit gameFileWritten();
+        ticket =
+            startSave(ed::titleBlockEntries(t, toGame(m_stamp())), {Page::TitleBlock, Page::Start},
+                      QStringLiteral("Zapisano ustawienia gry i paragraf startowy"), wrote);
     });
-    return ran && wrote;
+    if (!ran || ticket == 0)
+        return false;
+    if (!wait)
+        return true;
+    m_saves->waitFor(ticket);
+    return *wrote;
+}
+
+std::uint64_t TGlowna::startSave(std::vector<ProfileEntry> entries, std::vector<Page> pages,
+                                 const QString& message, std::shared_ptr<bool> wrote) {
+    // An entry that cannot stand in the file is refused now, with the fields still unsaved.
+    std::vector<std::string> sections;
+    for (const ProfileEntry& e : entries) {
+        profile_text::checkEntry(e.section, e.key, e.value);
+        if (std::find(sections.begin(), sections.end(), e.section) == sections.end())
+            sections.push_back(e.section);
+    }
+    for (Page page : pages)
+        m_unsaved->markUnchanged(page);
+    const std::string path = currentPath();
+    return m_saves->start(
+        [path, entries = std::move(entries)] { ProfileStore(path).WriteEntries(entries); },
+        [this, pages, message, wrote](const std::exception_ptr& error) {
+            if (error) {
+                guard([&error] { std::rethrow_exception(error); });
+                for (Page page : pages)
+                    m_unsaved->markNotSaved(page);
+                return;
+            }
+            *wrote = true;
+            showStatus(message);
+            emit gameFileWritten();
+        },
+        std::move(sections));
 }
 
 // --- paragraph commands ---
@@ -807,6 +856,8 @@ void TGlowna::NumerParagrafuChange() {
         const QString number = m_selector->currentText();
         if (m_path->text().isEmpty() || number.isEmpty())
             return;
+        // A save of this paragraph still being written is waited for.
+        m_saves->waitForSection(toGame(number));
         const ed::Paragraph p = ed::readParagraph(m_store, toGame(number));
         m_text->setText(fromGame(p.text));
         m_add->setText(fromGame(p.add));
@@ -838,6 +889,7 @@ void TGlowna::DodajClick() {
         }
         if (!m_unsaved->mayReplace(Stake::Paragraph))
             return;
+        m_saves->waitForAll();
         const std::string section = toGame(*number);
         // An existing paragraph is only selected: writing "Text" would empty its text.
         const bool exists = !ed::addParagraph(m_store, section);
@@ -856,6 +908,7 @@ void TGlowna::UsunClick() {
             return;
         if (!m_unsaved->mayReplace(Stake::Paragraph))
             return;
+        m_saves->waitForAll();
         if (!m_dialogs.confirm(this, QStringLiteral("Confirm"),
                                QStringLiteral("Czy chcesz na stałe usunąć paragraf o numerze: ") +
                                    number + QStringLiteral(" ?")))
@@ -872,12 +925,13 @@ void TGlowna::UsunClick() {
 
 // Save paragraph: the paragraph the fields show.
 void TGlowna::Zapisz2Click() {
-    saveParagraph();
+    saveParagraph(false);
 }
 
-bool TGlowna::saveParagraph() {
-    bool wrote = false;
-    const bool ran = guard([this, &wrote] {
+bool TGlowna::saveParagraph(bool wait) {
+    auto wrote = std::make_shared<bool>(false);
+    std::uint64_t ticket = 0;
+    const bool ran = guard([this, &ticket, wrote] {
         const QString number = m_shown;
         if (m_path->text().isEmpty() || number.isEmpty())
             return;
@@ -890,22 +944,27 @@ bool TGlowna::saveParagraph() {
             p.labels[i] = toGame(m_labels[i]->text());
         for (int i = 0; i < 4; ++i)
             p.targets[i] = toGame(m_targets[i]->currentText());
-        m_store.WriteEntries(ed::paragraphEntries(toGame(number), p));
-        wrote = true;
-        m_unsaved->markUnchanged(Page::Paragraph);
-        showStatus(QStringLiteral("Zapisano paragraf %1").arg(number));
-        emit gameFileWritten();
+        ticket = startSave(ed::paragraphEntries(toGame(number), p), {Page::Paragraph},
+                           QStringLiteral("Zapisano paragraf %1").arg(number), wrote);
+        m_paragraphSave = ticket;
     });
-    return ran && wrote;
+    if (!ran || ticket == 0)
+        return false;
+    if (!wait)
+        return true;
+    m_saves->waitFor(ticket);
+    return *wrote;
 }
 
 // --- Test, Optimize and Build ---
 
 void TGlowna::TestClick() {
+    m_saves->waitForAll(); // the player reads what was saved
     guard([this] { velmora::gui::testCommand(m_dialogs, executableFolder(), m_path->text()); });
 }
 
 void TGlowna::TestTutajClick() {
+    m_saves->waitForAll();
     guard([this] {
         if (m_path->text().isEmpty())
             return;
@@ -940,10 +999,14 @@ void TGlowna::TestTutajClick() {
 }
 
 void TGlowna::OptimClick() {
-    guard([this] { velmora::gui::optimizeCommand(this, m_dialogs, m_path->text()); });
+    guard([this] {
+        velmora::gui::optimizeCommand(this, m_dialogs, m_path->text(), *m_saves,
+                                      [this] { emit gameFileWritten(); });
+    });
 }
 
 void TGlowna::BudujClick() {
+    m_saves->waitForAll(); // the copy holds every save
     guard([this] {
         velmora::gui::buildCommand(this, m_dialogs, executableFolder(), m_path->text(),
                                    m_name->text(), m_buildFolder);
@@ -951,6 +1014,7 @@ void TGlowna::BudujClick() {
 }
 
 void TGlowna::PublikujClick() {
+    m_saves->waitForAll();
     guard([this] {
         velmora::gui::publishCommand(this, m_dialogs, m_path->text(), m_name->text(),
                                      m_buildFolder);

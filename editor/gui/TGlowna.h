@@ -13,6 +13,11 @@
 // follow it through paragraphSelected(), and follow the file through currentFileChanged() and
 // gameFileWritten(). Object names of the controls are handles for tests, not for other parts.
 //
+// Save, Save paragraph and Optimize write the file off the UI thread (SaveQueue.h), in the order
+// started: the window answers while the disk works. Their outcome (the status line, an error box,
+// gameFileWritten()) comes when the write ended. Everything that reads or copies the file waits
+// for the writes it depends on first; a page whose save failed counts as modified again.
+//
 // Unsaved fields are never dropped without a question: every command that would replace
 // modified fields asks first through unsaved() (UnsavedChanges.h). The caption starts with "*"
 // while any page differs from the file.
@@ -25,6 +30,7 @@
 #pragma once
 
 #include "ProfileStore.h"
+#include "UnsavedChanges.h"
 
 #include <QPointer>
 #include <QSize>
@@ -32,7 +38,10 @@
 #include <QStringList>
 #include <QWidget>
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class EditorDialogs;
 class QCheckBox;
@@ -53,7 +62,7 @@ class HintTracker;
 class ParagraphTextEdit;
 class Cp1250Validator;
 class SwitchableList;
-class UnsavedChanges;
+class SaveQueue;
 } // namespace velmora::gui
 
 namespace velmora::editor {
@@ -85,6 +94,10 @@ public:
     velmora::gui::UnsavedChanges& unsaved() { return *m_unsaved; }
     // The number of the paragraph the fields of "Paragrafy" show; empty when none.
     QString shownParagraph() const { return m_shown; }
+    // Whether a save or Optimize was started whose outcome has not come yet.
+    bool busy() const;
+    // Blocks until every save and Optimize started has ended, and shows their outcomes.
+    void waitForSaves();
     // The paragraph numbers of the drop-down lists as the last refresh left them.
     QStringList paragraphNumbers() const;
 
@@ -155,9 +168,16 @@ private:
     void buildKeys();
     // Sets the size rule of the tab at `index`: fixed on the pages of fields, free on the fourth.
     void fitTab(int index);
-    // The bodies of Save and Save paragraph: whether they wrote.
-    bool saveTitleBlock();
-    bool saveParagraph();
+    // The bodies of Save and Save paragraph. With `wait`, whether the fields are in the file
+    // when it returns; without, whether the write was started.
+    bool saveTitleBlock(bool wait);
+    bool saveParagraph(bool wait);
+    // Starts the write of `entries` for the fields of `pages`, which count as saved from now on
+    // (again as modified if the write fails). On success `message` goes to the status bar and
+    // gameFileWritten() is emitted; `wrote` is set then. Returns the write's ticket.
+    std::uint64_t startSave(std::vector<velmora::ProfileEntry> entries,
+                            std::vector<velmora::gui::UnsavedChanges::Page> pages,
+                            const QString& message, std::shared_ptr<bool> wrote);
     // The selector asks for `number`: typed (a paragraph already shown stays), or picked (it
     // is loaded again unless its fields are unchanged).
     void selectorAsks(const QString& number, bool picked);
@@ -212,6 +232,8 @@ private:
     QComboBox* m_selector = nullptr; // NumerParagrafu
     QString m_shown;                 // the paragraph the fields show; empty for none
     velmora::gui::UnsavedChanges* m_unsaved = nullptr;
+    velmora::gui::SaveQueue* m_saves = nullptr;
+    std::uint64_t m_paragraphSave = 0; // the ticket of the last Save paragraph
     std::array<QWidget*, 3> m_sheets{};
     QTabWidget* m_review = nullptr; // the fourth tab, Przeglad
     QSize m_reviewSize;             // the window's size on the fourth tab

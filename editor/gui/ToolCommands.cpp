@@ -5,12 +5,15 @@
 #include "Guard.h"
 #include "Optimize.h"
 #include "Publish.h"
+#include "SaveQueue.h"
 
 #include "Cp1250.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+
+#include <memory>
 
 namespace velmora::gui {
 
@@ -31,17 +34,38 @@ std::string folderPath(const QString& folder) {
 
 } // namespace
 
-void optimizeCommand(QWidget* parent, EditorDialogs& dialogs, const QString& path) {
+void optimizeCommand(QWidget* parent, EditorDialogs& dialogs, const QString& path,
+                     SaveQueue& writes, std::function<void()> optimized) {
     if (path.isEmpty()) {
         dialogs.information(parent, kInformationCaption,
                             QStringLiteral("Otwórz najpierw do edycji plik, który chcesz "
                                            "zoptymalizować."));
         return;
     }
-    const optimize::Outcome outcome = optimize::optimizeFile(native(path));
-    dialogs.information(
-        parent, kInformationCaption,
-        QString::fromStdString(optimize::reportText(outcome.before, outcome.after)));
+    struct Sizes {
+        std::uint64_t before = 0;
+        std::uint64_t after = 0;
+    };
+    auto sizes = std::make_shared<Sizes>();
+    // Optimize keeps every value a read finds, so reads need not wait for it: it changes no
+    // section.
+    writes.start(
+        [file = native(path), sizes] {
+            const optimize::Outcome outcome = optimize::optimizeFile(file);
+            *sizes = {outcome.before, outcome.after};
+        },
+        [parent, &dialogs, sizes,
+         optimized = std::move(optimized)](const std::exception_ptr& error) {
+            if (error) {
+                guarded(parent, dialogs, [&error] { std::rethrow_exception(error); });
+                return;
+            }
+            dialogs.information(
+                parent, kInformationCaption,
+                QString::fromStdString(optimize::reportText(sizes->before, sizes->after)));
+            optimized();
+        },
+        {});
 }
 
 void testCommand(EditorDialogs& dialogs, const QString& editorFolder, const QString& path,

@@ -9,18 +9,25 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class EditorDialogs;
 class QWidget;
 
 namespace velmora::gui {
 
+class SaveQueue;
+
 // The caption of the editor's own messages.
 inline const QString kInformationCaption = QStringLiteral("Informacja");
 
 // Optimize on the file `path`: "Otwórz najpierw do edycji plik, który chcesz zoptymalizować."
-// when `path` is empty; else the file is optimized and the report shown. A file that cannot be
-// read or written throws (velmora::ProfileError) and is left as it was; no report is shown then.
-void optimizeCommand(QWidget* parent, EditorDialogs& dialogs, const QString& path);
+// when `path` is empty; else the file is optimized by a write of `writes` (off the UI thread,
+// after the saves started before it) and, when it ended, the report is shown and `optimized`
+// runs. A file that cannot be read or written is left as it was and the error shown in the error
+// box; no report is shown then.
+void optimizeCommand(QWidget* parent, EditorDialogs& dialogs, const QString& path,
+                     SaveQueue& writes, std::function<void()> optimized);
 
 // Test: starts the player on `path`, detached, with `options` and then the path as its
 // arguments (the plain Test passes no options, so the path is the only argument). The player is

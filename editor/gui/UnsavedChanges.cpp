@@ -44,6 +44,18 @@ void UnsavedChanges::markUnchanged(Page page) {
     update(page);
 }
 
+void UnsavedChanges::setBeforeAsking(std::function<void(Stake)> settle) {
+    m_beforeAsking = std::move(settle);
+}
+
+void UnsavedChanges::markNotSaved(Page page) {
+    const std::size_t i = index(page);
+    // One value more than the page's fields hold never matches them.
+    m_saved[i] = m_read[i] ? m_read[i]() : QStringList();
+    m_saved[i].append(QString());
+    update(page);
+}
+
 void UnsavedChanges::markAllUnchanged() {
     for (Page page : {Page::TitleBlock, Page::Start, Page::Paragraph})
         markUnchanged(page);
@@ -73,6 +85,8 @@ void UnsavedChanges::update(Page page) {
 }
 
 bool UnsavedChanges::mayReplace(Stake stake) {
+    if (m_beforeAsking)
+        m_beforeAsking(stake);
     const auto atStake = [this](Page page) {
         const std::size_t i = index(page);
         const std::size_t saver = page == Page::Start ? index(Page::TitleBlock) : i;

@@ -44,10 +44,16 @@ public:
     void setSave(Page page, std::function<bool()> canSave, std::function<bool()> save);
     // The number of the paragraph shown, named in the question.
     void setParagraphName(std::function<QString()> name);
+    // What runs before the question is weighed: saves of the pages at `stake` still being
+    // written end first, so that one that failed is asked about.
+    void setBeforeAsking(std::function<void(Stake)> settle);
 
     // The fields of `page` now match the file (after a load or a successful save).
     void markUnchanged(Page page);
     void markAllUnchanged();
+    // The fields of `page` are not in the file (their save failed): modified whatever they hold,
+    // until the next load or successful save.
+    void markNotSaved(Page page);
     bool isModified(Page page) const;
     // Compares every page again, after fields were set with their signals blocked.
     void recheck();
@@ -74,6 +80,7 @@ private:
     std::array<QStringList, 3> m_saved;
     std::array<bool, 3> m_modified{};
     std::function<QString()> m_paragraphName;
+    std::function<void(Stake)> m_beforeAsking;
     bool m_any = false;
 };
 

@@ -51,10 +51,13 @@ struct EditorHarness {
                 if (tabs->widget(i)->isAncestorOf(widget))
                     tabs->setCurrentIndex(i);
     }
+    // A click on a toolbar or page button; a save or Optimize it started is waited for, so the
+    // file and the window show its outcome.
     void click(const char* button) const {
         auto* b = find<QToolButton>(button);
         showTabOf(b);
         QTest::mouseClick(b, Qt::LeftButton);
+        window->waitForSaves();
     }
     // Types into a field with key events, after selecting all it held.
     void type(const char* field, const QString& text) const {

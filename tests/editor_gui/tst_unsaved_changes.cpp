@@ -470,6 +470,7 @@ void TestUnsavedChanges::keys() {
     }
 
     QTest::keyClick(w, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    e.window->waitForSaves();
 
     const QByteArray bytes = readBytes(e.file);
     if (effect == "paragraph") {
