@@ -5,7 +5,8 @@
 // action) from the start of the action until the window settled (no save pending, the checker
 // and the map done), and the time until it settled.
 //
-// Usage: velmora_editor_response [RUNS]; the game is $VELMORA_BENCH_GAME, else a generated one of
+// Usage: velmora_editor_response [RUNS [ACTION]] (ACTION: only the actions whose name starts
+// with it); the game is $VELMORA_BENCH_GAME, else a generated one of
 // $VELMORA_BENCH_PARAGRAPHS (default 10000) paragraphs. Prints one JSON object per action.
 #include "CheckPage.h"
 #include "EditorDialogs.h"
@@ -30,6 +31,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
@@ -146,6 +148,10 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApplication app(argc, argv);
     const int runs = argc > 1 ? std::atoi(argv[1]) : 10;
+    const std::string only = argc > 2 ? argv[2] : "";
+    const auto wanted = [&only](const char* action) {
+        return std::string_view(action).substr(0, only.size()) == only;
+    };
     char pattern[] = "/tmp/velmora-response-XXXXXX";
     if (!::mkdtemp(pattern))
         return 1;
@@ -163,79 +169,92 @@ int main(int argc, char** argv) {
     auto* text = e.find<QPlainTextEdit>("Tresc");
 
     // Open: the file read afresh (its time stamp touched), the fields and the nine lists filled.
-    print("Open", measure(
-                      e, runs, [&](int) { ::utimensat(AT_FDCWD, game.c_str(), nullptr, 0); },
-                      [&](int) { e.click("Otworz"); }));
+    if (!wanted("Open")) {
+        e.click("Otworz");
+        e.settle();
+    }
+    if (wanted("Open"))
+        print("Open", measure(
+                          e, runs, [&](int) { ::utimensat(AT_FDCWD, game.c_str(), nullptr, 0); },
+                          [&](int) { e.click("Otworz"); }));
 
     e.showParagraphs();
     // A pick in the selector: the number typed key by key, each key loading what it names.
-    print("Pick in the selector",
-          measure(
-              e, runs,
-              [&](int) {
-                  selector->setFocus();
-                  selector->lineEdit()->selectAll();
-              },
-              [&](int i) { QTest::keyClicks(selector->lineEdit(), numberFor(i, paragraphs)); }));
+    if (wanted("Pick in the selector"))
+        print(
+            "Pick in the selector",
+            measure(
+                e, runs,
+                [&](int) {
+                    selector->setFocus();
+                    selector->lineEdit()->selectAll();
+                },
+                [&](int i) { QTest::keyClicks(selector->lineEdit(), numberFor(i, paragraphs)); }));
 
     // Save paragraph: a key typed into the text, then the button.
-    print("Save paragraph", measure(
-                                e, runs,
-                                [&](int) {
-                                    text->setFocus();
-                                    QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
-                                    QTest::keyClick(text, 'x');
-                                },
-                                [&](int) { e.click("Zapisz2"); }));
+    if (wanted("Save paragraph"))
+        print("Save paragraph", measure(
+                                    e, runs,
+                                    [&](int) {
+                                        text->setFocus();
+                                        QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
+                                        QTest::keyClick(text, 'x');
+                                    },
+                                    [&](int) { e.click("Zapisz2"); }));
 
     // Save: a key typed into the game's name, then the button.
     auto* name = e.find<QLineEdit>("NazwaGry");
-    print("Save", measure(
-                      e, runs,
-                      [&](int) {
-                          e.window.showTab(TGlowna::Tab::Settings);
-                          name->setFocus();
-                          QTest::keyClick(name, 'x');
-                      },
-                      [&](int) { e.click("Zapisz"); }));
+    if (wanted("Save"))
+        print("Save", measure(
+                          e, runs,
+                          [&](int) {
+                              e.window.showTab(TGlowna::Tab::Settings);
+                              name->setFocus();
+                              QTest::keyClick(name, 'x');
+                          },
+                          [&](int) { e.click("Zapisz"); }));
 
     // The checker shown: Ctrl+S there saves, and the list is checked again.
     velmora::gui::showReviewPage(e.window, e.check);
     e.settle();
-    print("Checker refresh after a write",
-          measure(
-              e, runs, [&](int) { name->setText(name->text() + QLatin1Char('y')); },
-              [&](int) { QTest::keyClick(&e.window, Qt::Key_S, Qt::ControlModifier); }));
+    if (wanted("Checker refresh after a write"))
+        print("Checker refresh after a write",
+              measure(
+                  e, runs, [&](int) { name->setText(name->text() + QLatin1Char('y')); },
+                  [&](int) { QTest::keyClick(&e.window, Qt::Key_S, Qt::ControlModifier); }));
 
     // The map shown: Ctrl+S, and the map is read and laid out again.
     velmora::gui::showReviewPage(e.window, e.map);
     e.settle();
-    print("Map refresh after a write",
-          measure(
-              e, runs, [&](int) { name->setText(name->text() + QLatin1Char('z')); },
-              [&](int) { QTest::keyClick(&e.window, Qt::Key_S, Qt::ControlModifier); }));
+    if (wanted("Map refresh after a write"))
+        print("Map refresh after a write",
+              measure(
+                  e, runs, [&](int) { name->setText(name->text() + QLatin1Char('z')); },
+                  [&](int) { QTest::keyClick(&e.window, Qt::Key_S, Qt::ControlModifier); }));
 
     // A double click on a box of the map: the paragraph is loaded into the fields.
     auto* view = e.map->view();
-    print("Map click", measure(
-                           e, runs,
-                           [&](int) {
-                               velmora::gui::showReviewPage(e.window, e.map);
-                               e.settle();
-                           },
-                           [&](int i) {
-                               const auto& boxes = view->drawing().boxes;
-                               const std::size_t box = (static_cast<std::size_t>(i) * 5 + 1) %
-                                                       std::max<std::size_t>(boxes.size(), 1);
-                               view->centerOn(view->boxCentre(box));
-                               const QPoint at = view->mapFromScene(view->boxCentre(box));
-                               QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
-                                                  at);
-                           }));
+    if (wanted("Map click"))
+        print("Map click", measure(
+                               e, runs,
+                               [&](int) {
+                                   velmora::gui::showReviewPage(e.window, e.map);
+                                   e.settle();
+                               },
+                               [&](int i) {
+                                   const auto& boxes = view->drawing().boxes;
+                                   const std::size_t box = (static_cast<std::size_t>(i) * 5 + 1) %
+                                                           std::max<std::size_t>(boxes.size(), 1);
+                                   view->centerOn(view->boxCentre(box));
+                                   const QPoint at = view->mapFromScene(view->boxCentre(box));
+                                   QTest::mouseDClick(view->viewport(), Qt::LeftButton,
+                                                      Qt::NoModifier, at);
+                               }));
 
     // Optimize: the whole file read, optimized and written.
-    print("Optimize", measure(
-                          e, runs, [&](int) {}, [&](int) { e.click("Optim"); }));
+    if (wanted("Optimize"))
+        print("Optimize", measure(
+                              e, runs, [&](int) {}, [&](int) { e.click("Optim"); }));
 
     std::error_code ignored;
     fs::remove_all(pattern, ignored);

@@ -11,6 +11,7 @@ import resource
 import subprocess
 import sys
 import tempfile
+import time
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build-bench")
@@ -35,6 +36,78 @@ def run_benchmarks(program, game, extra_env=None):
         name = b["name"].replace("/real_time", "")
         results[name] = (b["real_time"] * scale[b["time_unit"]], b["cpu_time"] * scale[b["time_unit"]])
     return results, data["context"]
+
+
+def save_spread(game):
+    """The saves and their floor repeated in a random interleaving, so that each repetition of a
+    save runs beside repetitions of the floor under the same load: min, median and max wall time
+    of each, in seconds."""
+    out = tempfile.mktemp(suffix=".json")
+    env = dict(os.environ, VELMORA_BENCH_GAME=game, VELMORA_BENCH_PARAGRAPHS=str(paragraphs))
+    subprocess.run([os.path.join(bin_dir, "velmora_bench"),
+                    "--benchmark_filter=^(Floor/AtomicRewrite|Editor/Save|Editor/SaveParagraph)$",
+                    "--benchmark_repetitions=12", "--benchmark_enable_random_interleaving=true",
+                    "--benchmark_min_time=0.2", "--benchmark_report_aggregates_only=false",
+                    f"--benchmark_out={out}", "--benchmark_out_format=json"],
+                   env=env, check=True, stdout=subprocess.DEVNULL)
+    with open(out) as f:
+        data = json.load(f)
+    os.unlink(out)
+    scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+    runs = {}
+    for b in data["benchmarks"]:
+        if b.get("run_type") != "iteration":
+            continue
+        name = b["name"].replace("/real_time", "")
+        runs.setdefault(name, []).append(b["real_time"] * scale[b["time_unit"]])
+    spread = {}
+    for name, times in runs.items():
+        times.sort()
+        spread[name] = (times[0], times[len(times) // 2], times[-1])
+    return spread
+
+
+def editor_response(game, runs=10):
+    """Each editor action's longest UI-thread event and time until settled (velmora_editor_response)."""
+    program = os.path.join(bin_dir, "velmora_editor_response")
+    if not os.path.exists(program):
+        return []
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", VELMORA_BENCH_GAME=game)
+    out = subprocess.run([program, str(runs)], env=env, check=True, capture_output=True,
+                         text=True).stdout
+    return [json.loads(line) for line in out.splitlines()]
+
+
+def process_floor(game, runs=30):
+    """`velmora get` of one paragraph as a whole process against `cat` of the same file, the runs
+    interleaved: median CPU and wall time of each."""
+    velmora = os.path.join(bin_dir, "velmora")
+    if not os.path.exists(velmora):
+        return
+    middle = str(paragraphs // 2)
+    samples = {"velmora get": [], "cat": []}
+    commands = {"velmora get": [velmora, "get", game, middle, "Text"], "cat": ["cat", game]}
+    for _ in range(runs):
+        for name, command in commands.items():
+            before = resource.getrusage(resource.RUSAGE_CHILDREN)
+            start = time.monotonic()
+            subprocess.run(command, stdout=subprocess.DEVNULL, check=True)
+            wall = time.monotonic() - start
+            after = resource.getrusage(resource.RUSAGE_CHILDREN)
+            cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+            samples[name].append((cpu, wall))
+
+    def med(values):
+        values = sorted(values)
+        return values[len(values) // 2]
+
+    cpu = {n: med([c for c, _ in v]) for n, v in samples.items()}
+    wall = {n: med([w for _, w in v]) for n, v in samples.items()}
+    print(f"\n`velmora get` of one paragraph as a whole process against `cat` of the file, "
+          f"{runs} interleaved runs, medians: CPU {cpu['velmora get'] * 1e3:.1f} ms against "
+          f"{cpu['cat'] * 1e3:.1f} ms ({cpu['velmora get'] / cpu['cat']:.2f} x), wall "
+          f"{wall['velmora get'] * 1e3:.1f} ms against {wall['cat'] * 1e3:.1f} ms "
+          f"({wall['velmora get'] / wall['cat']:.2f} x); target <= 2 x")
 
 
 def peak_rss_kb(command, env=None):
@@ -102,6 +175,30 @@ def main():
         best = read_peer if kind == "read" else write_peer
         cpu_text = f"{cpu * 1e3:9.3f}" if cpu is not None else f"{'':>9}"
         print(f"{name:34} {wall * 1e3:10.3f} {cpu_text} {wall / floor:8.2f} {wall / best:8.3f}  {target}")
+
+    response = editor_response(game)
+    if response:
+        print("\neditor window: longest UI-thread event per action (target <= 50 ms), and the time "
+              "until the window settled (saves written, checker and map done)")
+        print(f"{'action':34} {'longest ms':>10} {'median':>8} {'settled ms':>10}  target")
+        for row in response:
+            verdict = "met" if row["longest_ms"] <= 50 else "MISSED"
+            print(f"{row['action']:34} {row['longest_ms']:10.2f} {row['longest_median_ms']:8.2f} "
+                  f"{row['settled_median_ms']:10.2f}  <= 50 ms: {verdict}")
+
+    spread = save_spread(game)
+    print("\nsaves beside their floor, 12 repetitions each in a random interleaving "
+          "(wall ms: min / median / max, max over min)")
+    for name in ("Floor/AtomicRewrite", "Editor/Save", "Editor/SaveParagraph"):
+        if name in spread:
+            low, mid, high = spread[name]
+            print(f"{name:34} {low * 1e3:8.2f} / {mid * 1e3:8.2f} / {high * 1e3:8.2f}   "
+                  f"{high / low:5.1f} x")
+    if "Floor/AtomicRewrite" in spread and "Editor/Save" in spread:
+        print(f"median Save over median floor: "
+              f"{spread['Editor/Save'][1] / spread['Floor/AtomicRewrite'][1]:.2f}")
+
+    process_floor(game)
 
     small = os.path.join(root, "examples", "zamek.pgt")
     memory = os.path.join(bin_dir, "velmora_player_memory")

@@ -76,4 +76,13 @@ private:
     std::function<void(std::exception_ptr)> m_onError;
 };
 
+// Drops `object` on a pool thread when this is its last owner: freeing a large structure (a whole
+// game's graph) on the UI thread would hold the window as long as the freeing takes.
+template <class T> void releaseOffThread(std::shared_ptr<T> object) {
+    if (!object || object.use_count() > 1)
+        return; // another owner frees it, or nothing to free
+    QThreadPool::globalInstance()->start(
+        [object = std::move(object)]() mutable { object.reset(); });
+}
+
 } // namespace velmora::gui

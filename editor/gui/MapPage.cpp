@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <stdexcept>
+#include <utility>
 
 using namespace velmora::story;
 using velmora::editor::TGlowna;
@@ -265,7 +266,7 @@ void MapPage::drawAround(std::size_t centre) {
 
 void MapPage::showNoMap(const QString& summary) {
     m_reading = false;
-    m_graph.reset();
+    velmora::gui::releaseOffThread(std::exchange(m_graph, nullptr));
     m_view->clearMap();
     m_export->setEnabled(false);
     m_summary->setText(summary);
@@ -278,7 +279,7 @@ void MapPage::show(Ready map) {
         return;
     }
     m_reading = false;
-    m_graph = std::move(map.graph);
+    velmora::gui::releaseOffThread(std::exchange(m_graph, std::move(map.graph)));
     m_export->setEnabled(true);
     m_neighbourhood = map.neighbourhood;
     m_centre = m_wanted = map.centre;
