@@ -45,7 +45,7 @@ def save_spread(game):
     out = tempfile.mktemp(suffix=".json")
     env = dict(os.environ, VELMORA_BENCH_GAME=game, VELMORA_BENCH_PARAGRAPHS=str(paragraphs))
     subprocess.run([os.path.join(bin_dir, "velmora_bench"),
-                    "--benchmark_filter=^(Floor/AtomicRewrite|Editor/Save|Editor/SaveParagraph)$",
+                    "--benchmark_filter=^(Floor/AtomicRewrite|Editor/Save|Editor/SaveParagraph)/real_time$",
                     "--benchmark_repetitions=12", "--benchmark_enable_random_interleaving=true",
                     "--benchmark_min_time=0.2", "--benchmark_report_aggregates_only=false",
                     f"--benchmark_out={out}", "--benchmark_out_format=json"],
