@@ -1,6 +1,7 @@
 // The editor's Open, Save and Save paragraph through its real window on the offscreen platform,
 // on the same large game as velmora_bench: the handlers as a click runs them, with the fields,
-// the nine lists and the status bar. The file dialog is answered by a stand-in that returns the
+// the nine lists and the status bar. The saves run off the UI thread; each is timed until the
+// file holds it and the window has shown so. The file dialog is answered by a stand-in that returns the
 // game's path.
 #include "EditorDialogs.h"
 #include "GameGenerator.h"
@@ -81,6 +82,7 @@ void EditorWindow_Save(benchmark::State& state) {
     window.OtworzClick();
     for (auto _ : state) {
         window.ZapiszClick();
+        window.waitForSaves();
         QCoreApplication::processEvents();
     }
 }
@@ -96,6 +98,7 @@ void EditorWindow_SaveParagraph(benchmark::State& state) {
         window.selectParagraph(QString::number(random.between(1, 10000)));
         state.ResumeTiming();
         window.Zapisz2Click();
+        window.waitForSaves();
         QCoreApplication::processEvents();
     }
 }
