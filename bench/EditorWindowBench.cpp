@@ -1,8 +1,8 @@
 // The editor's Open, Save and Save paragraph through its real window on the offscreen platform,
 // on the same large game as velmora_bench: the handlers as a click runs them, with the fields,
 // the nine lists and the status bar. The saves run off the UI thread; each is timed until the
-// file holds it and the window has shown so. The file dialog is answered by a stand-in that returns the
-// game's path.
+// file holds it and the window has shown so. The file dialog is answered by a stand-in that returns
+// the game's path.
 #include "EditorDialogs.h"
 #include "GameGenerator.h"
 #include "TGlowna.h"

@@ -1,76 +1,61 @@
-// velmora print: the game as a printable book (PDF).
+// velmora print: the game as a printable book (PDF). The printing itself is the program
+// velmora-print beside the tool (cli/print/main.cpp), which this command becomes once the
+// arguments are right.
 #include "Arguments.h"
 #include "Command.h"
+#include "Paths.h"
+#include "PrintArguments.h"
 
-#include "Book.h"
-#include "BookPdf.h"
-#include "ProfileStore.h"
-
-#include <QGuiApplication>
-
-#include <unistd.h>
-
+#include <filesystem>
 #include <iostream>
-#include <memory>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace velmora::cli {
 namespace {
 
-const Command& command();
-
-// The fonts need a QGuiApplication; the offscreen platform needs no display, so printing works
-// on a server or in CI as well.
-std::unique_ptr<QGuiApplication> guiApplication() {
-    if (QGuiApplication::instance())
-        return nullptr;
-    // Qt's notes about the offscreen platform's set-up are no concern of the tool's user.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            std::cerr << "velmora print: " << message.toStdString() << '\n';
-    });
-    static int argc = 3;
-    static char name[] = "velmora", option[] = "-platform", platform[] = "offscreen";
-    static char* argv[] = {name, option, platform, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
+// The printing program beside the running tool.
+std::string printProgram() {
+    std::error_code ec;
+#ifdef _WIN32
+    const std::filesystem::path self = std::filesystem::path(_pgmptr);
+#else
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+#endif
+    if (ec)
+        return {};
+    return (self.parent_path() / (std::string("velmora-print") + paths::executableSuffix()))
+        .string();
 }
 
 int run(const std::vector<std::string>& args) {
-    const auto a = commandArguments(expandShortOption(args, "-o", "--output"), "GAME", {},
-                                    {"--output", "--paper", "--columns"});
-    const auto& game = a.positional[0];
-    const auto output = a.value("--output");
-    if (!output)
-        throw UsageError("podaj plik wynikowy: -o KSIĄŻKA.pdf");
-    book::PrintOptions options;
-    if (const auto paper = a.value("--paper")) {
-        if (*paper == "A5" || *paper == "a5")
-            options.paper = book::Paper::A5;
-        else if (*paper == "A4" || *paper == "a4")
-            options.paper = book::Paper::A4;
-        else
-            throw UsageError("--paper: A5 albo A4");
-    }
-    if (const auto n = countOption(a, "--columns", 1, 2, "--columns: 1 albo 2"))
-        options.columns = static_cast<int>(*n);
-
-    const auto content = book::readBook(readInput(game));
-    for (const auto& note : content.notes)
-        std::cerr << game << ": warning: " << note << '\n';
-
-    const auto app = guiApplication();
-    const bool terminal = isatty(STDERR_FILENO) == 1;
-    const auto progress = [&](int done, int total) {
-        if (terminal && (done % 50 == 0 || done == total))
-            std::cerr << "\rDrukowanie: " << done << '/' << total << " paragrafów" << std::flush;
-        return true;
-    };
-    const QByteArray pdf = book::printBook(content, options, progress);
-    if (terminal && !content.paragraphs.empty())
-        std::cerr << '\n';
-    writeFileAtomic(*output,
-                    std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
-    std::cout << "Zapisano " << *output << " (paragrafów: " << content.paragraphs.size() << ").\n";
-    return 0;
+    readPrintArguments(args); // a usage error is the tool's, before anything starts
+    const std::string program = printProgram();
+    std::error_code ec;
+    if (program.empty() || !std::filesystem::is_regular_file(program, ec))
+        throw std::runtime_error("brak programu drukującego velmora-print obok velmora (" +
+                                 program + ")");
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::cout.flush();
+    std::cerr.flush();
+#ifdef _WIN32
+    const intptr_t status = _spawnv(_P_WAIT, program.c_str(), argv.data());
+    if (status >= 0)
+        return static_cast<int>(status);
+#else
+    ::execv(program.c_str(), argv.data());
+#endif
+    throw std::runtime_error("nie można uruchomić " + program);
 }
 
 const Command& command() {

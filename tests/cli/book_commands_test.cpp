@@ -64,6 +64,20 @@ const std::vector<ExitCase> kExitCases = {
 INSTANTIATE_TEST_SUITE_P(Cli, BookCommandExitTest, ::testing::ValuesIn(kExitCases),
                          [](const auto& info) { return info.param.name; });
 
+// The printing is a program of its own beside the tool; a tool copied away from it says so and
+// writes nothing.
+TEST(PrintCommand, WithoutThePrintingProgramBesideItFailsClearly) {
+    ScratchDir dir;
+    const auto tool = dir.path() / "velmora";
+    fs::copy_file(fs::path(VELMORA_BIN) / "velmora", tool);
+    const auto pdf = dir.path() / "z.pdf";
+    const auto r = runTool({"print", example("zamek.pgt"), "-o", pdf.string()}, dir.path(),
+                           "C.UTF-8", tool.string());
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("velmora-print"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(pdf));
+}
+
 // "GAME:LINE: error|warning: " of every finding, and the summary, without the file's name and
 // with every number in the messages left out.
 std::vector<std::string> findingsUpToNumbers(const std::string& out, const std::string& game) {

@@ -21,7 +21,7 @@ for tool in desktop-file-validate update-desktop-database update-mime-database x
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for f in bin/velmora bin/player bin/VelmoraEdit bin/velmora-layout; do
+for f in bin/velmora bin/player bin/VelmoraEdit bin/velmora-layout bin/velmora-print; do
   [ -x "$prefix/$f" ] || fail "$f is not an installed program"
 done
 for f in share/velmora/Pomoc.html \
@@ -36,7 +36,7 @@ for f in share/velmora/Pomoc.html \
   [ -s "$prefix/$f" ] || fail "$f is not installed"
 done
 # Nothing the tests or the build use on their own leaks into the prefix.
-unexpected=$(cd "$prefix" && find . -type f | grep -v -E '^\./(bin/(velmora|player|VelmoraEdit|velmora-layout)|share/(velmora|applications|mime|icons|man|bash-completion|doc)/)' || true)
+unexpected=$(cd "$prefix" && find . -type f | grep -v -E '^\./(bin/(velmora|player|VelmoraEdit|velmora-layout|velmora-print)|share/(velmora|applications|mime|icons|man|bash-completion|doc)/)' || true)
 [ -z "$unexpected" ] || fail "unexpected files installed: $unexpected"
 
 # Desktop entries: valid, and both offer themselves for the game type.

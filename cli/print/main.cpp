@@ -1,0 +1,74 @@
+// velmora-print: the work of `velmora print`, a program of its own so that the tool itself needs
+// no graphics library: loading Qt's would cost every other command of the tool its start-up time.
+// `velmora print` checks the arguments and then runs this program beside it in its place, with
+// the same arguments; the messages and exit codes are the command's.
+#include "Arguments.h"
+#include "PrintArguments.h"
+
+#include "Book.h"
+#include "BookPdf.h"
+#include "ProfileStore.h"
+
+#include <QGuiApplication>
+
+#include <unistd.h>
+
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The fonts need a QGuiApplication; the offscreen platform needs no display, so printing works
+// on a server or in CI as well.
+int print(const velmora::cli::PrintArguments& a) {
+    using namespace velmora;
+    book::PrintOptions options;
+    options.paper = a.a4 ? book::Paper::A4 : book::Paper::A5;
+    options.columns = a.columns;
+
+    const auto content = book::readBook(cli::readInput(a.game));
+    for (const auto& note : content.notes)
+        std::cerr << a.game << ": warning: " << note << '\n';
+
+    // Qt's notes about the offscreen platform's set-up are no concern of the tool's user.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::cerr << "velmora print: " << message.toStdString() << '\n';
+    });
+    int argc = 3;
+    char name[] = "velmora", option[] = "-platform", platform[] = "offscreen";
+    char* argv[] = {name, option, platform, nullptr};
+    const QGuiApplication app(argc, argv);
+
+    const bool terminal = isatty(STDERR_FILENO) == 1;
+    const auto progress = [&](int done, int total) {
+        if (terminal && (done % 50 == 0 || done == total))
+            std::cerr << "\rDrukowanie: " << done << '/' << total << " paragrafów" << std::flush;
+        return true;
+    };
+    const QByteArray pdf = book::printBook(content, options, progress);
+    if (terminal && !content.paragraphs.empty())
+        std::cerr << '\n';
+    writeFileAtomic(a.output,
+                    std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
+    std::cout << "Zapisano " << a.output << " (paragrafów: " << content.paragraphs.size()
+              << ").\n";
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        return print(velmora::cli::readPrintArguments(args));
+    } catch (const velmora::cli::UsageError& e) {
+        std::cerr << "velmora print: " << e.what() << "\n(velmora print --help opisuje polecenie)\n";
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "velmora print: " << e.what() << '\n';
+        return 1;
+    }
+}
