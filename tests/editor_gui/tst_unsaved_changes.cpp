@@ -581,6 +581,7 @@ void TestUnsavedChanges::screenshots() {
     real.askSave(e.window.get(), QStringLiteral("Niezapisane zmiany"),
                  QStringLiteral("Zapisać zmiany w paragrafie 3?"));
     e.click("Zapisz2");
+    shoot("editor_saved");
     velmora::gui::showReviewPage(*e.window, e.check);
     QTRY_VERIFY_WITH_TIMEOUT(!e.check->busy(), kJobBound);
     shoot("editor_checker");
