@@ -12,6 +12,7 @@
 #include "EditorDialogs.h"
 #include "GameGenerator.h"
 #include "MapPage.h"
+#include "Memory.h"
 #include "ReviewTab.h"
 #include "StoryMapView.h"
 #include "TGlowna.h"
@@ -144,6 +145,7 @@ QString numberFor(int i, int paragraphs) {
 } // namespace
 
 int main(int argc, char** argv) {
+    velmora::keepFreedMemory();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApplication app(argc, argv);

@@ -5,6 +5,7 @@
 // the game's path.
 #include "EditorDialogs.h"
 #include "GameGenerator.h"
+#include "Memory.h"
 #include "TGlowna.h"
 
 #include <QApplication>
@@ -106,6 +107,7 @@ void EditorWindow_SaveParagraph(benchmark::State& state) {
 } // namespace
 
 int main(int argc, char** argv) {
+    velmora::keepFreedMemory();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -11,6 +11,7 @@
 #include "CheckPage.h"
 #include "EditorDialogs.h"
 #include "MapPage.h"
+#include "Memory.h"
 #include "ReviewTab.h"
 #include "StoryLayout.h"
 #include "StoryMap.h"
@@ -208,6 +209,7 @@ BENCHMARK(Editor_CheckRefresh)->Arg(300)->Arg(10000)->Unit(benchmark::kMilliseco
 } // namespace
 
 int main(int argc, char** argv) {
+    velmora::keepFreedMemory();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApplication app(argc, argv);

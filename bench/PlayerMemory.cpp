@@ -3,6 +3,7 @@
 // memory of the process in kilobytes. bench/report.py compares a large game with a small one.
 #include "Engine.h"
 #include "GameGenerator.h"
+#include "Memory.h"
 #include "ProfileStore.h"
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <sys/resource.h>
 
 int main(int argc, char** argv) {
+    velmora::keepFreedMemory();
     if (argc < 2) {
         std::fprintf(stderr, "Usage: velmora_player_memory GAME [STEPS]\n");
         return 2;

@@ -7,6 +7,7 @@
 #include "Engine.h"
 #include "GameFormat.h"
 #include "GameGenerator.h"
+#include "Memory.h"
 #include "ProfileStore.h"
 
 #define SI_NO_CONVERSION  // bytes as they are, like the store
@@ -270,6 +271,7 @@ void SimpleIni_LoadSetSave(benchmark::State& state) {
 } // namespace
 
 int main(int argc, char** argv) {
+    velmora::keepFreedMemory();
     benchmark::Initialize(&argc, argv);
     char pattern[] = "/tmp/velmora-bench-XXXXXX";
     if (!::mkdtemp(pattern)) {

@@ -1,5 +1,6 @@
 #include "Arguments.h"
 #include "Command.h"
+#include "Memory.h"
 #include "Terminal.h"
 
 #include "VelmoraVersion.h"
@@ -55,6 +56,7 @@ void printOverview(std::ostream& out) {
 } // namespace
 
 int main(int argc, char** argv) {
+    velmora::keepFreedMemory();
     using namespace velmora::cli;
     startTerminal();
     if (argc < 2) {

@@ -4,6 +4,7 @@
 #include "Distribution.h"
 #include "EditorDialogs.h"
 #include "MapPage.h"
+#include "Memory.h"
 #include "Paths.h"
 #include "PolishQt.h"
 #include "TGlowna.h"
@@ -80,6 +81,7 @@ private:
 } // namespace
 
 int main(int argc, char* argv[]) {
+    velmora::keepFreedMemory();
     if (const auto status = commandLine(argc, argv))
         return *status;
     QApplication app(argc, argv);

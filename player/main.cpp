@@ -1,5 +1,6 @@
 // The player: plays one game file in a console-styled window.
 #include "ErrorBox.h"
+#include "Memory.h"
 #include "PlayerDialogs.h"
 #include "PolishQt.h"
 #include "StartOptions.h"
@@ -59,6 +60,7 @@ public:
 } // namespace
 
 int main(int argc, char* argv[]) {
+    velmora::keepFreedMemory();
     if (answeredWithoutWindow(argc, argv))
         return 0;
     QApplication app(argc, argv);

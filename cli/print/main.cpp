@@ -53,8 +53,7 @@ int print(const velmora::cli::PrintArguments& a) {
         std::cerr << '\n';
     writeFileAtomic(a.output,
                     std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
-    std::cout << "Zapisano " << a.output << " (paragrafów: " << content.paragraphs.size()
-              << ").\n";
+    std::cout << "Zapisano " << a.output << " (paragrafów: " << content.paragraphs.size() << ").\n";
     return 0;
 }
 
@@ -65,7 +64,8 @@ int main(int argc, char** argv) {
     try {
         return print(velmora::cli::readPrintArguments(args));
     } catch (const velmora::cli::UsageError& e) {
-        std::cerr << "velmora print: " << e.what() << "\n(velmora print --help opisuje polecenie)\n";
+        std::cerr << "velmora print: " << e.what()
+                  << "\n(velmora print --help opisuje polecenie)\n";
         return 2;
     } catch (const std::exception& e) {
         std::cerr << "velmora print: " << e.what() << '\n';
