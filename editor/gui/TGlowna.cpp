@@ -39,6 +39,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <limits>
+#include <memory>
 
 namespace ed = velmora::editor;
 using namespace velmora::gui;
@@ -789,9 +790,8 @@ void TGlowna::ZapiszClick() {
 }
 
 bool TGlowna::saveTitleBlock(bool wait) {
-    auto wrote = std::make_shared<bool>(false);
-    std::uint64_t ticket = 0;
-    const bool ran = guard([this, &ticket, wrote] {
+    bool saved = false;
+    guard([this, wait, &saved] {
         if (m_path->text().isEmpty())
             return;
         ed::TitleBlock t;
@@ -808,20 +808,14 @@ bool TGlowna::saveTitleBlock(bool wait) {
             t.labels[i] = toGame(m_startLabels[i]->text());
         for (int i = 0; i < 4; ++i)
             t.targets[i] = toGame(m_startTargets[i]->currentText());
-        ticket =
-            startSave(ed::titleBlockEntries(t, toGame(m_stamp())), {Page::TitleBlock, Page::Start},
-                      QStringLiteral("Zapisano ustawienia gry i paragraf startowy"), wrote);
+        saved = save(ed::titleBlockEntries(t, toGame(m_stamp())), {Page::TitleBlock, Page::Start},
+                     QStringLiteral("Zapisano ustawienia gry i paragraf startowy"), wait);
     });
-    if (!ran || ticket == 0)
-        return false;
-    if (!wait)
-        return true;
-    m_saves->waitFor(ticket);
-    return *wrote;
+    return saved;
 }
 
-std::uint64_t TGlowna::startSave(std::vector<ProfileEntry> entries, std::vector<Page> pages,
-                                 const QString& message, std::shared_ptr<bool> wrote) {
+bool TGlowna::save(std::vector<ProfileEntry> entries, std::vector<Page> pages,
+                   const QString& message, bool wait) {
     // An entry that cannot stand in the file is refused now, with the fields still unsaved.
     std::vector<std::string> sections;
     for (const ProfileEntry& e : entries) {
@@ -832,7 +826,8 @@ std::uint64_t TGlowna::startSave(std::vector<ProfileEntry> entries, std::vector<
     for (Page page : pages)
         m_unsaved->markUnchanged(page);
     const std::string path = currentPath();
-    return m_saves->start(
+    auto wrote = std::make_shared<bool>(false);
+    const std::uint64_t ticket = m_saves->start(
         [path, entries = std::move(entries)] { ProfileStore(path).WriteEntries(entries); },
         [this, pages, message, wrote](const std::exception_ptr& error) {
             if (error) {
@@ -846,6 +841,12 @@ std::uint64_t TGlowna::startSave(std::vector<ProfileEntry> entries, std::vector<
             emit gameFileWritten();
         },
         std::move(sections));
+    if (std::find(pages.begin(), pages.end(), Page::Paragraph) != pages.end())
+        m_paragraphSave = ticket;
+    if (!wait)
+        return true;
+    m_saves->waitFor(ticket);
+    return *wrote;
 }
 
 // --- paragraph commands ---
@@ -929,9 +930,8 @@ void TGlowna::Zapisz2Click() {
 }
 
 bool TGlowna::saveParagraph(bool wait) {
-    auto wrote = std::make_shared<bool>(false);
-    std::uint64_t ticket = 0;
-    const bool ran = guard([this, &ticket, wrote] {
+    bool saved = false;
+    guard([this, wait, &saved] {
         const QString number = m_shown;
         if (m_path->text().isEmpty() || number.isEmpty())
             return;
@@ -944,16 +944,10 @@ bool TGlowna::saveParagraph(bool wait) {
             p.labels[i] = toGame(m_labels[i]->text());
         for (int i = 0; i < 4; ++i)
             p.targets[i] = toGame(m_targets[i]->currentText());
-        ticket = startSave(ed::paragraphEntries(toGame(number), p), {Page::Paragraph},
-                           QStringLiteral("Zapisano paragraf %1").arg(number), wrote);
-        m_paragraphSave = ticket;
+        saved = save(ed::paragraphEntries(toGame(number), p), {Page::Paragraph},
+                     QStringLiteral("Zapisano paragraf %1").arg(number), wait);
     });
-    if (!ran || ticket == 0)
-        return false;
-    if (!wait)
-        return true;
-    m_saves->waitFor(ticket);
-    return *wrote;
+    return saved;
 }
 
 // --- Test, Optimize and Build ---

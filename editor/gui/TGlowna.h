@@ -40,7 +40,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <vector>
 
 class EditorDialogs;
@@ -172,12 +171,14 @@ private:
     // when it returns; without, whether the write was started.
     bool saveTitleBlock(bool wait);
     bool saveParagraph(bool wait);
-    // Starts the write of `entries` for the fields of `pages`, which count as saved from now on
-    // (again as modified if the write fails). On success `message` goes to the status bar and
-    // gameFileWritten() is emitted; `wrote` is set then. Returns the write's ticket.
-    std::uint64_t startSave(std::vector<velmora::ProfileEntry> entries,
-                            std::vector<velmora::gui::UnsavedChanges::Page> pages,
-                            const QString& message, std::shared_ptr<bool> wrote);
+    // Writes `entries` for the fields of `pages` off the UI thread; the pages count as saved from
+    // now on (again as modified if the write fails). On success `message` goes to the status bar
+    // and gameFileWritten() is emitted. An entry that cannot stand in the file throws before
+    // anything starts. With `wait`, whether the fields are in the file when it returns; without,
+    // true: the write was started.
+    bool save(std::vector<velmora::ProfileEntry> entries,
+              std::vector<velmora::gui::UnsavedChanges::Page> pages, const QString& message,
+              bool wait);
     // The selector asks for `number`: typed (a paragraph already shown stays), or picked (it
     // is loaded again unless its fields are unchanged).
     void selectorAsks(const QString& number, bool picked);
