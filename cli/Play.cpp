@@ -57,11 +57,12 @@ błędzie użycia albo klawiszu, którego składnia skryptu nie zna.
 
 // The folder of the running velmora, where the window player is installed beside it.
 std::string ownFolder() {
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec)
+    const std::string self = paths::ownExecutable();
+    if (self.empty()) {
+        std::error_code ec;
         return paths::folderOf(std::filesystem::current_path(ec).string() + "/velmora");
-    return paths::folderOf(self.string());
+    }
+    return paths::folderOf(self);
 }
 
 int play(const std::vector<std::string>& args);

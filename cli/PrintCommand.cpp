@@ -22,16 +22,10 @@ namespace {
 
 // The printing program beside the running tool.
 std::string printProgram() {
-    std::error_code ec;
-#ifdef _WIN32
-    const std::filesystem::path self = std::filesystem::path(_pgmptr);
-#else
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-#endif
-    if (ec)
+    const std::string self = paths::ownExecutable();
+    if (self.empty())
         return {};
-    return (self.parent_path() / (std::string("velmora-print") + paths::executableSuffix()))
-        .string();
+    return paths::folderOf(self) + "velmora-print" + paths::executableSuffix();
 }
 
 int run(const std::vector<std::string>& args) {

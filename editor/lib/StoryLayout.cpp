@@ -332,12 +332,10 @@ std::string layoutHelper() {
 #ifdef _WIN32
     return {};
 #else
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec)
+    const std::string self = paths::ownExecutable();
+    if (self.empty())
         return {};
-    return (self.parent_path() / (std::string("velmora-layout") + paths::executableSuffix()))
-        .string();
+    return paths::folderOf(self) + "velmora-layout" + paths::executableSuffix();
 #endif
 }
 

@@ -9,6 +9,7 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #else
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +24,18 @@ const char* executableSuffix() {
     return ".exe";
 #else
     return "";
+#endif
+}
+
+std::string ownExecutable() {
+#ifdef _WIN32
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    return length == 0 || length == MAX_PATH ? std::string() : std::string(path, length);
+#else
+    std::error_code ec;
+    const auto self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : self.string();
 #endif
 }
 

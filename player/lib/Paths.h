@@ -16,6 +16,10 @@ const char* executableSuffix();
 // The folder separator of the platform ("/" or "\\").
 char separator();
 
+// The path of the running program (its link in /proc on Linux, the module's file name on
+// Windows); empty when it cannot be told.
+std::string ownExecutable();
+
 // The folder part of `executablePath` with a separator appended when it does not end in one.
 std::string folderOf(const std::string& executablePath);
 // The file name of `executablePath` without the executable suffix ("story.exe" -> "story" on
