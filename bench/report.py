@@ -20,50 +20,46 @@ paragraphs = int(os.environ.get("VELMORA_BENCH_PARAGRAPHS", "10000"))
 min_time = os.environ.get("VELMORA_BENCH_MIN_TIME", "1")
 
 
-def run_benchmarks(program, game, extra_env=None):
+def benchmark_runs(program, game, options, extra_env=None):
+    """Runs a Google Benchmark program on the game with `options`: each run as (name, kind,
+    wall seconds, CPU seconds), kind "iteration" or an aggregate, and the run's context."""
     out = tempfile.mktemp(suffix=".json")
     env = dict(os.environ, VELMORA_BENCH_GAME=game, VELMORA_BENCH_PARAGRAPHS=str(paragraphs))
     env.update(extra_env or {})
-    subprocess.run([os.path.join(bin_dir, program), f"--benchmark_min_time={min_time}",
-                    f"--benchmark_out={out}", "--benchmark_out_format=json"],
+    subprocess.run([os.path.join(bin_dir, program)] + options +
+                   [f"--benchmark_out={out}", "--benchmark_out_format=json"],
                    env=env, check=True, stdout=subprocess.DEVNULL)
     with open(out) as f:
         data = json.load(f)
     os.unlink(out)
     scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
-    results = {}
-    for b in data["benchmarks"]:
-        name = b["name"].replace("/real_time", "")
-        results[name] = (b["real_time"] * scale[b["time_unit"]], b["cpu_time"] * scale[b["time_unit"]])
-    return results, data["context"]
+    runs = [(b["name"].replace("/real_time", ""), b.get("run_type", "iteration"),
+             b["real_time"] * scale[b["time_unit"]], b["cpu_time"] * scale[b["time_unit"]])
+            for b in data["benchmarks"]]
+    return runs, data["context"]
+
+
+def run_benchmarks(program, game, extra_env=None):
+    runs, context = benchmark_runs(program, game, [f"--benchmark_min_time={min_time}"], extra_env)
+    return {name: (wall, cpu) for name, _kind, wall, cpu in runs}, context
 
 
 def save_spread(game):
     """The saves and their floor repeated in a random interleaving, so that each repetition of a
     save runs beside repetitions of the floor under the same load: min, median and max wall time
     of each, in seconds."""
-    out = tempfile.mktemp(suffix=".json")
-    env = dict(os.environ, VELMORA_BENCH_GAME=game, VELMORA_BENCH_PARAGRAPHS=str(paragraphs))
-    subprocess.run([os.path.join(bin_dir, "velmora_bench"),
-                    "--benchmark_filter=^(Floor/AtomicRewrite|Editor/Save|Editor/SaveParagraph)/real_time$",
-                    "--benchmark_repetitions=12", "--benchmark_enable_random_interleaving=true",
-                    "--benchmark_min_time=0.2", "--benchmark_report_aggregates_only=false",
-                    f"--benchmark_out={out}", "--benchmark_out_format=json"],
-                   env=env, check=True, stdout=subprocess.DEVNULL)
-    with open(out) as f:
-        data = json.load(f)
-    os.unlink(out)
-    scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
-    runs = {}
-    for b in data["benchmarks"]:
-        if b.get("run_type") != "iteration":
-            continue
-        name = b["name"].replace("/real_time", "")
-        runs.setdefault(name, []).append(b["real_time"] * scale[b["time_unit"]])
+    runs, _ = benchmark_runs("velmora_bench", game, [
+        "--benchmark_filter=^(Floor/AtomicRewrite|Editor/Save|Editor/SaveParagraph)/real_time$",
+        "--benchmark_repetitions=12", "--benchmark_enable_random_interleaving=true",
+        "--benchmark_min_time=0.2", "--benchmark_report_aggregates_only=false"])
+    times = {}
+    for name, kind, wall, _cpu in runs:
+        if kind == "iteration":
+            times.setdefault(name, []).append(wall)
     spread = {}
-    for name, times in runs.items():
-        times.sort()
-        spread[name] = (times[0], times[len(times) // 2], times[-1])
+    for name, walls in times.items():
+        walls.sort()
+        spread[name] = (walls[0], walls[len(walls) // 2], walls[-1])
     return spread
 
 
