@@ -20,8 +20,6 @@
 
 namespace {
 
-// The fonts need a QGuiApplication; the offscreen platform needs no display, so printing works
-// on a server or in CI as well.
 int print(const velmora::cli::PrintArguments& a) {
     using namespace velmora;
     book::PrintOptions options;
@@ -37,6 +35,8 @@ int print(const velmora::cli::PrintArguments& a) {
         if (type == QtCriticalMsg || type == QtFatalMsg)
             std::cerr << "velmora print: " << message.toStdString() << '\n';
     });
+    // The fonts need a QGuiApplication; the offscreen platform needs no display, so printing
+    // works on a server or in CI as well.
     int argc = 3;
     char name[] = "velmora", option[] = "-platform", platform[] = "offscreen";
     char* argv[] = {name, option, platform, nullptr};
