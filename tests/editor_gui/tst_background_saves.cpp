@@ -89,7 +89,7 @@ private slots:
 
 void TestBackgroundSaves::theAuthorTypesOnWhileTheFileIsWritten() {
     Editor e;
-    QSignalSpy written(e.window.get(), &TGlowna::gameFileWritten);
+    QSignalSpy written(&e.window->host(), &velmora::editor::EditorHost::gameFileWritten);
     e.append(QStringLiteral("A"));
     HeldLock lock(e.file);
     e.clickOnly("Zapisz2");
@@ -117,7 +117,7 @@ void TestBackgroundSaves::theAuthorTypesOnWhileTheFileIsWritten() {
 void TestBackgroundSaves::aFailedSaveMarksThePageAgain() {
     const ShortLockWait shortWait;
     Editor e;
-    QSignalSpy written(e.window.get(), &TGlowna::gameFileWritten);
+    QSignalSpy written(&e.window->host(), &velmora::editor::EditorHost::gameFileWritten);
     e.append(QStringLiteral("A"));
     {
         HeldLock lock(e.file);
@@ -184,10 +184,10 @@ void TestBackgroundSaves::closingWaitsForTheSavesAndAsks() {
 
 void TestBackgroundSaves::optimizeWritesInTheBackgroundAndTellsThePages() {
     Editor e;
-    CheckPage* check = CheckPage::install(*e.window);
+    CheckPage* check = CheckPage::install(e.window->host());
     Q_UNUSED(check);
     writeBytes(e.file, kGame + "Autor=\r\n");
-    QSignalSpy written(e.window.get(), &TGlowna::gameFileWritten);
+    QSignalSpy written(&e.window->host(), &velmora::editor::EditorHost::gameFileWritten);
     e.click("Optim");
     QCOMPARE(readBytes(e.file), kGame);
     QCOMPARE(written.count(), 1);

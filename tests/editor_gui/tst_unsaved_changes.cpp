@@ -4,7 +4,6 @@
 #include "CheckPage.h"
 #include "EditorHarness.h"
 #include "MapPage.h"
-#include "ReviewTab.h"
 #include "StoryMapView.h"
 #include "UnsavedChanges.h"
 
@@ -30,8 +29,8 @@ const QByteArray kOtherGame = "[Glowne]\r\nNazwa=Inna\r\n[0]\r\nPierwsza=Start\r
 constexpr int kJobBound = 60000; // only stops a hung test
 
 struct Editor : EditorHarness {
-    CheckPage* check = CheckPage::install(*window);
-    MapPage* map = MapPage::install(*window);
+    CheckPage* check = CheckPage::install(window->host());
+    MapPage* map = MapPage::install(window->host());
     QString file = path(QStringLiteral("zamek.pgt"));
 
     Editor() {
@@ -68,7 +67,7 @@ void run(Editor& e, Path path) {
         break;
     case Path::MapOpen:
     case Path::MapEnter: {
-        velmora::gui::showReviewPage(*e.window, e.map);
+        e.window->host().showReviewPage(e.map);
         QTRY_VERIFY_WITH_TIMEOUT(!e.map->busy() && e.map->graph(), kJobBound);
         StoryMapView* v = e.map->view();
         std::size_t box = velmora::story::kNone;
@@ -92,7 +91,7 @@ void run(Editor& e, Path path) {
         break;
     }
     case Path::Finding: {
-        velmora::gui::showReviewPage(*e.window, e.check);
+        e.window->host().showReviewPage(e.check);
         QTRY_VERIFY_WITH_TIMEOUT(!e.check->busy(), kJobBound);
         auto* list = e.find<QTreeWidget>("Uwagi");
         QTreeWidgetItem* item = nullptr;
@@ -206,6 +205,13 @@ void TestUnsavedChanges::everyPathAsksFirst() {
             e.dialogs.openPaths.enqueue(other);
     }
     e.dialogs.asked.clear();
+    // The question box takes the focus from the field that had it, as a modal box does.
+    e.dialogs.whileAsking = [] {
+        if (QWidget* focused = QApplication::focusWidget()) {
+            QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QCoreApplication::sendEvent(focused, &out);
+        }
+    };
 
     run(e, path);
 
@@ -541,7 +547,7 @@ void TestUnsavedChanges::theFourthTabGrows() {
     Editor e;
     const QSize fixed(593, 410);
     QCOMPARE(e.window->size(), fixed);
-    velmora::gui::showReviewPage(*e.window, e.check);
+    e.window->host().showReviewPage(e.check);
     QVERIFY(e.window->width() > fixed.width());
     QVERIFY(e.window->height() > fixed.height());
     QVERIFY(e.window->maximumWidth() > fixed.width());
@@ -582,10 +588,10 @@ void TestUnsavedChanges::screenshots() {
                  QStringLiteral("Zapisać zmiany w paragrafie 3?"));
     e.click("Zapisz2");
     shoot("editor_saved");
-    velmora::gui::showReviewPage(*e.window, e.check);
+    e.window->host().showReviewPage(e.check);
     QTRY_VERIFY_WITH_TIMEOUT(!e.check->busy(), kJobBound);
     shoot("editor_checker");
-    velmora::gui::showReviewPage(*e.window, e.map);
+    e.window->host().showReviewPage(e.map);
     QTRY_VERIFY_WITH_TIMEOUT(!e.map->busy(), kJobBound);
     shoot("editor_map");
 }
