@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgraphviz-dev libncurses-dev libsimpleini-dev
   fonts-liberation xvfb xauth poppler-utils
-  emscripten node-acorn nodejs chromium
+  emscripten node-acorn nodejs chromium firefox-esr
   help2man dpkg-dev lintian desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl bash-completion file
 )
 
