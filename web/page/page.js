@@ -289,6 +289,7 @@
   // After a move the place is kept, and the reader starts at the top of the new screen.
   function afterMove() {
     keepPlace();
+    if (engine.ended()) $('odNowa').focus();
     if (layout === 'reading') $('frame').scrollIntoView({ block: 'start' });
   }
 
@@ -509,8 +510,7 @@
         });
         url.search = kept.length ? '?' + kept.join('&') : '';
       }
-      if (url.protocol === 'http:' || url.protocol === 'https:' ||
-          (url.protocol === 'mailto:' && url.pathname.trim()))
+      if (url.protocol === 'http:' || url.protocol === 'https:' || url.protocol === 'mailto:')
         href = url.href;
     } catch (e) { /* no address */ }
     let node;
@@ -530,7 +530,10 @@
   $('Informacje1').addEventListener('click', () => {
     if (!M) return;
     $('Copyrightsy').textContent = engine.text(Text.AuthorText);
-    setLink($('Napisz1'), 'Napisz', 'mailto:' + engine.text(Text.AuthorMail).trim());
+    // No address, or the player's "Brak" for a game without one: no "Napisz" link. An e-mail
+    // address always holds an "@".
+    const mail = engine.text(Text.AuthorMail).trim();
+    setLink($('Napisz1'), 'Napisz', mail.includes('@') ? 'mailto:' + mail : '');
     setLink($('Strona1'), 'Odwiedź stronę', engine.text(Text.AuthorPage));
     setLink($('Napisz2'), 'Napisz', 'mailto:' + TOOL_MAIL);
     setLink($('Strona2'), 'Odwiedź stronę', TOOL_PAGE);
