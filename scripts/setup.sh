@@ -19,7 +19,7 @@ runtime=(
 tests=(
   clang clang-format ccache libclang-rt-14-dev python3
   libgtest-dev libgmock-dev libbenchmark-dev libsimpleini-dev
-  xvfb xauth poppler-utils chromium
+  xvfb xauth poppler-utils chromium firefox-esr
   dpkg-dev lintian desktop-file-utils shared-mime-info libfile-mimeinfo-perl bash-completion file
 )
 

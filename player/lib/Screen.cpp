@@ -1,5 +1,7 @@
 #include "Screen.h"
 
+#include "Cp1250.h"
+
 #include <algorithm>
 
 namespace velmora {
@@ -40,6 +42,18 @@ std::string Screen::choiceLine(int k, std::string_view label) {
 
 std::string Screen::inventoryLine(std::string_view inventory) {
     return std::string(kInventoryPrefix) + std::string(inventory);
+}
+
+std::string Screen::printable(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == '\t')
+            c = ' ';
+        else if (cp1250::isControl(b))
+            c = '?';
+    }
+    return out;
 }
 
 std::string Screen::row(int row) const {
