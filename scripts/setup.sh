@@ -10,6 +10,7 @@ packages=(
   libgraphviz-dev libncurses-dev libsimpleini-dev
   fonts-liberation xvfb xauth poppler-utils
   emscripten node-acorn nodejs chromium
+  nlohmann-json3-dev python3-jsonschema git
   help2man dpkg-dev lintian desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl bash-completion file
 )
 
