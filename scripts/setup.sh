@@ -14,6 +14,7 @@ runtime=(
   libgraphviz-dev libncurses-dev
   fonts-liberation xdg-utils help2man
   emscripten node-acorn nodejs
+  nlohmann-json3-dev
 )
 # Testing, benchmarking and checking.
 tests=(
@@ -21,6 +22,7 @@ tests=(
   libgtest-dev libgmock-dev libbenchmark-dev libsimpleini-dev
   xvfb xauth poppler-utils chromium firefox-esr
   dpkg-dev lintian desktop-file-utils shared-mime-info libfile-mimeinfo-perl bash-completion file
+  python3-jsonschema git
 )
 
 packages=("${runtime[@]}")

@@ -3,6 +3,8 @@
 #include "Cp1250.h"
 #include "GameFormat.h"
 #include "GameScan.h"
+#include "Merge.h"
+#include "ProfileLines.h"
 #include "ProfileStore.h"
 
 #include <algorithm>
@@ -200,6 +202,7 @@ public:
 
     std::vector<Finding> run() {
         readTitleBlock();
+        checkConflicts();
         checkSectionNames();
         walkChoices();
         checkReachability();
@@ -454,6 +457,8 @@ private:
             std::unordered_map<std::string_view, const ScanEntry*> first;
             first.reserve(s.entries.size());
             for (const auto& e : s.entries) {
+                if (inConflict(e.line))
+                    continue;
                 const auto [it, isFirst] = first.try_emplace(e.folded, &e);
                 if (isFirst)
                     continue;
@@ -463,6 +468,40 @@ private:
                         "): czytany jest tylko pierwszy");
             }
         }
+    }
+
+    // Conflict blocks a merge left: one finding per block, on its opening marker.
+    void checkConflicts() {
+        int number = 0;
+        int open = 0;
+        std::string section;
+        const auto report = [&](int last) {
+            add(Rule::MergeConflict, open, section,
+                "nierozstrzygnięty konflikt scalania (wiersze " + std::to_string(open) + "-" +
+                    std::to_string(last) +
+                    "): między „<<<<<<<” a „=======” stoi nasza wersja, dalej do „>>>>>>>” ich; "
+                    "gra czyta pierwszą; zostaw jedną wersję i usuń znaczniki");
+            m_conflicts.emplace_back(open, last);
+            open = 0;
+        };
+        forEachFileLine(m_bytes, [&](std::string_view line, std::string_view) {
+            ++number;
+            if (const auto name = headerName(line); name && !open)
+                section = std::string(*name);
+            if (merge::isOpeningMarker(line) && !open)
+                open = number;
+            else if (merge::isClosingMarker(line) && open)
+                report(number);
+        });
+        if (open)
+            report(number);
+    }
+    // The blocks stand in line order and do not overlap: one binary search.
+    bool inConflict(int line) const {
+        const auto after = std::upper_bound(
+            m_conflicts.begin(), m_conflicts.end(), line,
+            [](int l, const std::pair<int, int>& block) { return l < block.first; });
+        return after != m_conflicts.begin() && line <= std::prev(after)->second;
     }
 
     void checkEncoding() {
@@ -491,6 +530,7 @@ private:
     std::map<const ScanSection*, int> m_offered; // labelled choices
     std::set<const ScanSection*> m_reached;
     std::vector<Finding> m_findings;
+    std::vector<std::pair<int, int>> m_conflicts; // first and last line of each block
 };
 
 } // namespace
@@ -517,6 +557,7 @@ Severity severityOf(Rule rule) {
     case Rule::UnreachableName:
     case Rule::CaseTwin:
     case Rule::TextOverflow:
+    case Rule::MergeConflict:
         return Severity::Error;
     default:
         return Severity::Warning;
@@ -553,6 +594,8 @@ const char* ruleName(Rule rule) {
         return "duplicate-key";
     case Rule::Utf8File:
         return "utf8-file";
+    case Rule::MergeConflict:
+        return "merge-conflict";
     }
     return "?";
 }

@@ -16,7 +16,11 @@
 //   CaseTwin         a section whose name differs from an earlier one only in letter case (the
 //                    store reads only the first);
 //   TextOverflow     a paragraph text that, laid out on the player's screen model with the header
-//                    as the game sets it, reaches the choice rows (display line 16 on).
+//                    as the game sets it, reaches the choice rows (display line 16 on);
+//   MergeConflict    a conflict block that a merge left (git's markers "<<<<<<<", "=======",
+//                    ">>>>>>>", see Merge.h): two versions of entries, of which the programs read
+//                    the first; reported on the opening marker's line. Entries inside such a
+//                    block are not reported as DuplicateKey.
 // Warnings (probably not what the author meant):
 //   Unreachable         a paragraph no chain of labelled choices leads to from the start screen;
 //   EmptyTarget         a labelled choice without a target (start screen, inventory emptied);
@@ -65,6 +69,7 @@ enum class Rule {
     WideLine,
     DuplicateKey,
     Utf8File,
+    MergeConflict,
 };
 
 struct Finding {
