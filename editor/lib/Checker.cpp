@@ -54,14 +54,6 @@ std::int32_t playerTarget(const Choice& c) {
     return parseInt32(c.target->value).value_or(game::kPlayerDefaultTarget);
 }
 
-// The display line on which the paragraph text ends, laid out as the player's redraw lays it out.
-int lastTextRow(const Screen& prepared, int row, std::string_view text) {
-    Screen screen = prepared;
-    const auto before = static_cast<int>(screen.displayLines().size());
-    screen.writeRow(row, text);
-    return row + static_cast<int>(screen.displayLines().size()) - before;
-}
-
 // For each of `patterns` (none empty), whether it occurs in `text`. All are sought in one pass
 // over the text (Aho-Corasick), so the work is linear in the text and the patterns together.
 std::vector<bool> occursIn(std::string_view text, const std::vector<std::string_view>& patterns) {
@@ -382,7 +374,7 @@ private:
                         " jest pusta: po optymalizacji gracz pokaże " + bad);
                 continue;
             }
-            const int last = lastTextRow(m_screen, row, text->value);
+            const int last = m_screen.lastRowOf(row, text->value);
             if (last >= Screen::kFirstChoiceRow)
                 add(Rule::TextOverflow, text->line, s.name,
                     "treść paragrafu " + shown(s.name) + " zajmuje " +

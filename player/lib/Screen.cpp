@@ -36,6 +36,13 @@ void Screen::writeRow(int row, std::string_view text) {
     rewrap();
 }
 
+int Screen::lastRowOf(int row, std::string_view text) const {
+    Screen after = *this;
+    const auto before = static_cast<int>(after.displayLines().size());
+    after.writeRow(row, text);
+    return row + static_cast<int>(after.displayLines().size()) - before;
+}
+
 std::string Screen::choiceLine(int k, std::string_view label) {
     return std::to_string(k) + std::string(kChoiceSeparator) + std::string(label);
 }

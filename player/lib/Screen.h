@@ -75,6 +75,10 @@ public:
     // blank, every other control character (Cp1250.h) as "?".
     static std::string printable(std::string_view text);
 
+    // The display line that the last line of `text` would stand on if writeRow(row, text) were
+    // made now (this screen stays as it is): how far a text written there reaches.
+    int lastRowOf(int row, std::string_view text) const;
+
     // The display lines one hard line takes at `columns` columns.
     static std::vector<std::string> wrap(std::string_view line, int columns);
 
