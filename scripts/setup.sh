@@ -10,7 +10,7 @@ packages=(
   libgraphviz-dev libncurses-dev libsimpleini-dev
   fonts-liberation xvfb xauth poppler-utils
   emscripten node-acorn nodejs chromium
-  help2man dpkg-dev lintian desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl bash-completion file
+  python3-jsonschema help2man dpkg-dev lintian desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl bash-completion file
 )
 
 missing=()
