@@ -20,12 +20,12 @@
 namespace velmora::cli {
 namespace {
 
-// The printing program beside the running tool.
+// The printing program: beside the running tool, or the installed kit's helper.
 std::string printProgram() {
     const std::string self = paths::ownExecutable();
     if (self.empty())
         return {};
-    return paths::folderOf(self) + "velmora-print" + paths::executableSuffix();
+    return paths::helperProgram(self, "velmora-print");
 }
 
 int run(const std::vector<std::string>& args) {
@@ -33,8 +33,7 @@ int run(const std::vector<std::string>& args) {
     const std::string program = printProgram();
     std::error_code ec;
     if (program.empty() || !std::filesystem::is_regular_file(program, ec))
-        throw std::runtime_error("brak programu drukującego velmora-print obok velmora (" +
-                                 program + ")");
+        throw std::runtime_error("brak programu drukującego velmora-print (" + program + ")");
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args)
@@ -62,7 +61,8 @@ const Command& command() {
         "numerem dużą czcionką, treścią, zmianami ekwipunku i wyborami w postaci \"Jeśli\n"
         "wybierasz ..., idź do 214.\". Wybór -1 kończy przygodę, 0 wraca na początek, -2 do\n"
         "paragrafu zapisanego na karcie postaci (zasady są wyjaśnione we wstępie). Tekst w PDF\n"
-        "jest tekstem (da się go przeszukiwać), a czcionki są osadzone.\n\n"
+        "jest tekstem (da się go przeszukiwać), a czcionki są osadzone. GRA „-” to standardowe\n"
+        "wejście.\n\n"
         "  -o, --output K  plik PDF (wymagany; zapis atomowy)\n"
         "  --paper P       format strony: A5 (domyślnie) albo A4\n"
         "  --columns N     liczba szpalt na stronach paragrafów: 1 (domyślnie) albo 2\n\n"

@@ -20,8 +20,8 @@ bool samePlace(const std::string& a, const std::string& b) {
 }
 
 int run(const std::vector<std::string>& args) {
-    const auto a = commandArguments(expandShortOption(args, "-o", "--output"), "GAME",
-                                    {"--shuffle"}, {"--seed", "--keep", "--output", "--map"});
+    const auto a = commandArguments(expandShortOption(args, "-o", "--output"), "GRA", {"--shuffle"},
+                                    {"--seed", "--keep", "--output", "--map"});
     const auto& game = a.positional[0];
     renumber::Options options;
     options.shuffle = a.has("--shuffle");
@@ -36,6 +36,8 @@ int run(const std::vector<std::string>& args) {
     }
 
     const auto named = a.value("--output");
+    if (!named && game == kStandardInput)
+        throw UsageError("grę ze standardowego wejścia zapisuje się do pliku wskazanego przez -o");
     const auto output = named ? *named : renumber::defaultOutputPath(game);
     if (!named && std::filesystem::exists(output))
         return fail("renumber", "plik " + output +
@@ -86,7 +88,8 @@ const Command& command() {
         "odczyta, i powtórzone sekcje są zgłaszane na standardowym wyjściu błędów.\n\n"
         "Wynik trafia do nowego pliku: domyślnie GRA-przenumerowana.pgt obok gry (gdy już\n"
         "istnieje, polecenie odmawia; podaj -o, aby go zastąpić). Plik gry zostaje nietknięty,\n"
-        "chyba że -o wskazuje właśnie jego. Zapis jest atomowy.\n\n"
+        "chyba że -o wskazuje właśnie jego. Zapis jest atomowy. GRA „-” to standardowe wejście\n"
+        "(wtedy -o jest wymagane).\n\n"
         "  --shuffle       losowa kolejność numerów\n"
         "  --seed S        ziarno losowania (liczba od 0)\n"
         "  --keep N,M,...  numery paragrafów, które zostają na miejscu\n"

@@ -64,8 +64,7 @@ int main(int argc, char** argv) {
     try {
         return print(velmora::cli::readPrintArguments(args));
     } catch (const velmora::cli::UsageError& e) {
-        std::cerr << "velmora print: " << e.what()
-                  << "\n(velmora print --help opisuje polecenie)\n";
+        std::cerr << velmora::cli::usageErrorLine("print", e.what()) << '\n';
         return 2;
     } catch (const std::exception& e) {
         std::cerr << "velmora print: " << e.what() << '\n';

@@ -152,12 +152,31 @@ std::string dataFile(const std::string& executablePath, const std::string& name)
     return beside;
 }
 
+std::string helperProgram(const std::string& executablePath, const std::string& name) {
+    const std::string beside = folderOf(executablePath) + name + executableSuffix();
+    if (isFile(beside))
+        return beside;
+    if (const auto data = installedDataFolder(executablePath)) {
+        // "<prefix>/share/velmora/" -> "<prefix>/libexec/velmora/".
+        const std::string helper =
+            (fs::path(*data) / ".." / ".." / "libexec" / "velmora" / (name + executableSuffix()))
+                .lexically_normal()
+                .make_preferred()
+                .string();
+        if (isFile(helper))
+            return helper;
+    }
+    return beside;
+}
+
 std::string sideFolder(const std::string& executablePath) {
     const std::string own = folderOf(executablePath);
-    if (!installedDataFolder(executablePath) && folderWritable(own))
+    const bool installed = installedDataFolder(executablePath).has_value();
+    if (!installed && folderWritable(own))
         return own;
-    std::string folder = withSeparator(perUserDataFolder()) + "velmora" + separator() +
-                         safeFileName(baseNameOf(executablePath));
+    std::string folder =
+        withSeparator(perUserDataFolder()) + "velmora" + separator() +
+        (installed ? std::string("player") : safeFileName(baseNameOf(executablePath)));
     std::error_code ec;
     fs::create_directories(folder, ec); // a failure shows later as the store's write error
     return withSeparator(folder);
