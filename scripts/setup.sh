@@ -9,6 +9,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgraphviz-dev libncurses-dev libsimpleini-dev
   fonts-liberation xvfb xauth poppler-utils
+  # The book: libhyphen to build, the Polish patterns to hyphenate at run time, epubcheck to test
+  # the e-book.
+  libhyphen-dev hyphen-pl epubcheck
   emscripten node-acorn nodejs chromium
   help2man dpkg-dev lintian desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl bash-completion file
 )
