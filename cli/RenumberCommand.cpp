@@ -20,11 +20,17 @@ bool samePlace(const std::string& a, const std::string& b) {
 }
 
 int run(const std::vector<std::string>& args) {
-    const auto a = commandArguments(expandShortOption(args, "-o", "--output"), "GRA", {"--shuffle"},
+    const auto a = commandArguments(expandShortOption(args, "-o", "--output"), "GRA",
+                                    {"--shuffle", "--shuffle-first"},
                                     {"--seed", "--keep", "--output", "--map"});
     const auto& game = a.positional[0];
     renumber::Options options;
     options.shuffle = a.has("--shuffle");
+    if (!options.shuffle && a.value("--seed"))
+        throw UsageError("--seed działa tylko z --shuffle (bez losowania numery idą po kolei)");
+    if (!options.shuffle && a.has("--shuffle-first"))
+        throw UsageError("--shuffle-first działa tylko z --shuffle");
+    options.keepFirst = !a.has("--shuffle-first");
     if (const auto n = countOption(a, "--seed", 0, std::numeric_limits<long long>::max(),
                                    "--seed musi być liczbą całkowitą od 0 w górę"))
         options.seed = static_cast<std::uint64_t>(*n);
@@ -76,12 +82,16 @@ int run(const std::vector<std::string>& args) {
 const Command& command() {
     static const Command c{
         "renumber", "nadaje paragrafom nowe numery (po kolei albo losowo)",
-        "Użycie: velmora renumber GRA [--shuffle] [--seed S] [--keep N,M,...] [-o WYNIK]\n"
-        "                        [--map PLIK.csv]\n\n"
+        "Użycie: velmora renumber GRA [--shuffle [--seed S] [--shuffle-first]] [--keep N,M,...]\n"
+        "                        [-o WYNIK] [--map PLIK.csv]\n\n"
         "Nadaje paragrafom gry nowe numery i poprawia cele wszystkich wyborów. Bez --shuffle\n"
         "numery idą po kolei od 1, w kolejności pierwszego czytania (wszerz od ekranu\n"
         "startowego, wybory 1-4 po kolei; paragrafy, do których nic nie prowadzi, na końcu).\n"
-        "Z --shuffle numery są rozlosowane; to samo ziarno S (domyślnie 1) daje te same numery.\n"
+        "Z --shuffle numery są rozlosowane; to samo ziarno S (domyślnie 1) daje ten sam plik.\n"
+        "Pierwszy czytany paragraf dostaje wtedy numer 1 (chyba że --shuffle-first), a żaden\n"
+        "wybór nie prowadzi do numeru o jeden większego ani mniejszego od numeru jego\n"
+        "paragrafu; gdy żadna zamiana numerów tego nie usuwa (np. przez --keep), wybór jest\n"
+        "zgłaszany jako ostrzeżenie.\n"
         "Paragrafy z --keep zachowują swoje numery. Ekran startowy (0) i cele zastrzeżone\n"
         "(0, -1, -2) zostają bez zmian. Cel prowadzący do nieistniejącego paragrafu zostaje,\n"
         "a jego numeru nie dostaje żaden paragraf; sekcje o nazwach, których gracz nie\n"
@@ -91,7 +101,8 @@ const Command& command() {
         "chyba że -o wskazuje właśnie jego. Zapis jest atomowy. GRA „-” to standardowe wejście\n"
         "(wtedy -o jest wymagane).\n\n"
         "  --shuffle       losowa kolejność numerów\n"
-        "  --seed S        ziarno losowania (liczba od 0)\n"
+        "  --seed S        ziarno losowania (liczba od 0; tylko z --shuffle)\n"
+        "  --shuffle-first losuje też numer pierwszego czytanego paragrafu\n"
         "  --keep N,M,...  numery paragrafów, które zostają na miejscu\n"
         "  -o, --output W  plik wynikowy\n"
         "  --map PLIK      zapisuje też przyporządkowanie jako CSV (stary,nowy)\n\n"

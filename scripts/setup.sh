@@ -15,6 +15,7 @@ runtime=(
   fonts-liberation xdg-utils help2man
   emscripten node-acorn nodejs
   nlohmann-json3-dev
+  libhyphen-dev hyphen-pl
 )
 # Testing, benchmarking and checking.
 tests=(
@@ -23,6 +24,7 @@ tests=(
   xvfb xauth poppler-utils chromium firefox-esr
   dpkg-dev lintian desktop-file-utils shared-mime-info libfile-mimeinfo-perl bash-completion file
   python3-jsonschema git
+  epubcheck
 )
 
 packages=("${runtime[@]}")

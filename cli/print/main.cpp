@@ -6,6 +6,7 @@
 #include "PrintArguments.h"
 
 #include "Book.h"
+#include "BookEpub.h"
 #include "BookPdf.h"
 #include "ProfileStore.h"
 
@@ -14,21 +15,47 @@
 #include <unistd.h>
 
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
 namespace {
 
-int print(const velmora::cli::PrintArguments& a) {
-    using namespace velmora;
-    book::PrintOptions options;
-    options.paper = a.a4 ? book::Paper::A4 : book::Paper::A5;
-    options.columns = a.columns;
+using namespace velmora;
 
+// Every output of the command goes through here: written atomically, never onto the game read.
+void writeOutput(const std::string& game, const std::string& output, std::string_view bytes) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(game, output, ec))
+        throw std::runtime_error("plik wynikowy " + output +
+                                 " to sam plik gry; wskaż inny plik (gra zostaje nietknięta)");
+    writeFileAtomic(output, bytes);
+}
+
+int print(const cli::PrintArguments& a) {
     const auto content = book::readBook(cli::readInput(a.game));
     for (const auto& note : content.notes)
         std::cerr << a.game << ": warning: " << note << '\n';
+
+    if (a.format == cli::BookFormat::epub) {
+        book::EpubOptions options;
+        options.modified = book::modifiedTimeOf(a.game);
+        writeOutput(a.game, a.output, book::writeEpub(content, options));
+        std::cout << "Zapisano " << a.output << " (paragrafów: " << content.paragraphs.size()
+                  << ").\n";
+        return 0;
+    }
+
+    book::PrintOptions options;
+    options.paper = a.a4 ? book::Paper::A4 : book::Paper::A5;
+    options.columns = a.columns;
+    options.fontSize = a.fontSize;
+    if (a.margins) {
+        const auto& m = *a.margins;
+        options.margins = book::Margins{m[0], m[1], m[2], m[3]};
+    }
+    options.duplex = a.duplex;
 
     // Qt's notes about the offscreen platform's set-up are no concern of the tool's user.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
@@ -48,11 +75,14 @@ int print(const velmora::cli::PrintArguments& a) {
             std::cerr << "\rDrukowanie: " << done << '/' << total << " paragrafów" << std::flush;
         return true;
     };
-    const QByteArray pdf = book::printBook(content, options, progress);
+    const auto printed = book::printBookWithNotes(content, options, progress);
     if (terminal && !content.paragraphs.empty())
         std::cerr << '\n';
-    writeFileAtomic(a.output,
-                    std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
+    for (const auto& note : printed.notes)
+        std::cerr << a.game << ": warning: " << note << '\n';
+    writeOutput(
+        a.game, a.output,
+        std::string_view(printed.pdf.constData(), static_cast<std::size_t>(printed.pdf.size())));
     std::cout << "Zapisano " << a.output << " (paragrafów: " << content.paragraphs.size() << ").\n";
     return 0;
 }
