@@ -3,6 +3,7 @@
 #include "Command.h"
 #include "Terminal.h"
 
+#include "DocumentCache.h"
 #include "ProfileStore.h"
 
 #include <filesystem>
@@ -43,8 +44,14 @@ int run(const std::vector<std::string>& args) {
         file != kStandardInput &&
         std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found;
     std::optional<std::string> value;
-    if (!(missingFile && def))
-        value = profile_text::readString(readInput(file), section, key);
+    if (!(missingFile && def)) {
+        const ProfileStore store(inputPath(file));
+        requireReadable(store);
+        // The document the store has just read and keeps: the file is read once, not copied.
+        if (const auto document = document_cache::current(store.path()))
+            if (const auto v = document->value(section, key))
+                value = std::string(*v);
+    }
     // A missing entry without a default prints nothing and fails, as `git config` does.
     if (!value && !def)
         return 1;
