@@ -24,7 +24,8 @@ int run(const std::vector<std::string>& args) {
         throw UsageError("-o wymaga nazwy pliku");
     std::vector<std::string> report;
     try {
-        report = exchange::importStory(readInput(input), format, output, a.has("--replace-unknown"));
+        report =
+            exchange::importStory(readInput(input), format, output, a.has("--replace-unknown"));
     } catch (const exchange::ExchangeError& e) {
         return fail("import", input + ": " + e.what() + "; nic nie zapisano");
     }

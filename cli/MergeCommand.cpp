@@ -13,8 +13,8 @@ namespace velmora::cli {
 namespace {
 
 int run(const std::vector<std::string>& args) {
-    const auto a = commandArguments(expandShortOption(args, "-o", "--output"), "BAZA NASZA ICH",
-                                    {}, {"--output"});
+    const auto a = commandArguments(expandShortOption(args, "-o", "--output"), "BAZA NASZA ICH", {},
+                                    {"--output"});
     const auto& base = a.positional[0];
     const auto& ours = a.positional[1];
     const auto& theirs = a.positional[2];
@@ -22,8 +22,9 @@ int run(const std::vector<std::string>& args) {
     if (output && output->empty())
         throw UsageError("-o wymaga nazwy pliku");
     if (output && (exchange::sameFile(*output, base) || exchange::sameFile(*output, theirs)))
-        return fail("merge", "plik wynikowy " + *output + " to BAZA albo ICH; wynik idzie do "
-                                                          "NASZEJ albo do nowego pliku");
+        return fail("merge", "plik wynikowy " + *output +
+                                 " to BAZA albo ICH; wynik idzie do "
+                                 "NASZEJ albo do nowego pliku");
     const auto baseBytes = readInput(base);
     const auto theirsBytes = readInput(theirs);
     merge::Result result;

@@ -123,24 +123,26 @@ TEST_P(ExportOutputs, FollowTheOutputRule) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExportOutputs,
-    testing::Values(ExportCase{"DefaultOutputExists", {"export", "GAME"}, 1, true},
-                    ExportCase{"NamedOutputOfTheSameKind", {"export", "GAME", "-o", "DIR/gra.twee"}, 0, false},
-                    ExportCase{"DefaultJsonIsNew", {"export", "GAME", "--format", "json"}, 0, true},
-                    ExportCase{"OntoTheGame", {"export", "GAME", "-o", "GAME"}, 1, true},
-                    ExportCase{"OntoAnotherGame", {"export", "GAME", "-o", "DIR/inna.pgt"}, 1, true},
-                    ExportCase{"OntoAGameWithoutItsExtension",
-                               {"export", "GAME", "-o", "DIR/bez-rozszerzenia"}, 1, true},
-                    ExportCase{"OntoAFileOfAnotherKind",
-                               {"export", "GAME", "-o", "DIR/notatki.txt"}, 1, true},
-                    ExportCase{"UnknownFormat", {"export", "GAME", "--format", "xml"}, 2, true},
-                    ExportCase{"MissingGame", {"export", "DIR/brak.pgt"}, 1, true}),
+    testing::Values(
+        ExportCase{"DefaultOutputExists", {"export", "GAME"}, 1, true},
+        ExportCase{"NamedOutputOfTheSameKind", {"export", "GAME", "-o", "DIR/gra.twee"}, 0, false},
+        ExportCase{"DefaultJsonIsNew", {"export", "GAME", "--format", "json"}, 0, true},
+        ExportCase{"OntoTheGame", {"export", "GAME", "-o", "GAME"}, 1, true},
+        ExportCase{"OntoAnotherGame", {"export", "GAME", "-o", "DIR/inna.pgt"}, 1, true},
+        ExportCase{"OntoAGameWithoutItsExtension",
+                   {"export", "GAME", "-o", "DIR/bez-rozszerzenia"},
+                   1,
+                   true},
+        ExportCase{"OntoAFileOfAnotherKind", {"export", "GAME", "-o", "DIR/notatki.txt"}, 1, true},
+        ExportCase{"UnknownFormat", {"export", "GAME", "--format", "xml"}, 2, true},
+        ExportCase{"MissingGame", {"export", "DIR/brak.pgt"}, 1, true}),
     [](const auto& info) { return info.param.name; });
 
 // The JSON form of every game validates against the schema in the repository, and a document
 // that breaks the schema does not.
 TEST_F(ExchangeCommands, JsonFollowsTheSchema) {
-    const auto schema = fs::path(VELMORA_EXAMPLES).parent_path() / "docs" /
-                        "velmora-game.schema.json";
+    const auto schema =
+        fs::path(VELMORA_EXAMPLES).parent_path() / "docs" / "velmora-game.schema.json";
     const auto validate = [&](const fs::path& document) {
         return shell("python3 -c 'import json,sys,jsonschema; "
                      "s=json.load(open(sys.argv[1])); "
@@ -148,15 +150,16 @@ TEST_F(ExchangeCommands, JsonFollowsTheSchema) {
                      "jsonschema.validate(json.load(open(sys.argv[2])), s)' " +
                      quotedPath(schema) + " " + quotedPath(document) + " 2>/dev/null");
     };
-    for (const auto& game : {example("zamek.pgt"), example("wyprawa.pgt"),
-                             data("exchange/tricky.pgt")}) {
+    for (const auto& game :
+         {example("zamek.pgt"), example("wyprawa.pgt"), data("exchange/tricky.pgt")}) {
         const auto out = dir.path() / (fs::path(game).stem().string() + ".json");
         const auto r = run({"export", game, "-o", out.string()});
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(validate(out), 0) << game;
     }
-    writeAll(dir.path() / "zla.json",
-             R"({"format":"velmora-game","version":1,"sections":[{"name":"1","entries":{"Text":"a\nb"}}]})");
+    writeAll(
+        dir.path() / "zla.json",
+        R"({"format":"velmora-game","version":1,"sections":[{"name":"1","entries":{"Text":"a\nb"}}]})");
     EXPECT_EQ(validate(dir.path() / "zla.json"), 1);
 }
 
@@ -190,8 +193,7 @@ TEST_F(ExchangeCommands, MergeExitsByConflictsAndWritesOurs) {
 // The README's .gitattributes and git config lines, as they stand there.
 std::vector<std::string> readmeGitLines() {
     std::vector<std::string> out;
-    for (const auto& line :
-         lines(readAll(fs::path(VELMORA_EXAMPLES).parent_path() / "README.md")))
+    for (const auto& line : lines(readAll(fs::path(VELMORA_EXAMPLES).parent_path() / "README.md")))
         if (line.rfind("git config ", 0) == 0 || line.rfind("*.pgt ", 0) == 0)
             out.push_back(line);
     return out;
@@ -206,28 +208,30 @@ TEST_F(ExchangeCommands, GitMergesGamesWithTheReadmeLines) {
     ASSERT_EQ(config.size(), 4u) << "the README's git lines changed";
     const auto repo = dir.path() / "repo";
     fs::create_directories(repo);
-    std::string script = "set -e; cd " + quotedPath(repo) + "; export HOME=" +
-                         quotedPath(dir.path()) + " GIT_CONFIG_NOSYSTEM=1 LANG=C.UTF-8 PATH=" +
-                         quotedPath(VELMORA_BIN) + ":$PATH; git init -q -b main .; "
+    std::string script = "set -e; cd " + quotedPath(repo) +
+                         "; export HOME=" + quotedPath(dir.path()) +
+                         " GIT_CONFIG_NOSYSTEM=1 LANG=C.UTF-8 PATH=" + quotedPath(VELMORA_BIN) +
+                         ":$PATH; git init -q -b main .; "
                          "git config user.name Autor; git config user.email autor@example.org; ";
     for (const auto& line : config)
-        script += line.rfind("*.pgt", 0) == 0 ? "echo '" + line + "' >> .gitattributes; "
-                                              : line + "; ";
-    script += "cp " + quotedPath(example("zamek.pgt")) +
-              " gra.pgt; git add -A; git commit -qm poczatek; "
-              "git checkout -qb ania; velmora set gra.pgt 1 Text 'Ania pisze pierwszy.'; "
-              "git commit -qam ania; "
-              "git checkout -q main; git checkout -qb bartek; "
-              "velmora set gra.pgt 2 Text 'Bartek pisze drugi.'; git commit -qam bartek; "
-              "git checkout -q main; git checkout -qb celina; "
-              "velmora set gra.pgt 1 Text 'Celina też pisze pierwszy.'; git commit -qam celina; "
-              "git checkout -q ania; git show bartek -- gra.pgt > ../show.txt; "
-              "git merge -q --no-edit bartek > ../merge1.txt 2>&1; "
-              "velmora get gra.pgt 1 Text > ../after1.txt; velmora get gra.pgt 2 Text >> ../after1.txt; "
-              "velmora check gra.pgt > ../check1.txt || true; "
-              "if git merge -q --no-edit celina > ../merge2.txt 2>&1; then exit 3; fi; "
-              "cp gra.pgt ../merged2.pgt; git status --porcelain > ../status2.txt; "
-              "velmora check gra.pgt > ../check2.txt || true";
+        script +=
+            line.rfind("*.pgt", 0) == 0 ? "echo '" + line + "' >> .gitattributes; " : line + "; ";
+    script +=
+        "cp " + quotedPath(example("zamek.pgt")) +
+        " gra.pgt; git add -A; git commit -qm poczatek; "
+        "git checkout -qb ania; velmora set gra.pgt 1 Text 'Ania pisze pierwszy.'; "
+        "git commit -qam ania; "
+        "git checkout -q main; git checkout -qb bartek; "
+        "velmora set gra.pgt 2 Text 'Bartek pisze drugi.'; git commit -qam bartek; "
+        "git checkout -q main; git checkout -qb celina; "
+        "velmora set gra.pgt 1 Text 'Celina też pisze pierwszy.'; git commit -qam celina; "
+        "git checkout -q ania; git show bartek -- gra.pgt > ../show.txt; "
+        "git merge -q --no-edit bartek > ../merge1.txt 2>&1; "
+        "velmora get gra.pgt 1 Text > ../after1.txt; velmora get gra.pgt 2 Text >> ../after1.txt; "
+        "velmora check gra.pgt > ../check1.txt || true; "
+        "if git merge -q --no-edit celina > ../merge2.txt 2>&1; then exit 3; fi; "
+        "cp gra.pgt ../merged2.pgt; git status --porcelain > ../status2.txt; "
+        "velmora check gra.pgt > ../check2.txt || true";
     writeAll(dir.path() / "authors.sh", script + "\n");
     ASSERT_EQ(shell("sh " + quotedPath(dir.path() / "authors.sh") + " > " +
                     quotedPath(dir.path() / "log.txt") + " 2>&1"),
