@@ -33,6 +33,17 @@ const Section* GameContent::find(std::string_view name) const {
     return nullptr;
 }
 
+SectionIndex::SectionIndex(const GameContent& content) {
+    m_byName.reserve(content.sections.size());
+    for (const auto& s : content.sections)
+        m_byName.try_emplace(foldName(s.name), &s);
+}
+
+const Section* SectionIndex::find(std::string_view name) const {
+    const auto it = m_byName.find(foldName(name));
+    return it == m_byName.end() ? nullptr : it->second;
+}
+
 GameContent contentOf(std::string_view bytes, std::vector<std::string>* leftOut) {
     const GameScan scan(bytes);
     GameContent content;

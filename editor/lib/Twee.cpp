@@ -654,6 +654,7 @@ private:
     }
 
     void reportUnreachable(const GameContent& game) {
+        const exchange::SectionIndex index(game);
         std::set<std::string> reached;
         std::deque<const Section*> queue;
         if (const auto* start = game.find(game::kSectionStart)) {
@@ -671,7 +672,7 @@ private:
                 const auto n = parseInt32(target->value);
                 if (!n)
                     continue;
-                const auto* to = game.find(game::sectionName(*n));
+                const auto* to = index.find(game::sectionName(*n));
                 if (to && reached.insert(foldName(to->name)).second)
                     queue.push_back(to);
             }
