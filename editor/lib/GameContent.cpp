@@ -4,6 +4,7 @@
 #include "GameScan.h"
 #include "ProfileLines.h"
 #include "ProfileStore.h"
+#include "Utf8.h"
 
 #include <cstdio>
 #include <map>
@@ -14,41 +15,6 @@ namespace {
 
 std::string inQuotes(std::string_view cp1250Text) {
     return "„" + cp1250::toUtf8(cp1250Text) + "”";
-}
-
-// The next code point of `utf8` at `i` (advanced past it), or nothing for a malformed sequence.
-std::optional<char32_t> nextCodePoint(std::string_view utf8, std::size_t& i) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    int length = 0;
-    char32_t cp = 0;
-    if (lead < 0x80) {
-        ++i;
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        cp = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        cp = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        cp = lead & 0x07;
-    } else {
-        return std::nullopt;
-    }
-    if (i + length > utf8.size())
-        return std::nullopt;
-    for (int k = 1; k < length; ++k) {
-        const auto c = static_cast<unsigned char>(utf8[i + k]);
-        if ((c & 0xC0) != 0x80)
-            return std::nullopt;
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kLeast[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return std::nullopt;
-    i += length;
-    return cp;
 }
 
 } // namespace
@@ -65,6 +31,17 @@ const Section* GameContent::find(std::string_view name) const {
         if (sameName(s.name, name))
             return &s;
     return nullptr;
+}
+
+SectionIndex::SectionIndex(const GameContent& content) {
+    m_byName.reserve(content.sections.size());
+    for (const auto& s : content.sections)
+        m_byName.try_emplace(foldName(s.name), &s);
+}
+
+const Section* SectionIndex::find(std::string_view name) const {
+    const auto it = m_byName.find(foldName(name));
+    return it == m_byName.end() ? nullptr : it->second;
 }
 
 GameContent contentOf(std::string_view bytes, std::vector<std::string>* leftOut) {
@@ -144,7 +121,7 @@ std::optional<std::string> toGameText(std::string_view utf8, bool replace, bool*
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
         const std::size_t at = i;
-        const auto cp = nextCodePoint(utf8, i);
+        const auto cp = cp1250::nextCodePoint(utf8, i);
         if (!cp) {
             if (refused)
                 *refused = "nieprawidłowy bajt UTF-8 w pozycji " + std::to_string(at + 1);

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace velmora::exchange {
@@ -30,7 +31,19 @@ struct Section {
 
 struct GameContent {
     std::vector<Section> sections; // file order, one per name (as the store matches names)
+    // One pass over the sections; for many lookups use SectionIndex.
     const Section* find(std::string_view name) const;
+};
+
+// The sections of a content by name (as the store matches names), for many lookups in constant
+// time. Holds pointers into the content, which must outlive it unchanged.
+class SectionIndex {
+public:
+    explicit SectionIndex(const GameContent& content);
+    const Section* find(std::string_view name) const;
+
+private:
+    std::unordered_map<std::string, const Section*> m_byName;
 };
 
 // An exchange file that cannot become a game; what() is a Polish message in UTF-8 that names

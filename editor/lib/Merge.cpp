@@ -57,7 +57,8 @@ class Merger {
 public:
     Merger(std::string_view base, std::string_view ours, std::string_view theirs)
         : m_ours(ours), m_base(exchange::contentOf(base)), m_oursContent(exchange::contentOf(ours)),
-          m_theirs(exchange::contentOf(theirs)), m_nl(newLineOf(ours)) {}
+          m_theirs(exchange::contentOf(theirs)), m_baseIndex(m_base), m_oursIndex(m_oursContent),
+          m_theirsIndex(m_theirs), m_nl(newLineOf(ours)) {}
 
     Result run() {
         m_out.append(m_ours.substr(0, byteOrderMarkSize(m_ours)));
@@ -128,9 +129,9 @@ private:
             return;
         }
         const auto& name = *block.name;
-        const Section* base = m_base.find(name);
-        const Section* ours = m_oursContent.find(name);
-        const Section* theirs = m_theirs.find(name);
+        const Section* base = m_baseIndex.find(name);
+        const Section* ours = m_oursIndex.find(name);
+        const Section* theirs = m_theirsIndex.find(name);
         if (!theirs) {
             if (!base) { // only OURS has it
                 for (const auto& l : block.lines)
@@ -207,9 +208,9 @@ private:
     // Sections THEIRS has and OURS has not, at the end of the file.
     void appendTheirsSections() {
         for (const auto& s : m_theirs.sections) {
-            if (m_oursContent.find(s.name))
+            if (m_oursIndex.find(s.name))
                 continue;
-            const Section* base = m_base.find(s.name);
+            const Section* base = m_baseIndex.find(s.name);
             if (base && sameEntries(s, *base))
                 continue; // OURS removed it, THEIRS left it alone
             std::vector<std::string> lines{"[" + s.name + "]"};
@@ -226,6 +227,7 @@ private:
 
     std::string_view m_ours;
     GameContent m_base, m_oursContent, m_theirs;
+    exchange::SectionIndex m_baseIndex, m_oursIndex, m_theirsIndex;
     std::string m_nl;
     std::string m_out;
     std::vector<std::string> m_conflicts;

@@ -109,8 +109,8 @@ Passage parseHeader(std::string_view rest, int line) {
         ++i;
     if (i < rest.size() && rest[i] == '[') {
         const auto close = rest.find(']', i);
-        const auto tags = rest.substr(i + 1, close == std::string_view::npos ? std::string_view::npos
-                                                                               : close - i - 1);
+        const auto tags = rest.substr(
+            i + 1, close == std::string_view::npos ? std::string_view::npos : close - i - 1);
         std::size_t start = 0;
         while (start < tags.size()) {
             auto end = tags.find(' ', start);
@@ -377,8 +377,9 @@ private:
         std::set<std::string> names;
         for (auto& p : m_all) {
             if (p.badMeta)
-                m_report.push_back("fragment " + inQuotes(p.name) +
-                                   ": metadane w nagłówku nie są poprawnym obiektem JSON, pominięte");
+                m_report.push_back(
+                    "fragment " + inQuotes(p.name) +
+                    ": metadane w nagłówku nie są poprawnym obiektem JSON, pominięte");
             if (p.name == "StoryTitle") {
                 std::string title;
                 for (const auto& l : p.content)
@@ -432,7 +433,10 @@ private:
                                "fragment, " +
                                inQuotes(m_start->name));
         }
-        m_startScreen = m_start->velmora() && m_start->name == game::kSectionStart;
+        // A start screen that export wrote stays the start screen, whichever passage starts.
+        m_startScreen = std::any_of(m_story.begin(), m_story.end(), [this](const Passage* p) {
+            return p->velmora() && p->name == game::kSectionStart && !m_repeated.count(p);
+        });
     }
 
     // The passage a link target names, or nullptr.
@@ -496,8 +500,8 @@ private:
         if (auto* t = target(link.target))
             return m_section[t];
         if (const auto n = playerParagraphNumber(link.target)) {
-            const bool reserved = *n == game::kTargetStart || *n == game::kTargetEnd ||
-                                  *n == game::kTargetLoad;
+            const bool reserved =
+                *n == game::kTargetStart || *n == game::kTargetEnd || *n == game::kTargetLoad;
             if (!reserved && !m_takenNumbers.count(link.target))
                 note(from, "odsyłacz " + inQuotes(link.label) + " prowadzi do paragrafu " +
                                link.target + ", którego nie ma");
@@ -517,14 +521,15 @@ private:
         const Json* titleMeta = nullptr;
         const Passage* titleFrom = nullptr;
         for (auto* p : m_story)
-            if (p->meta && p->meta->contains(kTitleMetaKey) && (*p->meta)[kTitleMetaKey].is_object()) {
+            if (p->meta && p->meta->contains(kTitleMetaKey) &&
+                (*p->meta)[kTitleMetaKey].is_object()) {
                 titleMeta = &(*p->meta)[kTitleMetaKey];
                 titleFrom = p;
                 break;
             }
-        const auto title = m_title ? std::optional<std::string>(toGame(*m_title, nullptr,
-                                                                       "fragment „StoryTitle”"))
-                                   : std::nullopt;
+        const auto title =
+            m_title ? std::optional<std::string>(toGame(*m_title, nullptr, "fragment „StoryTitle”"))
+                    : std::nullopt;
         if (titleMeta) {
             Section main{game::kSectionMain, {}};
             if (title)
@@ -551,7 +556,8 @@ private:
         for (const auto& e : editor::titleBlockEntries(fields, "")) {
             if (e.key == game::kKeyDate || (e.key == game::kKeyName && !title))
                 continue;
-            (e.section == game::kSectionMain ? main : start).entries.push_back(Entry{e.key, e.value});
+            (e.section == game::kSectionMain ? main : start)
+                .entries.push_back(Entry{e.key, e.value});
         }
         if (!titleMeta)
             game.sections.push_back(std::move(main));
@@ -648,6 +654,7 @@ private:
     }
 
     void reportUnreachable(const GameContent& game) {
+        const exchange::SectionIndex index(game);
         std::set<std::string> reached;
         std::deque<const Section*> queue;
         if (const auto* start = game.find(game::kSectionStart)) {
@@ -665,7 +672,7 @@ private:
                 const auto n = parseInt32(target->value);
                 if (!n)
                     continue;
-                const auto* to = game.find(game::sectionName(*n));
+                const auto* to = index.find(game::sectionName(*n));
                 if (to && reached.insert(foldName(to->name)).second)
                     queue.push_back(to);
             }
@@ -742,11 +749,12 @@ std::string exportTwee(const GameContent& content, std::vector<std::string>* not
     const auto* main = content.find(game::kSectionMain);
     const auto* name = main ? main->find(game::kKeyName) : nullptr;
     const bool nameExact = name && !name->value.empty() && proseSaysExactly(name->value);
-    std::string out = ":: StoryTitle\n" +
-                      cp1250::toUtf8(nameExact ? name->value
-                                               : (name && !name->value.empty() ? name->value
-                                                                               : game::kDefaultName)) +
-                      "\n\n";
+    std::string out =
+        ":: StoryTitle\n" +
+        cp1250::toUtf8(nameExact
+                           ? name->value
+                           : (name && !name->value.empty() ? name->value : game::kDefaultName)) +
+        "\n\n";
     Json data = Json::object();
     data["ifid"] = ifidOf(content);
     data["format"] = "Harlowe";

@@ -59,6 +59,8 @@ std::vector<SpecialCommandCase> specialCases() {
             {"sections", {{"sections"}, {}}},
             {"get", {{"get"}, {"1", "Text"}}},
             {"erase", {{"erase"}, {"1"}}},
+            {"export", {{"export"}, {}}},
+            {"diff_text", {{"diff-text"}, {}}},
         };
     std::vector<SpecialCommandCase> out;
     for (const auto& kind : {"fifo", "device", "folder"})

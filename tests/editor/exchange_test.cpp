@@ -70,17 +70,15 @@ TEST_P(RoundTrip, JsonGivesBackTheSameGame) {
     EXPECT_EQ(gamejson::gameToJson(back.content), json);
 }
 
-INSTANTIATE_TEST_SUITE_P(Games, RoundTrip, testing::ValuesIn(kGames),
-                         [](const auto& info) {
-                             const auto name = info.param.substr(info.param.rfind('/') + 1);
-                             return name.substr(0, name.find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(Games, RoundTrip, testing::ValuesIn(kGames), [](const auto& info) {
+    const auto name = info.param.substr(info.param.rfind('/') + 1);
+    return name.substr(0, name.find('.'));
+});
 
 TEST(RoundTrip, ContentLeavesOutWhatNoReaderSees) {
     std::vector<std::string> leftOut;
-    const auto content =
-        exchange::contentOf(fileBytes(std::string(VELMORA_TEST_DATA) + "/exchange/tricky.pgt"),
-                            &leftOut);
+    const auto content = exchange::contentOf(
+        fileBytes(std::string(VELMORA_TEST_DATA) + "/exchange/tricky.pgt"), &leftOut);
     ASSERT_EQ(leftOut.size(), 2u);
     EXPECT_EQ(leftOut[0], "wiersz 40: sekcja [1] stoi drugi raz; programy czytają tylko "
                           "pierwszą, więc jej wpisy pominięto");
@@ -90,8 +88,8 @@ TEST(RoundTrip, ContentLeavesOutWhatNoReaderSees) {
 }
 
 TEST(TweeExport, ChoicesAreLinksAndTheRestMetadata) {
-    const auto twee =
-        twee::exportTwee(exchange::contentOf(fileBytes(std::string(VELMORA_EXAMPLES) + "/zamek.pgt")));
+    const auto twee = twee::exportTwee(
+        exchange::contentOf(fileBytes(std::string(VELMORA_EXAMPLES) + "/zamek.pgt")));
     const auto lines = linesOf(twee);
     EXPECT_EQ(lines[0], ":: StoryTitle");
     EXPECT_EQ(lines[1], "Zamek");
@@ -147,10 +145,10 @@ TEST_F(EveryLinkForm, PassagesBecomeNumberedParagraphs) {
         {"0", "TrzeciaNr", "-1"},
         // The start passage is paragraph 1; a link inside prose leaves its text there.
         {"1", "Text", "Stoisz na brzegu. Widzisz latarnię i drogę."},
-        {"1", "Pierwsza", "latarnię"},   // [[Text->Target]]
-        {"1", "PierwszaNr", "2"},        // Latarnia, first reached
-        {"1", "Druga", "Idź do wsi"},    // [[Text->Target]]
-        {"1", "DrugaNr", "3"},           // the first passage named Wieś
+        {"1", "Pierwsza", "latarnię"},     // [[Text->Target]]
+        {"1", "PierwszaNr", "2"},          // Latarnia, first reached
+        {"1", "Druga", "Idź do wsi"},      // [[Text->Target]]
+        {"1", "DrugaNr", "3"},             // the first passage named Wieś
         {"1", "Trzecia", "Popłyń łodzią"}, // [[Target<-Text]]
         {"1", "TrzeciaNr", "4"},
         {"1", "Czwarta", "Wróć"}, // [[Text|Target]]
@@ -195,6 +193,17 @@ TEST(TweeImport, StartFallsBackToStartThenTheFirstPassage) {
                                "pierwszy fragment, „Pierwszy”");
 }
 
+TEST(TweeImport, AnExportedStartScreenStaysWhenAnotherPassageStarts) {
+    auto twee = twee::exportTwee(
+        exchange::contentOf(fileBytes(std::string(VELMORA_EXAMPLES) + "/zamek.pgt")));
+    const auto at = twee.find("\"start\": \"0\"");
+    ASSERT_NE(at, std::string::npos);
+    twee.replace(at, 12, "\"start\": \"1\"");
+    const auto game = twee::importTwee(twee).game;
+    EXPECT_EQ(value(game, "0", "Linia2"), "|   ZAMEK   |");
+    EXPECT_EQ(value(game, "1", "Text"), "Stoisz przed bramą zamku. W trawie leży klucz.");
+}
+
 TEST(TweeImport, AFileWithoutPassagesIsRefused) {
     EXPECT_THROW(twee::importTwee("tylko tekst\n"), exchange::ExchangeError);
     EXPECT_THROW(twee::importTwee(":: StoryTitle\nX\n"), exchange::ExchangeError);
@@ -228,17 +237,20 @@ INSTANTIATE_TEST_SUITE_P(
         JsonError{"RepeatedSection",
                   R"({"format":"velmora-game","version":1,"sections":[{"name":"A"},{"name":"a"}]})",
                   "sekcja [a] stoi drugi raz"},
-        JsonError{"LineBreak",
-                  R"({"format":"velmora-game","version":1,"sections":[{"name":"1","entries":{"Text":"a\nb"}}]})",
-                  "sekcja [1], klucz „Text”: tego wpisu nie da się zapisać w pliku gry (podział "
-                  "wiersza, „=” w kluczu, „]” w nazwie sekcji albo pusta nazwa)"},
-        JsonError{"NotText",
-                  R"({"format":"velmora-game","version":1,"sections":[{"name":"1","entries":{"PierwszaNr":2}}]})",
-                  "sekcja [1], klucz „PierwszaNr”: wartość musi być tekstem"},
-        JsonError{"Emoji",
-                  R"({"format":"velmora-game","version":1,"sections":[{"name":"1","entries":{"Text":"😀"}}]})",
-                  "sekcja [1]: znak „😀” (U+1F600) nie ma odpowiednika w Windows-1250; popraw "
-                  "tekst albo użyj --replace-unknown, aby zamienić takie znaki na „?”"}),
+        JsonError{
+            "LineBreak",
+            R"({"format":"velmora-game","version":1,"sections":[{"name":"1","entries":{"Text":"a\nb"}}]})",
+            "sekcja [1], klucz „Text”: tego wpisu nie da się zapisać w pliku gry (podział "
+            "wiersza, „=” w kluczu, „]” w nazwie sekcji albo pusta nazwa)"},
+        JsonError{
+            "NotText",
+            R"({"format":"velmora-game","version":1,"sections":[{"name":"1","entries":{"PierwszaNr":2}}]})",
+            "sekcja [1], klucz „PierwszaNr”: wartość musi być tekstem"},
+        JsonError{
+            "Emoji",
+            R"({"format":"velmora-game","version":1,"sections":[{"name":"1","entries":{"Text":"😀"}}]})",
+            "sekcja [1]: znak „😀” (U+1F600) nie ma odpowiednika w Windows-1250; popraw "
+            "tekst albo użyj --replace-unknown, aby zamienić takie znaki na „?”"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(JsonImport, ReplaceUnknownTurnsCharactersIntoQuestionMarks) {

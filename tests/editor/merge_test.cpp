@@ -49,22 +49,35 @@ const std::string kOurs1 = replaced(kBase, "Text=Brama.", "Text=Brama nasza.");
 INSTANTIATE_TEST_SUITE_P(
     Cases, Merge,
     testing::Values(
-        MergeCase{"DifferentParagraphs", kOurs1, replaced(kBase, "Text=Koniec.", "Text=Ich koniec."),
-                  replaced(kOurs1, "Text=Koniec.", "Text=Ich koniec."), {}},
+        MergeCase{"DifferentParagraphs",
+                  kOurs1,
+                  replaced(kBase, "Text=Koniec.", "Text=Ich koniec."),
+                  replaced(kOurs1, "Text=Koniec.", "Text=Ich koniec."),
+                  {}},
         MergeCase{"SameChangeOnBothSides", kOurs1, kOurs1, kOurs1, {}},
         MergeCase{"OnlyOursChanged", kOurs1, kBase, kOurs1, {}},
-        MergeCase{"SameKeyTwoWays", kOurs1, replaced(kBase, "Text=Brama.", "Text=Brama ich."),
+        MergeCase{"SameKeyTwoWays",
+                  kOurs1,
+                  replaced(kBase, "Text=Brama.", "Text=Brama ich."),
                   replaced(kOurs1, "Text=Brama nasza.\n",
                            "<<<<<<< nasza wersja\nText=Brama nasza.\n=======\nText=Brama ich.\n"
                            ">>>>>>> ich wersja\n"),
                   {"[1] Text"}},
-        MergeCase{"TheirsAddedAParagraph", kOurs1, kBase + "[3]\nText=Nowy.\n",
-                  kOurs1 + "[3]\nText=Nowy.\n", {}},
-        MergeCase{"TheirsAddedAKey", kOurs1, replaced(kBase, "Text=Koniec.\n", "Text=Koniec.\nUsun1=x\n"),
-                  kOurs1 + "Usun1=x\n", {}},
-        MergeCase{"TheirsRemovedAParagraphOursLeft", kOurs1,
+        MergeCase{"TheirsAddedAParagraph",
+                  kOurs1,
+                  kBase + "[3]\nText=Nowy.\n",
+                  kOurs1 + "[3]\nText=Nowy.\n",
+                  {}},
+        MergeCase{"TheirsAddedAKey",
+                  kOurs1,
+                  replaced(kBase, "Text=Koniec.\n", "Text=Koniec.\nUsun1=x\n"),
+                  kOurs1 + "Usun1=x\n",
+                  {}},
+        MergeCase{"TheirsRemovedAParagraphOursLeft",
+                  kOurs1,
                   replaced(kBase, "[2]\nText=Koniec.\n", ""),
-                  replaced(kOurs1, "[2]\nText=Koniec.\n", ""), {}},
+                  replaced(kOurs1, "[2]\nText=Koniec.\n", ""),
+                  {}},
         MergeCase{"TheirsRemovedAParagraphOursChanged",
                   replaced(kBase, "Text=Koniec.", "Text=Nasz koniec."),
                   replaced(kBase, "[2]\nText=Koniec.\n", ""),
@@ -72,31 +85,42 @@ INSTANTIATE_TEST_SUITE_P(
                            "<<<<<<< nasza wersja\n[2]\nText=Nasz koniec.\n=======\n"
                            ">>>>>>> ich wersja\n"),
                   {"[2]"}},
-        MergeCase{"OursRemovedAParagraphTheirsChanged", replaced(kBase, "[2]\nText=Koniec.\n", ""),
+        MergeCase{"OursRemovedAParagraphTheirsChanged",
+                  replaced(kBase, "[2]\nText=Koniec.\n", ""),
                   replaced(kBase, "Text=Koniec.", "Text=Ich koniec."),
                   replaced(kBase, "[2]\nText=Koniec.\n", "") +
                       "<<<<<<< nasza wersja\n=======\n[2]\nText=Ich koniec.\n>>>>>>> ich wersja\n",
                   {"[2]"}},
-        MergeCase{"OursRemovedAKeyTheirsChanged", replaced(kBase, "PierwszaNr=2\n", ""),
+        MergeCase{"OursRemovedAKeyTheirsChanged",
+                  replaced(kBase, "PierwszaNr=2\n", ""),
                   replaced(kBase, "PierwszaNr=2", "PierwszaNr=3"),
                   replaced(kBase, "PierwszaNr=2\n",
                            "<<<<<<< nasza wersja\n=======\nPierwszaNr=3\n>>>>>>> ich wersja\n"),
                   {"[1] PierwszaNr"}},
         // Optimize removed the empty entry on one side, the other gave it a value: keep both.
-        MergeCase{"OptimizeAndAValue", replaced(kBase, "Dodaj=\n", ""),
+        MergeCase{"OptimizeAndAValue",
+                  replaced(kBase, "Dodaj=\n", ""),
                   replaced(kBase, "Dodaj=", "Dodaj=[miecz]"),
-                  replaced(kBase, "Dodaj=\nPierwszaNr=2\n", "PierwszaNr=2\nDodaj=[miecz]\n"), {}},
-        MergeCase{"BothSavedTheTitleBlock", replaced(kOurs1, "Data=1", "Data=2"),
-                  replaced(kBase, "Data=1", "Data=3"), replaced(kOurs1, "Data=1", "Data=2"), {}},
-        MergeCase{"BothAddedTheSameParagraph", kBase + "[5]\nText=Nasz.\n",
+                  replaced(kBase, "Dodaj=\nPierwszaNr=2\n", "PierwszaNr=2\nDodaj=[miecz]\n"),
+                  {}},
+        MergeCase{"BothSavedTheTitleBlock",
+                  replaced(kOurs1, "Data=1", "Data=2"),
+                  replaced(kBase, "Data=1", "Data=3"),
+                  replaced(kOurs1, "Data=1", "Data=2"),
+                  {}},
+        MergeCase{"BothAddedTheSameParagraph",
+                  kBase + "[5]\nText=Nasz.\n",
                   kBase + "[5]\nText=Ich.\nDodaj=y\n",
-                  kBase +
-                      "[5]\n<<<<<<< nasza wersja\nText=Nasz.\n=======\nText=Ich.\n>>>>>>> ich "
-                      "wersja\nDodaj=y\n",
+                  kBase + "[5]\n<<<<<<< nasza wersja\nText=Nasz.\n=======\nText=Ich.\n>>>>>>> ich "
+                          "wersja\nDodaj=y\n",
                   {"[5] Text"}},
         // OURS' line ends (CR LF) and its last line without one are kept; added lines follow.
-        MergeCase{"LineEndsOfOurs", "[1]\r\nText=A\r\nDodaj=", "[1]\nText=B\nDodaj=\nUsun1=z\n",
-                  "[1]\r\nText=B\r\nDodaj=\r\nUsun1=z\r\n", {}, "[1]\nText=A\nDodaj=\n"}),
+        MergeCase{"LineEndsOfOurs",
+                  "[1]\r\nText=A\r\nDodaj=",
+                  "[1]\nText=B\nDodaj=\nUsun1=z\n",
+                  "[1]\r\nText=B\r\nDodaj=\r\nUsun1=z\r\n",
+                  {},
+                  "[1]\nText=A\nDodaj=\n"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(MergeLosesNothing, BothVersionsOfEveryConflictStandInTheFile) {
@@ -111,7 +135,8 @@ TEST(MergeLosesNothing, BothVersionsOfEveryConflictStandInTheFile) {
 
 TEST(CheckerAndConflicts, EachBlockIsOneErrorAndNoDuplicateKey) {
     const auto ours = replaced(replaced(kBase, "Text=Brama.", "Text=A"), "Text=Koniec.", "Text=C");
-    const auto theirs = replaced(replaced(kBase, "Text=Brama.", "Text=B"), "Text=Koniec.", "Text=D");
+    const auto theirs =
+        replaced(replaced(kBase, "Text=Brama.", "Text=B"), "Text=Koniec.", "Text=D");
     const auto merged = merge::mergeGames(kBase, ours, theirs).bytes;
     std::vector<int> lines;
     for (const auto& f : check::checkGame(merged)) {
