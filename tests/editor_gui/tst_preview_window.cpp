@@ -8,7 +8,6 @@
 
 #include "KeyText.h"
 
-#include <QDir>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -130,7 +129,6 @@ private slots:
         const auto colourOfRow = [&](int row) {
             return QColor(image.pixel(image.width() - 1, 2 + row * line + line / 2));
         };
-        image.save(QDir::temp().filePath(QStringLiteral("velmora-preview.png")));
         for (int r = 0; r < Screen::kRows; ++r)
             QCOMPARE(colourOfRow(r),
                      r >= 16 && r <= 18 ? ScreenView::lostColour() : f.screen()->background());
