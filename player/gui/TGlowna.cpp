@@ -8,6 +8,7 @@
 #include "Paths.h"
 #include "PlayerDialogs.h"
 #include "SavedGame.h"
+#include "ScreenFont.h"
 #include "TInfo.h"
 
 #include <QAction>
@@ -31,14 +32,6 @@ constexpr int kInputTop = 336;
 constexpr int kInputHeight = 23;
 constexpr int kScreenMargin = 2; // between the frame-less screen's edge and its text
 constexpr int kWindowFrame = 1;  // the line that stands in for the border of the frameless window
-
-QFont screenFont() {
-    QFont font(QStringLiteral("Courier New"));
-    font.setPixelSize(12);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    return font;
-}
 
 using velmora::gui::fromGame;
 
