@@ -253,10 +253,11 @@ TEST_P(ShuffleAsAuthorsExpect, FirstIsOneAndNoChoiceLeadsNextDoor) {
         int left = 0, reported = 0;
         for (const auto& [from, to] : choices) {
             left += std::abs(r.map.at(from) - r.map.at(to)) <= 1;
-            if (GetParam().clears)
+            if (GetParam().clears) {
                 EXPECT_GT(std::abs(r.map.at(from) - r.map.at(to)), 1)
                     << "seed " << seed << ": " << from << " -> " << to << " became "
                     << r.map.at(from) << " -> " << r.map.at(to);
+            }
         }
         for (const auto& note : r.notes)
             reported += note.kind == renumber::NoteKind::NeighbourTarget;
