@@ -117,7 +117,22 @@ void separateNeighbours(const std::map<std::int32_t, const ScanSection*>& paragr
                 count += adjacent(number[p], number[q]);
         return count;
     };
-    constexpr int kCandidates = 64, kPasses = 20;
+    // A swap of p's number with q's, kept when it clears the choice and leaves fewer such
+    // choices around both (or, when no swap does, as many: a step out of a dead end).
+    const auto trySwap = [&](std::int32_t p, std::int32_t q, std::int32_t from, std::int32_t to,
+                             bool sideways) {
+        if (p == q)
+            return false;
+        const int before = around(p) + around(q);
+        std::swap(number[p], number[q]);
+        const int after = around(p) + around(q);
+        if (!adjacent(number[from], number[to]) &&
+            (after < before || (sideways && after == before)))
+            return true;
+        std::swap(number[p], number[q]);
+        return false;
+    };
+    constexpr int kPasses = 30;
     for (int pass = 0; pass < kPasses && movable.size() > 1; ++pass) {
         bool left = false;
         for (const auto& [from, to] : choices) {
@@ -130,20 +145,21 @@ void separateNeighbours(const std::map<std::int32_t, const ScanSection*>& paragr
             if (ends.empty())
                 continue;
             bool repaired = false;
-            for (int k = 0; k < kCandidates && !repaired; ++k) {
-                const auto p = ends[random() % ends.size()];
-                const auto q = movable[random() % movable.size()];
-                if (q == p)
-                    continue;
-                const int before = around(p) + around(q);
-                std::swap(number[p], number[q]);
-                if (around(p) + around(q) < before && !adjacent(number[from], number[to]))
-                    repaired = true;
-                else
-                    std::swap(number[p], number[q]);
-            }
+            // Every other paragraph in turn, from a place the generator draws.
+            for (int sideways = 0; sideways < 2 && !repaired; ++sideways)
+                for (const auto p : ends) {
+                    const std::size_t offset = random() % movable.size();
+                    for (std::size_t k = 0; k < movable.size() && !repaired; ++k)
+                        repaired = trySwap(p, movable[(offset + k) % movable.size()], from, to,
+                                           sideways == 1);
+                    if (repaired)
+                        break;
+                }
             left |= !repaired;
         }
+        // A step sideways may have moved a neighbour elsewhere: look again.
+        for (const auto& [from, to] : choices)
+            left |= adjacent(number[from], number[to]) && !(fixed.count(from) && fixed.count(to));
         if (!left)
             break;
     }

@@ -42,9 +42,11 @@
 //     numbers or missing targets, so the reader starts at 1; the rest are shuffled;
 //   - then no choice is left leading to a number one above or below its own paragraph's, which
 //     would let the reader's eye fall on the next paragraph: each such choice is repaired by
-//     swapping the numbers of one of its two paragraphs with another shuffled paragraph's, taken
-//     only when it leaves fewer such choices around both, with candidates drawn from the same
-//     generator (so the result is still the seed's). What is guaranteed: the result has no such
+//     swapping the numbers of one of its two paragraphs with another shuffled paragraph's, trying
+//     them all in turn from a place drawn from the same generator (so the result is still the
+//     seed's); a swap is taken when it clears the choice and leaves fewer such choices around
+//     both paragraphs, or, when none does, as many (a step out of a dead end), for at most 30
+//     rounds over all choices. What is guaranteed: the result has no such
 //     choice unless none of the tried swaps could remove it (in practice only when the kept
 //     numbers, the first paragraph or a game of a few paragraphs leave no other order); every
 //     choice left so is reported as a NeighbourTarget note. A choice into its own paragraph is

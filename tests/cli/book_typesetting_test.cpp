@@ -149,6 +149,21 @@ TEST_P(RunningHeads, MatchTheParagraphsOnTheirPage) {
             const auto heading = [](const PdfLine* l) {
                 return isNumber(l->text) && l->yMax - l->yMin > 15;
             };
+            // No single line left behind or carried over: a number heading is never the last
+            // but one line of a column, and a column that opens inside a block of text carries
+            // at least two of its lines.
+            const auto startsBlock = [&](const PdfLine* l) {
+                return heading(l) || l->text.rfind("Jeśli", 0) == 0 ||
+                       l->text.rfind("Zapisz na karcie", 0) == 0 ||
+                       l->text.rfind("Skreśl z karty", 0) == 0;
+            };
+            if (body.size() >= 2)
+                EXPECT_FALSE(heading(body[body.size() - 2]))
+                    << "page " << page << ": a number with a single line at the foot";
+            if (!startsBlock(body.front()))
+                EXPECT_TRUE(body.size() >= 2 && !startsBlock(body[1]))
+                    << "page " << page << ", column " << c + 1
+                    << ": one line carried over: " << body.front()->text;
             const int first = heading(body.front()) ? std::stoi(body.front()->text) : current;
             for (const auto* l : body)
                 if (heading(l))
