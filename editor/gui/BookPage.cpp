@@ -136,7 +136,8 @@ bool BookPage::haveGame() {
 
 void BookPage::PrintClick() {
     m_window.guard([this] {
-        if (!haveGame())
+        // The book is made from the file: modified fields are asked about first.
+        if (!haveGame() || !m_window.mayReadFile())
             return;
         const QFileInfo game(gamePath());
         const QString suggested =
