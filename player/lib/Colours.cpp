@@ -44,6 +44,8 @@ constexpr std::array<NamedColour, 42> kNames = {{
     {system(24), "clInfoBk"},        {kNone, "clNone"},
 }};
 
+constexpr std::size_t kBasicColours = 16; // the first rows of kNames
+
 char asciiLower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -115,6 +117,13 @@ std::optional<std::int32_t> readNumber(std::string_view text) {
 }
 
 } // namespace
+
+std::array<const char*, 16> basicColourNames() {
+    std::array<const char*, kBasicColours> names{};
+    for (std::size_t i = 0; i < kBasicColours; ++i)
+        names[i] = kNames[i].name;
+    return names;
+}
 
 ConversionError::ConversionError(std::string_view text)
     : std::runtime_error("'" + cp1250::toUtf8(text) + "' is not a valid integer value"),

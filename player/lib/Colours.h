@@ -5,6 +5,7 @@
 // n, 0x1FFFFFFF for no colour.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -34,6 +35,8 @@ private:
     std::string m_text;
 };
 
+// The names of the sixteen basic colours, in the table's order (what a colour choice offers).
+std::array<const char*, 16> basicColourNames();
 // The name of the table row holding `value`, else "$" and eight upper-case hex digits.
 std::string ColourToText(std::int32_t value);
 // A name of the table (any letter case); else a whole number: decimal digits with an optional

@@ -48,11 +48,6 @@ int cssColour(std::int32_t value) {
     return static_cast<int>((r << 16) | (g << 8) | b);
 }
 
-// The sixteen basic colours of the player's colour names, in their table order.
-constexpr std::array<const char*, 16> kBasicColours = {
-    "clBlack",  "clMaroon", "clGreen", "clOlive",  "clNavy", "clPurple",  "clTeal", "clGray",
-    "clSilver", "clRed",    "clLime",  "clYellow", "clBlue", "clFuchsia", "clAqua", "clWhite"};
-
 class WebPlayer {
 public:
     explicit WebPlayer(int columns) : m_session(kGamePath, kSideFolder, columns) {}
@@ -93,9 +88,8 @@ public:
             hardOf.insert(hardOf.end(), n, h);
         }
         std::vector<int> choice(hardOf.size(), 0);
-        constexpr int kFirstChoiceRow = 16;
         for (int k = 1; k <= 4; ++k) {
-            const std::size_t row = kFirstChoiceRow + k - 1;
+            const auto row = static_cast<std::size_t>(Screen::choiceRow(k));
             if (!engine.hasChoice(k) || row >= hardOf.size())
                 continue;
             for (std::size_t r = row; r < hardOf.size() && hardOf[r] == hardOf[row]; ++r)
@@ -139,7 +133,7 @@ public:
     // The sixteen colours the page offers: [[name, 0xRRGGBB, value], ...].
     static val basicColours() {
         val out = val::array();
-        for (const char* name : kBasicColours) {
+        for (const char* name : colours::basicColourNames()) {
             const std::int32_t value = colours::TextToColour(name);
             val row = val::array();
             row.call<void>("push", std::string(name));
