@@ -190,7 +190,8 @@ bool BookPage::haveGame() {
 
 void BookPage::PrintClick() {
     m_window.guard([this] {
-        if (m_printing || !haveGame())
+        // The book is made from the file: modified fields are asked about first.
+        if (m_printing || !haveGame() || !m_window.mayReadFile())
             return;
         const bool epub = m_format->currentIndex() == 1;
         const QFileInfo game(gamePath());

@@ -42,6 +42,9 @@ public:
     // The one question before something replaces every page's fields (save, drop or stay).
     // False: the author chose to stay.
     virtual bool mayReplaceFields() = 0;
+    // The same question before a command reads the game file: Yes saves first, No goes on with
+    // the file as saved. False: the author chose to stay.
+    virtual bool mayReadFile() = 0;
     // Makes `path` the current game file and reads its fields; call mayReplaceFields() first.
     virtual void openGameFile(const QString& path) = 0;
     // Adds `page` as a sub-tab of the fourth tab.

@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QScreen>
@@ -66,6 +67,7 @@ public:
     }
     void showTab(Tab tab) override { m_window.showTab(tab); }
     bool mayReplaceFields() override { return m_window.mayReplaceFields(); }
+    bool mayReadFile() override { return m_window.mayReadFile(); }
     void openGameFile(const QString& path) override { m_window.openGameFile(path); }
     void addReviewPage(QWidget* page, const QString& title) override {
         m_window.reviewTab()->addPage(page, title);
@@ -129,6 +131,13 @@ TGlowna::TGlowna(EditorDialogs& dialogs, const QString& executablePath, QWidget*
     m_status->setObjectName(QStringLiteral("Stan"));
     m_status->setSizeGripEnabled(false);
     m_status->setGeometry(0, kClientHeight - kStatusHeight, kClientWidth, kStatusHeight);
+    // Stands beside the hint line until the last write has landed, whatever the mouse shows.
+    m_saving = new QLabel(QStringLiteral("Zapisywanie…"));
+    m_saving->setObjectName(QStringLiteral("Zapisywanie"));
+    m_status->addPermanentWidget(m_saving);
+    m_saving->hide();
+    connect(m_saves, &SaveQueue::started, m_saving, &QWidget::show);
+    connect(m_saves, &SaveQueue::idle, m_saving, &QWidget::hide);
 
     m_hints = new HintTracker(this);
     connect(m_hints, &HintTracker::hintChanged, this, &TGlowna::AkcjeHint);
@@ -195,6 +204,7 @@ void TGlowna::buildKeys() {
         auto* shortcut = new QShortcut(sequence, this);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, handler);
+        return shortcut;
     };
     key(QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
         if (m_pages->currentWidget() == m_paragraph)
@@ -206,6 +216,20 @@ void TGlowna::buildKeys() {
     key(QKeySequence(Qt::CTRL | Qt::Key_O), &TGlowna::OtworzClick);
     key(QKeySequence(Qt::Key_F9), &TGlowna::TestClick);
     key(QKeySequence(Qt::SHIFT | Qt::Key_F9), &TGlowna::TestTutajClick);
+    // The window's tabs from anywhere in the window: the fourth tab's inner pages would take
+    // these keys for themselves when the focus is in them.
+    const auto stepTab = [this](int step) {
+        const int count = m_pages->count();
+        m_pages->setCurrentIndex((m_pages->currentIndex() + step + count) % count);
+    };
+    key(QKeySequence(Qt::CTRL | Qt::Key_Tab), [stepTab] { stepTab(1); });
+    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), [stepTab] { stepTab(-1); });
+    // The fourth tab's inner pages, while it is in front; elsewhere the fields keep these keys.
+    m_innerPageKeys = {
+        key(QKeySequence(Qt::CTRL | Qt::Key_PageDown), [this] { m_review->step(1); }),
+        key(QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] { m_review->step(-1); })};
+    for (QShortcut* shortcut : m_innerPageKeys)
+        shortcut->setEnabled(false);
 }
 
 void TGlowna::showTab(Tab tab) {
@@ -235,6 +259,8 @@ ReviewTab* TGlowna::reviewTab() {
 
 void TGlowna::fitTab(int index) {
     const bool review = m_review && m_pages->widget(index) == m_review;
+    for (QShortcut* shortcut : m_innerPageKeys)
+        shortcut->setEnabled(review);
     if (!review) {
         if (width() != kClientWidth || height() != kClientHeight)
             m_reviewSize = size();
@@ -467,6 +493,11 @@ bool TGlowna::mayReplaceFields() {
     return m_unsaved->mayReplace(Stake::Everything);
 }
 
+bool TGlowna::mayReadFile() {
+    // The same question: Tak saves first, Nie reads the file as it is, Anuluj stays.
+    return m_unsaved->mayReplace(Stake::Everything);
+}
+
 void TGlowna::openGameFile(const QString& path) {
     m_saves->waitForAll(); // they write to the file open until now
     guard([this, path] {
@@ -627,15 +658,19 @@ bool TGlowna::saveParagraph(bool wait) {
 // --- Test, Optimize and Build ---
 
 void TGlowna::TestClick() {
-    m_saves->waitForAll(); // the player reads what was saved
-    guard([this] { velmora::gui::testCommand(m_dialogs, executableFolder(), m_path->text()); });
+    guard([this] {
+        if (!mayReadFile())
+            return;
+        m_saves->waitForAll(); // the player reads what was saved
+        velmora::gui::testCommand(m_dialogs, executableFolder(), m_path->text());
+    });
 }
 
 void TGlowna::TestTutajClick() {
-    m_saves->waitForAll();
     guard([this] {
-        if (m_path->text().isEmpty())
+        if (m_path->text().isEmpty() || !mayReadFile())
             return;
+        m_saves->waitForAll();
         const QString number = m_shown;
         bool numeric = false;
         number.toInt(&numeric);
@@ -674,16 +709,20 @@ void TGlowna::OptimClick() {
 }
 
 void TGlowna::BudujClick() {
-    m_saves->waitForAll(); // the copy holds every save
     guard([this] {
+        if (!mayReadFile())
+            return;
+        m_saves->waitForAll(); // the copy holds every save
         velmora::gui::buildCommand(this, m_dialogs, executableFolder(), m_path->text(), gameName(),
                                    m_buildFolder);
     });
 }
 
 void TGlowna::PublikujClick() {
-    m_saves->waitForAll();
     guard([this] {
+        if (!mayReadFile())
+            return;
+        m_saves->waitForAll();
         velmora::gui::publishCommand(this, m_dialogs, m_path->text(), gameName(), m_buildFolder);
     });
 }

@@ -18,16 +18,20 @@
 // tests, not for other parts.
 //
 // Save, Save paragraph and Optimize write the file off the UI thread (SaveQueue.h), in the order
-// started: the window answers while the disk works. Their outcome (the status line, an error box,
-// gameFileWritten()) comes when the write ended. Everything that reads or copies the file waits for
+// started: the window answers while the disk works, and the status bar shows "Zapisywanie…" until
+// the last write has landed. Their outcome (the status line, an error box, gameFileWritten())
+// comes when the write ended. Everything that reads or copies the file waits for
 // the writes it depends on first; a page whose save failed counts as modified again.
 //
 // Unsaved fields are never dropped without a question: every command that would replace
-// modified fields asks first through unsaved() (UnsavedChanges.h). The caption starts with "*"
-// while any page differs from the file.
+// modified fields, and every command that reads the file (Test, Test from here, Build, Publish,
+// the book's Print), asks first through unsaved() (UnsavedChanges.h), once. The caption starts
+// with "*" while any page differs from the file.
 //
 // Keys: Ctrl+S saves the page in front (Save paragraph on "Paragrafy", Save elsewhere), Ctrl+N
-// New, Ctrl+O Open, F9 Test, Shift+F9 Test from here.
+// New, Ctrl+O Open, F9 Test, Shift+F9 Test from here, Ctrl+Tab and Ctrl+Shift+Tab the next and
+// previous tab of the window (from anywhere in it), Ctrl+PageDown and Ctrl+PageUp the next and
+// previous page of the fourth tab while it is in front.
 //
 // The window keeps its fixed size on the three pages of fields; on the fourth tab it may be
 // resized (and remembers the size it had there).
@@ -50,6 +54,8 @@
 
 class EditorDialogs;
 class QDialog;
+class QLabel;
+class QShortcut;
 class QLineEdit;
 class QStatusBar;
 class QTabWidget;
@@ -125,6 +131,10 @@ public:
     // The one question before something replaces every page's fields (save, drop or stay).
     // False: the author chose to stay.
     bool mayReplaceFields();
+    // The same question before a command reads the game file (Test, Test from here, Build,
+    // Publish, the book's Print): Yes saves first, No reads the file as saved. False: the author
+    // chose to stay.
+    bool mayReadFile();
     // Shows paragraph `number` in the fields of "Paragrafy", as picking it in the selector would,
     // but a paragraph already shown stays as it is. Modified fields of another paragraph are
     // asked about first. Whether `number` is shown afterwards (false: no file, or the author
@@ -213,12 +223,14 @@ private:
     QLineEdit* m_path = nullptr;  // NazwaPliku
     QTabWidget* m_pages = nullptr;
     QStatusBar* m_status = nullptr;
+    QLabel* m_saving = nullptr; // "Zapisywanie…" while a write has not landed
 
     SettingsPage* m_settings = nullptr;
     StartPage* m_start = nullptr;
     ParagraphPage* m_paragraph = nullptr;
-    ReviewTab* m_review = nullptr; // the fourth tab, Przeglad
-    QSize m_reviewSize;            // the window's size on the fourth tab
+    ReviewTab* m_review = nullptr;               // the fourth tab, Przeglad
+    QSize m_reviewSize;                          // the window's size on the fourth tab
+    std::array<QShortcut*, 2> m_innerPageKeys{}; // Ctrl+PageDown, Ctrl+PageUp
 
     QString m_shown; // the paragraph the fields show; empty for none
     velmora::gui::UnsavedChanges* m_unsaved = nullptr;

@@ -5,6 +5,7 @@
 #include "ErrorBox.h"
 #include "GameFormat.h"
 #include "GameText.h"
+#include "InputLine.h"
 #include "Paths.h"
 #include "PlayerDialogs.h"
 #include "SavedGame.h"
@@ -266,7 +267,7 @@ bool TGlowna::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TGlowna::WpiszKeyPress(QChar& key) {
-    if (key < QLatin1Char('1') || key > QLatin1Char('4'))
+    if (key.unicode() >= 128 || !velmora::input::takes(key.toLatin1()))
         key = QChar(0);
 }
 
@@ -275,6 +276,7 @@ void TGlowna::WpiszKeyDown(int key) {
         return;
     if (Wpisz->text().isEmpty())
         return;
+    // A pasted text that is no number is the conversion's error box, as it always was.
     const std::int32_t n = velmora::StrToInt(Wpisz->text().toStdString());
     if (m_engine && m_engine->hasChoice(n))
         LadujParagraf(m_engine->ChoiceTargets[static_cast<std::size_t>(n - 1)]);

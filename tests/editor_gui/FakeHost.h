@@ -43,6 +43,10 @@ public:
         calls << QStringLiteral("mayReplace");
         return !authorStays;
     }
+    bool mayReadFile() override {
+        calls << QStringLiteral("mayRead");
+        return !authorStays;
+    }
     void openGameFile(const QString& path) override {
         calls << QStringLiteral("open|") + path;
         file = path;
