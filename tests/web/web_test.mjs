@@ -374,6 +374,30 @@ try {
     });
   }
 
+  // A paragraph long enough to be drawn in chunks (more than 100 display lines): every word in
+  // the grid and in the reading layout, the chunks one under the other.
+  await check('a long paragraph in chunks', async () => {
+    const words = [];
+    for (let i = 0; words.join(' ').length < 20000; ++i) words.push(`słowo${i}`);
+    const game = path.join(out, 'long.pgt');
+    fs.writeFileSync(game, Buffer.from(['[Glowne]', 'Nazwa=Dlugi', 'Naglowek=1', 'Naglowek1=DLUGI',
+      '[0]', 'Linia1=START', 'Pierwsza=Czytaj', 'PierwszaNr=1', '[1]', `Text=${words.join(' ')}`,
+      'Pierwsza=Jeszcze raz', 'PierwszaNr=1', ''].join('\r\n').replace(/ł/g, '\xb3'), 'latin1'));
+    const expected = playScript(game, '1\n', tempDir('long'));
+    assert.ok(expected[1].screen.length > 200, 'the paragraph is not long enough to be chunked');
+    await playBoth('long-grid', game, '1\n1\n');
+    await playBoth('long-reading', game, '1\n1\n', { viewport: { width: 390, height: 844 } });
+    // The grid's chunks that are off screen take the room of their rows: no row overlaps another.
+    const page = await openPage(publish(game, 'long-boxes'));
+    await page.press('#Wpisz', '1');
+    await page.press('#Wpisz', 'Enter');
+    const tops = await page.$$eval('#Pole .row', (rs) => rs.map((r) => [r.getBoundingClientRect().top, r.getBoundingClientRect().bottom]));
+    assert.ok(await page.$$eval('#Pole .chunk', (cs) => cs.length) > 1, 'the grid is not in chunks');
+    for (let i = 1; i < tops.length; ++i)
+      assert.ok(tops[i][0] >= tops[i - 1][1] - 0.5, `row ${i} overlaps row ${i - 1}`);
+    await page.context().close();
+  });
+
   // Turning the phone: the grid and the reading layout change places, the place stays.
   await check('rotation keeps the place', async () => {
     const game = path.join(args.examples, 'wyprawa.pgt');
