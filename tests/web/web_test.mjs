@@ -552,6 +552,26 @@ try {
     await context.close();
   });
 
+  // A saved game an earlier page kept under the game's name alone is taken over by the first
+  // game of that name that reads it (moved, so it serves one game).
+  await check('a saved game of an earlier page is taken over', async () => {
+    const game = path.join(args.examples, 'zamek.pgt');
+    const side = tempDir('legacy');
+    const loaded = playScript(game, '1\ns', side) && playScript(game, 'l', side)[1].screen;
+    const saved = fs.readFileSync(path.join(side, 'Zamek.ini'), 'latin1');
+    const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+    const page = await openPage(publish(game, 'zamek-legacy'), context);
+    await page.evaluate((text) => localStorage.setItem('velmora:Zamek.ini', text), saved);
+    await page.click('#Wczytaj1');
+    sameScreen(await rows(page), loaded, 'Wczytaj of the old slot');
+    assert.equal(await page.evaluate(() => localStorage.getItem('velmora:Zamek.ini')), null, 'the old slot stays');
+    await page.reload();
+    await page.waitForSelector('body[data-ready="1"]');
+    await page.click('#Wczytaj1');
+    sameScreen(await rows(page), loaded, 'Wczytaj after the move');
+    await context.close();
+  });
+
   // The live region tells what changed: the paragraph's text and its choices, not the logo or
   // the rows; the screen itself is not live.
   await check('live region after a move', async () => {
