@@ -114,6 +114,16 @@ function sameScreen(actual, expected, what) {
   throw new Error(`${what}: the page's screen differs from velmora play's\n${diff.slice(0, 6).join('\n')}`);
 }
 
+// Answers a dialog of the page (a click on its button, or a key) and waits for its "close"
+// event, which the browser fires after the click: the page acts on the answer there.
+async function answer(page, dialog, act) {
+  const closed = page.evaluate((id) => new Promise((done) =>
+    document.getElementById(id).addEventListener('close', () => done(), { once: true })), dialog);
+  if (act.startsWith('#')) await page.click(act);
+  else await page.keyboard.press(act);
+  await closed;
+}
+
 // The reading layout of a narrow screen against the engine's screen for the same keys: every
 // character of the screen model shows, in order (blanks aside, since the text flows), each word
 // has a box of its own that no other word's box overlaps, inside the page's width (or inside a
@@ -297,7 +307,7 @@ try {
     await page.click('#Kolory1');
     await page.click('#paletaTlo input[aria-label="granatowy"]');
     await page.click('#paletaCzcionka input[aria-label="żółty"]');
-    await page.click('#koloryOk');
+    await answer(page, 'Kolory', '#koloryOk');
     await page.reload();
     await page.waitForSelector('body[data-ready="1"]');
     const colours = await page.$eval('#Pole', (e) => [getComputedStyle(e.parentElement.parentElement).backgroundColor, getComputedStyle(e).color]);
@@ -309,7 +319,7 @@ try {
     sameScreen(await rows(page), loaded, 'the place after a reload');
     // Restart asks first and keeps the saved game: -2 on the start screen loads it.
     await page.click('#OdNowa1');
-    await page.click('#restartTak');
+    await answer(page, 'Restart', '#restartTak');
     sameScreen(await rows(page), playScript(game, '', tempDir('reload-start'))[0].screen, 'restart');
     await page.press('#Wpisz', '2');
     await page.press('#Wpisz', 'Enter');
@@ -444,10 +454,10 @@ try {
     sameScreen(await rows(page), at, 'after closing and reopening');
     // Restart asks: "Nie" keeps the place.
     await page.click('#OdNowa1');
-    await page.click('#restartNie');
+    await answer(page, 'Restart', '#restartNie');
     sameScreen(await rows(page), at, 'restart refused');
     await page.click('#OdNowa1');
-    await page.click('#restartTak');
+    await answer(page, 'Restart', '#restartTak');
     sameScreen(await rows(page), expected[0].screen, 'restart');
     // To the end; the next visit starts at the start screen.
     for (let i = 0; i < 40 && !(await ended(page)); ++i) {
@@ -485,11 +495,11 @@ try {
     sameScreen(await rows(page), expected[2].screen, 'Wczytaj');
     await typeChoice('Wczytaj', 3);
     await page.click('#Kolory1');
-    await page.click('#koloryAnuluj');
+    await answer(page, 'Kolory', '#koloryAnuluj');
     assert.equal(await focused(), 'Wpisz', 'focus after Kolory');
     await typeChoice('Kolory', 4);
     await page.click('#Informacje1');
-    await page.click('#infoZamknij');
+    await answer(page, 'Info', '#infoZamknij');
     assert.equal(await focused(), 'Wpisz', 'focus after Informacje');
     await typeChoice('Informacje', 5);
     // The window player's keys: Ctrl+Z saves, Ctrl+I and Ctrl+K open their dialogs.
@@ -498,11 +508,11 @@ try {
     assert.equal(await page.textContent('#status'), 'Gra zapisana.', 'Ctrl+Z');
     await page.keyboard.press('Control+i');
     assert.ok(await page.$eval('#Info', (d) => d.open), 'Ctrl+I');
-    await page.keyboard.press('Escape');
+    await answer(page, 'Info', 'Escape');
     assert.equal(await focused(), 'Wpisz', 'focus after Escape in Informacje');
     await page.keyboard.press('Control+k');
     assert.ok(await page.$eval('#Kolory', (d) => d.open), 'Ctrl+K');
-    await page.keyboard.press('Escape');
+    await answer(page, 'Kolory', 'Escape');
     // A key typed with the focus on the page's body still reaches the choice line.
     await page.evaluate(() => document.activeElement.blur());
     await page.keyboard.press('Delete');
@@ -538,7 +548,7 @@ try {
     await a.click('#Zapisz1');
     await a.click('#Kolory1');
     await a.click('#paletaTlo input[aria-label="granatowy"]');
-    await a.click('#koloryOk');
+    await answer(a, 'Kolory', '#koloryOk');
     const b = await openPage(publish(gameB, 'zamek-b'), context);
     const bStart = playScript(gameB, 'l', tempDir('zamek-b'));
     sameScreen(await rows(b), bStart[0].screen, 'B opens at its start, not at A\'s place');
