@@ -117,11 +117,14 @@ function sameScreen(actual, expected, what) {
 // Answers a dialog of the page (a click on its button, or a key) and waits for its "close"
 // event, which the browser fires after the click: the page acts on the answer there.
 async function answer(page, dialog, act) {
-  const closed = page.evaluate((id) => new Promise((done) =>
-    document.getElementById(id).addEventListener('close', () => done(), { once: true })), dialog);
+  await page.evaluate((id) => {
+    const node = document.getElementById(id);
+    node.dataset.closed = '';
+    node.addEventListener('close', () => { node.dataset.closed = '1'; }, { once: true });
+  }, dialog);
   if (act.startsWith('#')) await page.click(act);
   else await page.keyboard.press(act);
-  await closed;
+  await page.waitForFunction((id) => document.getElementById(id).dataset.closed === '1', dialog);
 }
 
 // The reading layout of a narrow screen against the engine's screen for the same keys: every
