@@ -17,3 +17,5 @@ fi
 QT_QPA_PLATFORM=offscreen build-bench/bin/velmora_writing_bench
 # Every command and the editor's actions at 10,000 and 100,000 paragraphs (about 60 MB).
 python3 bench/scale.py build-bench 10000 100000
+# The web page: its size and a move in Chromium (bench/web/run.sh).
+bash bench/web/run.sh build-bench

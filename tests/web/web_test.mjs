@@ -114,6 +114,19 @@ function sameScreen(actual, expected, what) {
   throw new Error(`${what}: the page's screen differs from velmora play's\n${diff.slice(0, 6).join('\n')}`);
 }
 
+// Answers a dialog of the page (a click on its button, or a key) and waits for its "close"
+// event, which the browser fires after the click: the page acts on the answer there.
+async function answer(page, dialog, act) {
+  await page.evaluate((id) => {
+    const node = document.getElementById(id);
+    node.dataset.closed = '';
+    node.addEventListener('close', () => { node.dataset.closed = '1'; }, { once: true });
+  }, dialog);
+  if (act.startsWith('#')) await page.click(act);
+  else await page.keyboard.press(act);
+  await page.waitForFunction((id) => document.getElementById(id).dataset.closed === '1', dialog);
+}
+
 // The reading layout of a narrow screen against the engine's screen for the same keys: every
 // character of the screen model shows, in order (blanks aside, since the text flows), each word
 // has a box of its own that no other word's box overlaps, inside the page's width (or inside a
@@ -297,7 +310,7 @@ try {
     await page.click('#Kolory1');
     await page.click('#paletaTlo input[aria-label="granatowy"]');
     await page.click('#paletaCzcionka input[aria-label="żółty"]');
-    await page.click('#koloryOk');
+    await answer(page, 'Kolory', '#koloryOk');
     await page.reload();
     await page.waitForSelector('body[data-ready="1"]');
     const colours = await page.$eval('#Pole', (e) => [getComputedStyle(e.parentElement.parentElement).backgroundColor, getComputedStyle(e).color]);
@@ -309,7 +322,7 @@ try {
     sameScreen(await rows(page), loaded, 'the place after a reload');
     // Restart asks first and keeps the saved game: -2 on the start screen loads it.
     await page.click('#OdNowa1');
-    await page.click('#restartTak');
+    await answer(page, 'Restart', '#restartTak');
     sameScreen(await rows(page), playScript(game, '', tempDir('reload-start'))[0].screen, 'restart');
     await page.press('#Wpisz', '2');
     await page.press('#Wpisz', 'Enter');
@@ -374,6 +387,30 @@ try {
     });
   }
 
+  // A paragraph long enough to be drawn in chunks (more than 100 display lines): every word in
+  // the grid and in the reading layout, the chunks one under the other.
+  await check('a long paragraph in chunks', async () => {
+    const words = [];
+    for (let i = 0; words.join(' ').length < 20000; ++i) words.push(`słowo${i}`);
+    const game = path.join(out, 'long.pgt');
+    fs.writeFileSync(game, Buffer.from(['[Glowne]', 'Nazwa=Dlugi', 'Naglowek=1', 'Naglowek1=DLUGI',
+      '[0]', 'Linia1=START', 'Pierwsza=Czytaj', 'PierwszaNr=1', '[1]', `Text=${words.join(' ')}`,
+      'Pierwsza=Jeszcze raz', 'PierwszaNr=1', ''].join('\r\n').replace(/ł/g, '\xb3'), 'latin1'));
+    const expected = playScript(game, '1\n', tempDir('long'));
+    assert.ok(expected[1].screen.length > 200, 'the paragraph is not long enough to be chunked');
+    await playBoth('long-grid', game, '1\n1\n');
+    await playBoth('long-reading', game, '1\n1\n', { viewport: { width: 390, height: 844 } });
+    // The grid's chunks that are off screen take the room of their rows: no row overlaps another.
+    const page = await openPage(publish(game, 'long-boxes'));
+    await page.press('#Wpisz', '1');
+    await page.press('#Wpisz', 'Enter');
+    const tops = await page.$$eval('#Pole .row', (rs) => rs.map((r) => [r.getBoundingClientRect().top, r.getBoundingClientRect().bottom]));
+    assert.ok(await page.$$eval('#Pole .chunk', (cs) => cs.length) > 1, 'the grid is not in chunks');
+    for (let i = 1; i < tops.length; ++i)
+      assert.ok(tops[i][0] >= tops[i - 1][1] - 0.5, `row ${i} overlaps row ${i - 1}`);
+    await page.context().close();
+  });
+
   // Turning the phone: the grid and the reading layout change places, the place stays.
   await check('rotation keeps the place', async () => {
     const game = path.join(args.examples, 'wyprawa.pgt');
@@ -420,10 +457,10 @@ try {
     sameScreen(await rows(page), at, 'after closing and reopening');
     // Restart asks: "Nie" keeps the place.
     await page.click('#OdNowa1');
-    await page.click('#restartNie');
+    await answer(page, 'Restart', '#restartNie');
     sameScreen(await rows(page), at, 'restart refused');
     await page.click('#OdNowa1');
-    await page.click('#restartTak');
+    await answer(page, 'Restart', '#restartTak');
     sameScreen(await rows(page), expected[0].screen, 'restart');
     // To the end; the next visit starts at the start screen.
     for (let i = 0; i < 40 && !(await ended(page)); ++i) {
@@ -461,11 +498,11 @@ try {
     sameScreen(await rows(page), expected[2].screen, 'Wczytaj');
     await typeChoice('Wczytaj', 3);
     await page.click('#Kolory1');
-    await page.click('#koloryAnuluj');
+    await answer(page, 'Kolory', '#koloryAnuluj');
     assert.equal(await focused(), 'Wpisz', 'focus after Kolory');
     await typeChoice('Kolory', 4);
     await page.click('#Informacje1');
-    await page.click('#infoZamknij');
+    await answer(page, 'Info', '#infoZamknij');
     assert.equal(await focused(), 'Wpisz', 'focus after Informacje');
     await typeChoice('Informacje', 5);
     // The window player's keys: Ctrl+Z saves, Ctrl+I and Ctrl+K open their dialogs.
@@ -474,11 +511,11 @@ try {
     assert.equal(await page.textContent('#status'), 'Gra zapisana.', 'Ctrl+Z');
     await page.keyboard.press('Control+i');
     assert.ok(await page.$eval('#Info', (d) => d.open), 'Ctrl+I');
-    await page.keyboard.press('Escape');
+    await answer(page, 'Info', 'Escape');
     assert.equal(await focused(), 'Wpisz', 'focus after Escape in Informacje');
     await page.keyboard.press('Control+k');
     assert.ok(await page.$eval('#Kolory', (d) => d.open), 'Ctrl+K');
-    await page.keyboard.press('Escape');
+    await answer(page, 'Kolory', 'Escape');
     // A key typed with the focus on the page's body still reaches the choice line.
     await page.evaluate(() => document.activeElement.blur());
     await page.keyboard.press('Delete');
@@ -514,7 +551,7 @@ try {
     await a.click('#Zapisz1');
     await a.click('#Kolory1');
     await a.click('#paletaTlo input[aria-label="granatowy"]');
-    await a.click('#koloryOk');
+    await answer(a, 'Kolory', '#koloryOk');
     const b = await openPage(publish(gameB, 'zamek-b'), context);
     const bStart = playScript(gameB, 'l', tempDir('zamek-b'));
     sameScreen(await rows(b), bStart[0].screen, 'B opens at its start, not at A\'s place');
@@ -525,6 +562,26 @@ try {
     await a.reload();
     await a.waitForSelector('body[data-ready="1"]');
     sameScreen(await rows(a), playScript(gameA, '1\n', tempDir('zamek-a'))[1].screen, 'A keeps its place');
+    await context.close();
+  });
+
+  // A saved game an earlier page kept under the game's name alone is taken over by the first
+  // game of that name that reads it (moved, so it serves one game).
+  await check('a saved game of an earlier page is taken over', async () => {
+    const game = path.join(args.examples, 'zamek.pgt');
+    const side = tempDir('legacy');
+    const loaded = playScript(game, '1\ns', side) && playScript(game, 'l', side)[1].screen;
+    const saved = fs.readFileSync(path.join(side, 'Zamek.ini'), 'latin1');
+    const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+    const page = await openPage(publish(game, 'zamek-legacy'), context);
+    await page.evaluate((text) => localStorage.setItem('velmora:Zamek.ini', text), saved);
+    await page.click('#Wczytaj1');
+    sameScreen(await rows(page), loaded, 'Wczytaj of the old slot');
+    assert.equal(await page.evaluate(() => localStorage.getItem('velmora:Zamek.ini')), null, 'the old slot stays');
+    await page.reload();
+    await page.waitForSelector('body[data-ready="1"]');
+    await page.click('#Wczytaj1');
+    sameScreen(await rows(page), loaded, 'Wczytaj after the move');
     await context.close();
   });
 

@@ -160,6 +160,25 @@
     }
   }
 
+  // A very long paragraph (a megabyte of text) would have the browser lay out all of it on every
+  // move: the grid's rows go into chunks whose layout the browser skips while they are off
+  // screen (content-visibility). A row is exactly one line high, so a skipped chunk takes
+  // exactly the room it will need and nothing shifts or overlaps. A chunk holds this many rows.
+  const CHUNK = 100;
+  function chunked(nodes) {
+    if (nodes.length <= CHUNK) return nodes;
+    const chunks = [];
+    for (let i = 0; i < nodes.length; i += CHUNK) {
+      const chunk = document.createElement('div');
+      chunk.className = 'chunk';
+      const rows = nodes.slice(i, i + CHUNK);
+      chunk.style.containIntrinsicSize = `auto ${rows.length * 1.25}em`;
+      chunk.append(...rows);
+      chunks.push(chunk);
+    }
+    return chunks;
+  }
+
   // The window player's grid: one row per display line.
   function drawGrid(lines, kinds) {
     const rows = [];
@@ -175,7 +194,7 @@
       }
       rows.push(row);
     }
-    return rows;
+    return chunked(rows);
   }
 
   // A header or logo: its lines kept as drawn, the blanks every line starts with and those at
