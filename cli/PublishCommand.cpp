@@ -2,6 +2,7 @@
 #include "Arguments.h"
 #include "Command.h"
 
+#include "OutputRule.h"
 #include "Publish.h"
 
 #include <iostream>
@@ -33,10 +34,10 @@ int run(const std::vector<std::string>& args) {
     const std::string& game = a.positional[0];
     const std::string out = a.value("--output").value_or(defaultOutput(game));
     if (out.empty())
-        throw UsageError("-o needs a file name");
+        throw UsageError("-o wymaga nazwy pliku");
     readInput(game);
     web::publish(game, out);
-    std::cout << "Zapisano stronę gry: " << out << '\n';
+    (isStandardOutput(out) ? std::cerr : std::cout) << "Zapisano stronę gry: " << out << '\n';
     return 0;
 }
 
@@ -49,7 +50,9 @@ const Command& command() {
         "tak jak okno gracza (ekran 22 wierszy po 74 kolumny, wybory 1-4 i Enter albo\n"
         "kliknięcie), zapisuje grę i kolory w pamięci przeglądarki i działa na telefonie.\n"
         "Wystarczy ją otworzyć w przeglądarce albo wysłać na dowolny serwer WWW.\n\n"
-        "  -o, --output PLIK  gdzie zapisać stronę (domyślnie GRA z rozszerzeniem .html)\n\n"
+        "  -o, --output PLIK  gdzie zapisać stronę (domyślnie GRA z rozszerzeniem .html);\n"
+        "                     \"-\" to standardowe wyjście. Strona nigdy nie zastępuje pliku\n"
+        "                     gry.\n\n"
         "Kod wyjścia: 0 gotowe, 1 nie można odczytać gry albo zapisać strony, 2 błąd użycia.\n",
         run};
     return c;

@@ -7,6 +7,7 @@
 
 #include "Book.h"
 #include "BookPdf.h"
+#include "OutputRule.h"
 #include "ProfileStore.h"
 
 #include <QGuiApplication>
@@ -26,6 +27,8 @@ int print(const velmora::cli::PrintArguments& a) {
     options.paper = a.a4 ? book::Paper::A4 : book::Paper::A5;
     options.columns = a.columns;
 
+    // A book never lands on a game: refused before the game is even read.
+    checkOutputs(a.game, {{a.output, OutputKind::document, {}}});
     const auto content = book::readBook(cli::readInput(a.game));
     for (const auto& note : content.notes)
         std::cerr << a.game << ": warning: " << note << '\n';
@@ -51,9 +54,10 @@ int print(const velmora::cli::PrintArguments& a) {
     const QByteArray pdf = book::printBook(content, options, progress);
     if (terminal && !content.paragraphs.empty())
         std::cerr << '\n';
-    writeFileAtomic(a.output,
-                    std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
-    std::cout << "Zapisano " << a.output << " (paragrafów: " << content.paragraphs.size() << ").\n";
+    writeDocument(a.game, a.output,
+                  std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
+    (isStandardOutput(a.output) ? std::cerr : std::cout)
+        << "Zapisano " << a.output << " (paragrafów: " << content.paragraphs.size() << ").\n";
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "Book.h"
 #include "BookPdf.h"
 #include "EditorDialogs.h"
+#include "OutputRule.h"
 #include "ProfileStore.h"
 #include "Renumber.h"
 #include "ReviewTab.h"
@@ -147,6 +148,9 @@ void BookPage::PrintClick() {
             QStringLiteral("Dokument PDF (*.pdf)"), QStringLiteral("pdf"));
         if (output.isEmpty())
             return;
+        // The book never replaces the open game nor any other game file.
+        velmora::checkOutputs(nativePath(gamePath()),
+                              {{nativePath(output), velmora::OutputKind::document, {}}});
         const auto content = velmora::book::readBook(readGame(gamePath()));
         velmora::book::PrintOptions options;
         options.paper =
@@ -163,8 +167,8 @@ void BookPage::PrintClick() {
                 }
                 return true;
             });
-        velmora::writeFileAtomic(
-            nativePath(output),
+        velmora::writeDocument(
+            nativePath(gamePath()), nativePath(output),
             std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
         m_progress->setValue(m_progress->maximum());
         QString text = QStringLiteral("Zapisano książkę %1 (paragrafów: %2).")

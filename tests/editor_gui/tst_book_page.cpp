@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QSpinBox>
@@ -44,6 +45,37 @@ private slots:
         QCOMPARE(progress->value(), 25);
         QCOMPARE(progress->maximum(), 25);
         QVERIFY(e.find<QLabel>("Stan")->text().contains(QStringLiteral("(paragrafów: 25)")));
+        QCOMPARE(e.window->gameFilePath(), game);
+    }
+
+    // A book never replaces a game: the open one, another, or the open one through a link.
+    void printRefusesAGameAsItsTarget_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the open game") << "wyprawa.pgt"
+                                       << "to czytany plik gry; wybierz inny plik wynikowy";
+        QTest::newRow("a link to the open game")
+            << "link.pdf"
+            << "to czytany plik gry; wybierz inny plik wynikowy";
+        QTest::newRow("another game") << "inna.pgt"
+                                      << "to plik gry (.pgt); wynik zapisuje się do innego pliku";
+    }
+
+    void printRefusesAGameAsItsTarget() {
+        QFETCH(QString, target);
+        QFETCH(QString, reason);
+        Editor e;
+        const QString game = e.openExample(QStringLiteral("wyprawa.pgt"));
+        const QByteArray before = readBytes(game);
+        writeBytes(e.path(QStringLiteral("inna.pgt")), "[1]\r\nText=inna\r\n");
+        QVERIFY(QFile::link(game, e.path(QStringLiteral("link.pdf"))));
+        const QString output = e.path(target);
+        e.dialogs.filePaths.enqueue(output);
+        e.click("Drukuj");
+        QCOMPARE(e.dialogs.errors,
+                 QStringList{QStringLiteral("Unable to write to %1: %2.").arg(output, reason)});
+        QCOMPARE(readBytes(game), before);
+        QCOMPARE(readBytes(e.path(QStringLiteral("inna.pgt"))), QByteArray("[1]\r\nText=inna\r\n"));
         QCOMPARE(e.window->gameFilePath(), game);
     }
 
