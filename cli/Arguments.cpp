@@ -106,13 +106,6 @@ std::optional<long long> countOption(const Arguments& arguments, const std::stri
     return n;
 }
 
-std::string readFailureMessage(const std::string& file, ReadFailure why) {
-    if (why == ReadFailure::tooLarge)
-        return "plik " + file + " jest większy niż " + std::to_string(kMaxFileSize >> 20) +
-               " MiB, więcej niż czyta zestaw";
-    return "nie można odczytać pliku " + file;
-}
-
 std::string usageErrorLine(const std::string& command, const std::string& message) {
     const std::string name = command.empty() ? "velmora" : "velmora " + command;
     return name + ": " + message + "; " + name + " --help opisuje " +
@@ -188,13 +181,13 @@ std::string readInput(const std::string& file) {
     ReadFailure why = ReadFailure::cannotRead;
     auto bytes = readFileBytes(inputPath(file), &why);
     if (!bytes)
-        throw std::runtime_error(readFailureMessage(file, why));
+        throw std::runtime_error(readFailureText(file, why));
     return std::move(*bytes);
 }
 
 void requireReadable(const ProfileStore& store) {
     if (const auto why = store.readFailure())
-        throw std::runtime_error(readFailureMessage(store.path(), *why));
+        throw std::runtime_error(readFailureText(store.path(), *why));
 }
 
 } // namespace velmora::cli

@@ -99,6 +99,9 @@ int play(const std::vector<std::string>& args) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(game, ec))
         return fail("play", "nie ma pliku gry: " + game);
+    // A file the store will not read (above the size limit, unreadable) is refused here, as
+    // every other command refuses it, rather than played as an empty game.
+    requireReadable(ProfileStore(game));
 
     std::string folder;
     if (sideFolder) {

@@ -2,6 +2,7 @@
 #include "Arguments.h"
 #include "Command.h"
 
+#include "OutputRule.h"
 #include "Publish.h"
 
 #include <iostream>
@@ -36,10 +37,10 @@ int run(const std::vector<std::string>& args) {
                          "przez -o");
     const std::string out = a.value("--output").value_or(defaultOutput(game));
     if (out.empty())
-        throw UsageError("-o needs a file name");
+        throw UsageError("-o wymaga nazwy pliku");
     readInput(game);
     web::publish(inputPath(game), out);
-    std::cout << "Zapisano stronę gry: " << out << '\n';
+    (isStandardOutput(out) ? std::cerr : std::cout) << "Zapisano stronę gry: " << out << '\n';
     return 0;
 }
 
@@ -53,7 +54,9 @@ const Command& command() {
         "kliknięcie), zapisuje grę i kolory w pamięci przeglądarki i działa na telefonie.\n"
         "Wystarczy ją otworzyć w przeglądarce albo wysłać na dowolny serwer WWW. GRA „-” to\n"
         "standardowe wejście (wtedy -o jest wymagane).\n\n"
-        "  -o, --output PLIK  gdzie zapisać stronę (domyślnie GRA z rozszerzeniem .html)\n\n"
+        "  -o, --output PLIK  gdzie zapisać stronę (domyślnie GRA z rozszerzeniem .html);\n"
+        "                     \"-\" to standardowe wyjście. Strona nigdy nie zastępuje pliku\n"
+        "                     gry.\n\n"
         "Kod wyjścia: 0 gotowe, 1 nie można odczytać gry albo zapisać strony, 2 błąd użycia.\n",
         run};
     return c;

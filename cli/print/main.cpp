@@ -8,6 +8,7 @@
 #include "Book.h"
 #include "BookEpub.h"
 #include "BookPdf.h"
+#include "OutputRule.h"
 #include "ProfileStore.h"
 
 #include <QGuiApplication>
@@ -24,16 +25,20 @@ namespace {
 
 using namespace velmora;
 
-// Every output of the command goes through here: written atomically, never onto the game read.
+// Every output of the command goes through here: never onto a game (OutputRule.h), written
+// atomically or to standard output, the report then on standard error.
 void writeOutput(const std::string& game, const std::string& output, std::string_view bytes) {
-    std::error_code ec;
-    if (std::filesystem::equivalent(game, output, ec))
-        throw std::runtime_error("plik wynikowy " + output +
-                                 " to sam plik gry; wskaż inny plik (gra zostaje nietknięta)");
-    writeFileAtomic(output, bytes);
+    writeDocument(game, output, bytes);
+}
+
+void reportWritten(const cli::PrintArguments& a, std::size_t paragraphs) {
+    (isStandardOutput(a.output) ? std::cerr : std::cout)
+        << "Zapisano " << a.output << " (paragrafów: " << paragraphs << ").\n";
 }
 
 int print(const cli::PrintArguments& a) {
+    // A book never lands on a game: refused before the game is even read.
+    checkOutputs(a.game, {{a.output, OutputKind::document, {}}});
     const auto content = book::readBook(cli::readInput(a.game));
     for (const auto& note : content.notes)
         std::cerr << a.game << ": warning: " << note << '\n';
@@ -42,8 +47,7 @@ int print(const cli::PrintArguments& a) {
         book::EpubOptions options;
         options.modified = book::modifiedTimeOf(a.game);
         writeOutput(a.game, a.output, book::writeEpub(content, options));
-        std::cout << "Zapisano " << a.output << " (paragrafów: " << content.paragraphs.size()
-                  << ").\n";
+        reportWritten(a, content.paragraphs.size());
         return 0;
     }
 
@@ -83,7 +87,7 @@ int print(const cli::PrintArguments& a) {
     writeOutput(
         a.game, a.output,
         std::string_view(printed.pdf.constData(), static_cast<std::size_t>(printed.pdf.size())));
-    std::cout << "Zapisano " << a.output << " (paragrafów: " << content.paragraphs.size() << ").\n";
+    reportWritten(a, content.paragraphs.size());
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "BookPdf.h"
 #include "EditorDialogs.h"
 #include "EditorHost.h"
+#include "OutputRule.h"
 #include "ProfileStore.h"
 #include "Renumber.h"
 #include "ToolCommands.h"
@@ -53,13 +54,10 @@ bool samePlace(const QString& a, const QString& b) {
                                     : x.absoluteFilePath() == y.absoluteFilePath();
 }
 
-// Every file the page makes is written here: atomically, never onto the game file. Safe on any
-// thread.
+// Every file the page makes is written here: atomically, never onto a game (OutputRule.h). Safe
+// on any thread.
 void writeOutput(const QString& game, const QString& path, std::string_view bytes) {
-    if (samePlace(path, game))
-        throw velmora::ProfileError("Plik " + path.toStdString() +
-                                    " to plik gry; wskaż inny plik (gra zostaje nietknięta)");
-    velmora::writeFileAtomic(nativePath(path), bytes);
+    velmora::writeDocument(nativePath(game), nativePath(path), bytes);
 }
 
 QToolButton* commandButton(QWidget* parent, const char* name, const QString& text) {
@@ -203,6 +201,9 @@ void BookPage::PrintClick() {
             suffix);
         if (output.isEmpty())
             return;
+        // The book never replaces the open game nor any other game file.
+        velmora::checkOutputs(nativePath(gamePath()),
+                              {{nativePath(output), velmora::OutputKind::document, {}}});
         auto content = velmora::book::readBook(readGame(gamePath()));
         velmora::book::PrintOptions options;
         options.paper =

@@ -4,6 +4,7 @@
 #include "EditorHost.h"
 #include "GameText.h"
 #include "LatestJob.h"
+#include "OutputRule.h"
 #include "ProfileStore.h"
 #include "StoryDot.h"
 #include "StoryLayout.h"
@@ -161,15 +162,17 @@ void MapPage::EksportujClick() {
     const QString suffix = QFileInfo(target).suffix().toLower();
     const bool dot = suffix == QLatin1String("dot") || suffix == QLatin1String("gv");
     const std::string file = QFile::encodeName(target).toStdString();
+    const std::string gameFile = QFile::encodeName(m_window.gameFilePath()).toStdString();
     m_exportJob->start(
-        [drawing, dot, file, target, cancel = renew(m_exportCancel)] {
+        [drawing, dot, file, gameFile, target, cancel = renew(m_exportCancel)] {
             const std::string text =
                 dot ? toDot(drawing) : renderSvg(drawing, engineFor(drawing.boxes.size()), *cancel);
             try {
-                velmora::writeFileAtomic(file, text);
-            } catch (const velmora::WriteError&) {
-                throw std::runtime_error(QStringLiteral("Nie można zapisać mapy do pliku %1.")
-                                             .arg(target)
+                // A map never replaces the game nor any other game file.
+                velmora::writeDocument(gameFile, file, text);
+            } catch (const velmora::WriteError& e) {
+                throw std::runtime_error(QStringLiteral("Nie można zapisać mapy do pliku %1: %2.")
+                                             .arg(target, QString::fromStdString(e.reason()))
                                              .toStdString());
             }
             return true;

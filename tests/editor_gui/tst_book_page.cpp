@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -104,6 +105,37 @@ private slots:
                  QStringLiteral("Drukowanie przerwane; nic nie zapisano."));
         QVERIFY(!cancel->isEnabled());
         QVERIFY(e.dialogs.errors.isEmpty());
+    }
+
+    // A book never replaces a game: the open one, another, or the open one through a link.
+    void printRefusesAGameAsItsTarget_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the open game") << "wyprawa.pgt"
+                                       << "to czytany plik gry; wybierz inny plik wynikowy";
+        QTest::newRow("a link to the open game")
+            << "link.pdf"
+            << "to czytany plik gry; wybierz inny plik wynikowy";
+        QTest::newRow("another game") << "inna.pgt"
+                                      << "to plik gry (.pgt); wynik zapisuje się do innego pliku";
+    }
+
+    void printRefusesAGameAsItsTarget() {
+        QFETCH(QString, target);
+        QFETCH(QString, reason);
+        Editor e;
+        const QString game = e.openExample(QStringLiteral("wyprawa.pgt"));
+        const QByteArray before = readBytes(game);
+        writeBytes(e.path(QStringLiteral("inna.pgt")), "[1]\r\nText=inna\r\n");
+        QVERIFY(QFile::link(game, e.path(QStringLiteral("link.pdf"))));
+        const QString output = e.path(target);
+        e.dialogs.filePaths.enqueue(output);
+        e.click("Drukuj");
+        QCOMPARE(e.dialogs.errors,
+                 QStringList{QStringLiteral("Unable to write to %1: %2.").arg(output, reason)});
+        QCOMPARE(readBytes(game), before);
+        QCOMPARE(readBytes(e.path(QStringLiteral("inna.pgt"))), QByteArray("[1]\r\nText=inna\r\n"));
+        QCOMPARE(e.window->gameFilePath(), game);
     }
 
     void cancellingWritesNothing() {

@@ -162,7 +162,7 @@ void TestEditorTools::optimizeOfAFileItCannotUseShowsTheError_data() {
     QTest::newRow("gone since it was opened") << "gone"
                                               << "Cannot open file \"%1\". ";
     QTest::newRow("read-only") << "read-only"
-                               << "Unable to write to %1.";
+                               << "Unable to write to %1: plik tylko do odczytu.";
 }
 
 void TestEditorTools::optimizeOfAFileItCannotUseShowsTheError() {

@@ -392,8 +392,10 @@ private slots:
         e.dialogs.mapPaths.enqueue(nowhere);
         e.click("MapaEksportuj");
         QTRY_VERIFY_WITH_TIMEOUT(!e.page->exporting(), kJobBound);
-        QCOMPARE(e.dialogs.errors,
-                 QStringList{QStringLiteral("Nie można zapisać mapy do pliku %1.").arg(nowhere)});
+        QCOMPARE(
+            e.dialogs.errors,
+            QStringList{QStringLiteral("Nie można zapisać mapy do pliku %1: folder nie istnieje.")
+                            .arg(nowhere)});
         QVERIFY(!QFile::exists(nowhere));
     }
 
