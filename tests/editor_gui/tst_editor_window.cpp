@@ -1,9 +1,11 @@
 // The editor's main window: its layout and names, the hint line and tooltips, the fixed-pitch
 // fields, Information, Help and Exit, and the error guard.
 #include "EditorHarness.h"
+#include "FindPanel.h"
 
 #include "Guard.h"
 #include "HelpWindow.h"
+#include "PreviewWindow.h"
 #include "Stamp.h"
 #include "TInfo.h"
 
@@ -300,6 +302,18 @@ void TestEditorWindow::screenshots() {
     auto* help = h.window->findChild<velmora::gui::HelpWindow*>();
     QVERIFY(help && QTest::qWaitForWindowExposed(help));
     QVERIFY(help->grab().save(folder + QStringLiteral("/help.png")));
+    // The tools' windows: the preview of paragraph 1 and the find window with its list.
+    h.window->PodgladClick();
+    velmora::gui::PreviewWindow* preview = h.window->previewWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    QVERIFY(preview->grab().save(folder + QStringLiteral("/preview.png")));
+    velmora::gui::FindPanel* find = h.window->findPanel();
+    find->showReplace();
+    QVERIFY(QTest::qWaitForWindowExposed(find));
+    auto* sought = find->findChild<QLineEdit*>(QStringLiteral("SzukanyTekst"));
+    QTest::keyClicks(sought, QStringLiteral("a"));
+    QTest::keyClick(sought, Qt::Key_Return);
+    QVERIFY(find->grab().save(folder + QStringLiteral("/find.png")));
 }
 
 QTEST_MAIN(TestEditorWindow)
