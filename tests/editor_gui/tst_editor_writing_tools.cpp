@@ -22,11 +22,12 @@ using Answer = EditorDialogs::SaveAnswer;
 
 namespace {
 
-const QByteArray kGame = "[Glowne]\r\nNazwa=Gra\r\nAutor=Ja\r\nNaglowek=1\r\nNaglowek1=Naglowek "
-                         "gry\r\n[0]\r\nLinia1=LOGO\r\nPierwsza=Start\r\nPierwszaNr=1\r\n[1]\r\n"
-                         "Text=Rycerz Jan idzie do lasu.\r\nPierwsza=Idz do Jana\r\nPierwszaNr=2\r\n"
-                         "[2]\r\nText=Jan spi. Koniec.\r\nPierwsza=Koniec\r\nPierwszaNr=-1\r\n"
-                         "[3]\r\nText=Nic tu nie ma.\r\n";
+const QByteArray kGame =
+    "[Glowne]\r\nNazwa=Gra\r\nAutor=Ja\r\nNaglowek=1\r\nNaglowek1=Naglowek "
+    "gry\r\n[0]\r\nLinia1=LOGO\r\nPierwsza=Start\r\nPierwszaNr=1\r\n[1]\r\n"
+    "Text=Rycerz Jan idzie do lasu.\r\nPierwsza=Idz do Jana\r\nPierwszaNr=2\r\n"
+    "[2]\r\nText=Jan spi. Koniec.\r\nPierwsza=Koniec\r\nPierwszaNr=-1\r\n"
+    "[3]\r\nText=Nic tu nie ma.\r\n";
 
 struct Tools : EditorHarness {
     QString file = path(QStringLiteral("gra.pgt"));
@@ -250,7 +251,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(refreshed.count() > before && !outline->busy(), 60000);
         bool listed = false;
         for (const auto& row : outline->rows())
-            listed = listed || (row.number == 2 && row.firstWords.find("wstaje") != std::string::npos);
+            listed =
+                listed || (row.number == 2 && row.firstWords.find("wstaje") != std::string::npos);
         QVERIFY(listed);
     }
 };
