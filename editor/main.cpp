@@ -5,6 +5,7 @@
 #include "EditorDialogs.h"
 #include "MapPage.h"
 #include "Memory.h"
+#include "OutlinePage.h"
 #include "Paths.h"
 #include "PolishQt.h"
 #include "TGlowna.h"
@@ -94,8 +95,9 @@ int main(int argc, char* argv[]) {
     // The fourth tab, "Sprawdzanie i mapa": the checker's findings and the story map.
     CheckPage::install(window.host());
     MapPage::install(window.host());
-    BookPage::install(window.host());              // "Książka": print and renumber
-    velmora::editor::TInfo info(dialogs, &window); // hidden until Information shows it
+    BookPage::install(window.host());                  // "Książka": print and renumber
+    velmora::gui::OutlinePage::install(window.host()); // "Spis": every paragraph and its state
+    velmora::editor::TInfo info(dialogs, &window);     // hidden until Information shows it
     window.setInfoWindow(&info);
     if (arguments.size() == 2)
         window.OtworzClick();

@@ -160,14 +160,20 @@ void FindPanel::setReplaceMode(bool on) {
 
 void FindPanel::showFind() {
     setReplaceMode(false);
-    show();
-    m_text->setFocus();
-    m_text->selectAll();
+    present();
 }
 
 void FindPanel::showReplace() {
     setReplaceMode(true);
+    present();
+}
+
+void FindPanel::present() {
     show();
+    if (isWindow()) { // a window of its own comes to the front to take the keys
+        raise();
+        activateWindow();
+    }
     m_text->setFocus();
     m_text->selectAll();
 }

@@ -99,6 +99,8 @@ protected:
 
 private:
     void setReplaceMode(bool on);
+    // Shows the panel with the text box focused.
+    void present();
     std::optional<findtext::Query> query();
     void fill();
     // The context column: each match, and in replace mode how it will read.

@@ -1,5 +1,6 @@
 #include "OutlinePage.h"
 
+#include "EditorHost.h"
 #include "GameText.h"
 #include "LatestJob.h"
 #include "ProfileStore.h"
@@ -90,6 +91,20 @@ OutlinePage::OutlinePage(QWidget* parent) : QWidget(parent) {
 }
 
 OutlinePage::~OutlinePage() = default;
+
+OutlinePage* OutlinePage::install(velmora::editor::EditorHost& window) {
+    using velmora::editor::EditorHost;
+    auto* page = new OutlinePage;
+    window.addReviewPage(page, QStringLiteral("Spis"));
+    page->setGamePath(window.gameFilePath());
+    connect(&window, &EditorHost::currentFileChanged, page, &OutlinePage::setGamePath);
+    connect(&window, &EditorHost::gameFileWritten, page, &OutlinePage::refresh);
+    connect(page, &OutlinePage::openRequested, &window, [&window](std::int32_t number) {
+        if (window.selectParagraph(QString::number(number)))
+            window.showTab(EditorHost::Tab::Paragraphs);
+    });
+    return page;
+}
 
 bool OutlinePage::busy() const {
     return m_job->busy();

@@ -25,6 +25,10 @@ class QLineEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace velmora::editor {
+class EditorHost;
+}
+
 namespace velmora::gui {
 
 class LatestJob;
@@ -34,6 +38,11 @@ class OutlinePage : public QWidget {
 public:
     explicit OutlinePage(QWidget* parent = nullptr);
     ~OutlinePage() override;
+
+    // Adds the page to the window's fourth tab as "Spis" and follows the window: the current
+    // file, every completed write, and the paragraph asked for opened through the window's
+    // unsaved-changes question on "Paragrafy".
+    static OutlinePage* install(velmora::editor::EditorHost& window);
 
     // The rows of the last refresh, in file order (the list may sort and filter them).
     const std::vector<outline::Row>& rows() const { return m_rows; }

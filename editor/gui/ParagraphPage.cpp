@@ -52,6 +52,15 @@ ParagraphPage::ParagraphPage(const FieldKit& kit, QWidget* parent) : ModelPage(p
     here->setText(QStringLiteral("Testuj stąd…"));
     here->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(here, &QToolButton::clicked, this, &ParagraphPage::testHereClicked);
+    // In the free space of the button row: the fields keep their places.
+    QToolButton* preview =
+        toolButton(this, "Podglad",
+                   QStringLiteral("Podgląd (F4)|Pokazuje ekran gracza dla tego paragrafu i duże "
+                                  "pole jego treści"),
+                   304, 0, 81, 22);
+    preview->setText(QStringLiteral("Podgląd"));
+    preview->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    connect(preview, &QToolButton::clicked, this, &ParagraphPage::previewClicked);
 
     QGroupBox* text = group(this, "grupa2", QStringLiteral("Treść paragrafu"), {8, 24, 569, 105});
     m_text = new gui::ParagraphTextEdit(text);

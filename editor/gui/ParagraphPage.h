@@ -1,7 +1,7 @@
 // The third tab of the editor, "Paragrafy" (object name "Paragrafy"): the paragraph selector
-// ("NumerParagrafu"), the buttons Dodaj, Usun, Zapisz2 and "Testuj stąd…", and the fields of one
-// paragraph (EditorData's Paragraph): its text, what it adds to and removes from the inventory,
-// its four choices and their targets.
+// ("NumerParagrafu"), the buttons Dodaj, Usun, Zapisz2, "Testuj stąd…" and "Podgląd", and the
+// fields of one paragraph (EditorData's Paragraph): its text, what it adds to and removes from
+// the inventory, its four choices and their targets.
 //
 // The page only shows and reports: the selector's asks and the buttons' clicks go out as signals,
 // and the window decides (asks about unsaved fields, reads, writes).
@@ -47,6 +47,7 @@ signals:
     void deleteClicked();   // Usun
     void saveClicked();     // Zapisz2
     void testHereClicked(); // TestTutaj
+    void previewClicked();  // Podglad
 
 private:
     void ask(const QString& number, bool picked);

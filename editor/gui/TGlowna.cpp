@@ -3,6 +3,8 @@
 #include "Cp1250Input.h"
 #include "EditorData.h"
 #include "EditorDialogs.h"
+#include "FindPanel.h"
+#include "GameFormat.h"
 #include "GameText.h"
 #include "Guard.h"
 #include "HelpWindow.h"
@@ -11,6 +13,7 @@
 #include "ParagraphNumbers.h"
 #include "ParagraphPage.h"
 #include "Paths.h"
+#include "PreviewWindow.h"
 #include "ReviewTab.h"
 #include "SaveQueue.h"
 #include "Stamp.h"
@@ -20,7 +23,11 @@
 #include "UnsavedChanges.h"
 #include "VelmoraVersion.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -30,10 +37,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QToolButton>
 #include <memory>
 
@@ -80,6 +89,87 @@ public:
 private:
     TGlowna& m_window;
 };
+
+// The find window's side of the window.
+class WindowFind final : public FindHost {
+public:
+    explicit WindowFind(TGlowna& window) : m_window(window) {}
+    QString gamePath() const override { return m_window.gameFilePath(); }
+    bool askUnsaved() override {
+        // The question waits for every queued save first; "Tak" saves and waits for the write.
+        if (!m_window.mayReplaceFields())
+            return false;
+        m_window.waitForSaves();
+        return true;
+    }
+    bool openMatch(const QString& section, const QString& field, int start, int length,
+                   const QString& found) override {
+        return m_window.openMatch(section, field, start, length, found);
+    }
+    void fileRewritten() override { m_window.reloadFromFile(); }
+
+private:
+    TGlowna& m_window;
+};
+
+// The preview's side of the window: the fields as they stand, unsaved edits included.
+class WindowPreview final : public PreviewSource {
+public:
+    explicit WindowPreview(const TGlowna& window) : m_window(window) {}
+    preview::Input previewFields() const override {
+        ed::TitleBlock t;
+        m_window.settingsPage()->values(t);
+        const ed::Paragraph p = m_window.paragraphPage()->paragraph();
+        preview::Input in;
+        in.header = t.header;
+        in.headerShown = t.headerShown;
+        in.text = p.text;
+        in.labels = p.labels;
+        in.add = p.add;
+        in.remove1 = p.remove1;
+        in.remove2 = p.remove2;
+        return in;
+    }
+
+private:
+    const TGlowna& m_window;
+};
+
+// The field of `page` that shows the file's key `key` (FindReplace.h's spelling); nullptr when the
+// page has none.
+QWidget* fieldOfKey(const FieldPage& page, const QString& key) {
+    const auto is = [&key](const char* name) {
+        return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    };
+    QString name = key;
+    if (page.kind() == Page::Paragraph) {
+        if (is(game::kKeyText))
+            name = QStringLiteral("Tresc");
+        else if (is(game::kKeyAdd))
+            name = QStringLiteral("DodajPrzedmiot");
+        else if (is(game::kKeyRemove1))
+            name = QStringLiteral("PrzedmiotUsun1");
+        else if (is(game::kKeyRemove2))
+            name = QStringLiteral("PrzedmiotUsun2");
+        else
+            for (const char* label : game::kKeyChoiceLabels)
+                if (is(label))
+                    name = QLatin1String(label) + QLatin1Char('2');
+    } else if (page.kind() == Page::TitleBlock) {
+        if (is(game::kKeyName))
+            name = QStringLiteral("NazwaGry");
+        else if (is(game::kKeyAuthor))
+            name = QStringLiteral("Copyrights");
+        else if (is(game::kKeyPage))
+            name = QStringLiteral("Strona");
+        else if (is(game::kKeyMail))
+            name = QStringLiteral("Mail");
+    }
+    for (QWidget* field : page.fields())
+        if (field->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return field;
+    return nullptr;
+}
 
 QFrame* separator(QWidget* parent, int left) {
     auto* line = new QFrame(parent);
@@ -150,6 +240,7 @@ TGlowna::TGlowna(EditorDialogs& dialogs, const QString& executablePath, QWidget*
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(kClientWidth / 2, kClientHeight / 2));
     }
+    buildTools();
 }
 
 TGlowna::~TGlowna() {
@@ -157,6 +248,9 @@ TGlowna::~TGlowna() {
     // the window may run once its destruction has begun.
     for (QObject* child : findChildren<QObject*>())
         child->disconnect(this);
+    // The tools' windows use the hosts, which go before the children.
+    delete m_preview;
+    delete m_find;
     // The pages of the fourth tab use the host, which is an earlier child and so would go first.
     delete m_review;
 }
@@ -216,6 +310,18 @@ void TGlowna::buildKeys() {
     key(QKeySequence(Qt::CTRL | Qt::Key_O), &TGlowna::OtworzClick);
     key(QKeySequence(Qt::Key_F9), &TGlowna::TestClick);
     key(QKeySequence(Qt::SHIFT | Qt::Key_F9), &TGlowna::TestTutajClick);
+    key(QKeySequence(Qt::Key_F4), [this] {
+        // In a number box F4 still opens its list, as it does in every drop-down.
+        QWidget* focus = QApplication::focusWidget();
+        auto* box = qobject_cast<QComboBox*>(focus);
+        if (!box && focus)
+            box = qobject_cast<QComboBox*>(focus->parentWidget());
+        if (box && isAncestorOf(box)) {
+            box->showPopup();
+            return;
+        }
+        PodgladClick();
+    });
     // The window's tabs from anywhere in the window: the fourth tab's inner pages would take
     // these keys for themselves when the focus is in them.
     const auto stepTab = [this](int step) {
@@ -230,6 +336,134 @@ void TGlowna::buildKeys() {
         key(QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] { m_review->step(-1); })};
     for (QShortcut* shortcut : m_innerPageKeys)
         shortcut->setEnabled(false);
+}
+
+void TGlowna::buildTools() {
+    m_findHost = std::make_unique<WindowFind>(*this);
+    m_find = new FindPanel(*m_findHost, this);
+    m_find->setWindowFlags(Qt::Tool);
+    m_find->setWindowTitle(QStringLiteral("Znajdź i zamień"));
+    m_find->resize(kClientWidth, kClientHeight);
+    placeBeside(m_find);
+    m_find->hide();
+    // Ctrl+F, Ctrl+H, F3 and Shift+F3 work in this window too, whatever has the focus.
+    addActions(m_find->actions());
+    connect(m_host, &EditorHost::currentFileChanged, m_find, &FindPanel::gameChanged);
+
+    m_previewSource = std::make_unique<WindowPreview>(*this);
+    connect(m_paragraph, &ParagraphPage::previewClicked, this, &TGlowna::PodgladClick);
+    // The text box's changes reach the preview through its document; the other fields it shows
+    // are followed here.
+    for (FieldPage* page :
+         {static_cast<FieldPage*>(m_settings), static_cast<FieldPage*>(m_paragraph)})
+        for (QWidget* field : page->fields()) {
+            if (auto* line = qobject_cast<QLineEdit*>(field))
+                connect(line, &QLineEdit::textChanged, this, &TGlowna::refreshPreview);
+            else if (auto* check = qobject_cast<QCheckBox*>(field))
+                connect(check, &QCheckBox::toggled, this, &TGlowna::refreshPreview);
+        }
+    connect(m_host, &EditorHost::paragraphSelected, this, &TGlowna::refreshPreview);
+}
+
+void TGlowna::placeBeside(QWidget* tool) const {
+    QPoint at = frameGeometry().topRight() + QPoint(8, 0);
+    if (QScreen* screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        if (at.x() + tool->width() > area.right())
+            at.setX(std::max(area.left(), area.right() - tool->width()));
+    }
+    tool->move(at);
+}
+
+PreviewWindow* TGlowna::previewWindow() {
+    if (!m_preview) {
+        m_preview = new PreviewWindow(*m_paragraph->textBox(), *m_previewSource, this);
+        connect(m_preview, &PreviewWindow::refused, this, &TGlowna::refuseCharacters);
+        m_preview->adjustSize();
+        placeBeside(m_preview);
+    }
+    return m_preview;
+}
+
+void TGlowna::refreshPreview() {
+    if (m_preview && m_preview->isVisible())
+        m_preview->refresh();
+}
+
+void TGlowna::PodgladClick() {
+    PreviewWindow* preview = previewWindow();
+    preview->refresh();
+    preview->show();
+    preview->raise();
+    preview->activateWindow();
+}
+
+bool TGlowna::openMatch(const QString& section, const QString& key, int start, int length,
+                        const QString& found) {
+    if (m_path->text().isEmpty())
+        return false;
+    FieldPage* page = nullptr;
+    if (section.compare(QLatin1String(game::kSectionMain), Qt::CaseInsensitive) == 0) {
+        page = m_settings;
+    } else {
+        bool numeric = false;
+        const int number = section.toInt(&numeric);
+        if (!numeric)
+            return false;
+        if (number == 0) {
+            page = m_start;
+        } else {
+            if (!selectParagraph(section))
+                return false;
+            page = m_paragraph;
+        }
+    }
+    m_pages->setCurrentWidget(page);
+    raise();
+    activateWindow();
+    QWidget* field = fieldOfKey(*page, key);
+    if (!field)
+        return true;
+    field->setFocus();
+    const auto place = [&](const QString& text) {
+        if (start >= 0 && text.mid(start, length) == found)
+            return start;
+        return found.isEmpty() ? -1 : static_cast<int>(text.indexOf(found));
+    };
+    if (auto* line = qobject_cast<QLineEdit*>(field)) {
+        const int at = place(line->text());
+        if (at >= 0)
+            line->setSelection(at, static_cast<int>(found.size()));
+    } else if (auto* box = qobject_cast<QPlainTextEdit*>(field)) {
+        const int at = place(box->toPlainText());
+        if (at >= 0) {
+            QTextCursor cursor = box->textCursor();
+            cursor.setPosition(at);
+            cursor.setPosition(at + static_cast<int>(found.size()), QTextCursor::KeepAnchor);
+            box->setTextCursor(cursor);
+            box->ensureCursorVisible();
+        }
+    }
+    return true;
+}
+
+void TGlowna::reloadFromFile() {
+    m_saves->waitForAll();
+    guard([this] {
+        if (m_path->text().isEmpty())
+            return;
+        const ed::TitleBlock t = ed::readTitleBlock(m_store);
+        m_settings->setValues(t);
+        m_start->setValues(t);
+        m_unsaved->markUnchanged(Page::TitleBlock);
+        m_unsaved->markUnchanged(Page::Start);
+        OdswiezNumery();
+        if (!m_shown.isEmpty()) {
+            m_paragraph->setValues(ed::readParagraph(m_store, toGame(m_shown)));
+            m_unsaved->markUnchanged(Page::Paragraph);
+        }
+    });
+    emit m_host->gameFileWritten();
 }
 
 void TGlowna::showTab(Tab tab) {

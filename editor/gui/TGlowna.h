@@ -31,7 +31,14 @@
 // Keys: Ctrl+S saves the page in front (Save paragraph on "Paragrafy", Save elsewhere), Ctrl+N
 // New, Ctrl+O Open, F9 Test, Shift+F9 Test from here, Ctrl+Tab and Ctrl+Shift+Tab the next and
 // previous tab of the window (from anywhere in it), Ctrl+PageDown and Ctrl+PageUp the next and
-// previous page of the fourth tab while it is in front.
+// previous page of the fourth tab while it is in front; Ctrl+F, Ctrl+H, F3 and Shift+F3 the find
+// and replace window (FindPanel.h), F4 the preview (PreviewWindow.h).
+//
+// Two tools stand in windows of their own beside this one, so the three pages of fields keep
+// their layout: find and replace over the whole game ("ZnajdzZamien"), which opens a match through
+// the unsaved-changes question and has the fields read again after it rewrote the file, and the
+// preview of the reader's screen ("Podglad"), which shares the paragraph text box's document and
+// is drawn again whenever a field it shows changes or another paragraph is loaded.
 //
 // The window keeps its fixed size on the three pages of fields; on the fourth tab it may be
 // resized (and remembers the size it had there).
@@ -67,6 +74,10 @@ class HelpWindow;
 class HintTracker;
 class Cp1250Validator;
 class SaveQueue;
+class FindHost;
+class FindPanel;
+class PreviewSource;
+class PreviewWindow;
 } // namespace velmora::gui
 
 namespace velmora::editor {
@@ -146,6 +157,20 @@ public:
     // end.
     bool guard(const std::function<void()>& body);
 
+    // The find and replace window, hidden until Ctrl+F or Ctrl+H.
+    velmora::gui::FindPanel* findPanel() const { return m_find; }
+    // The preview window, created hidden on first use.
+    velmora::gui::PreviewWindow* previewWindow();
+    // Shows the place of a match of the find window: "Glowne" the title block, "0" the start
+    // screen, a number that paragraph (through the unsaved-changes question), then focuses the
+    // field that holds the file's key `key` and selects [start, start + length) when it holds
+    // `found` there, else the first occurrence of `found`. False when the place was not shown.
+    bool openMatch(const QString& section, const QString& key, int start, int length,
+                   const QString& found);
+    // The file was rewritten behind the window (a replacement or its undo): the fields are read
+    // again from it and gameFileWritten() tells the other views.
+    void reloadFromFile();
+
     // Refills the lists of the eight number drop-downs and the selector from the game file's
     // section names; the texts the boxes show stay.
     void OdswiezNumery();
@@ -164,6 +189,8 @@ public slots:
     void InformacjeClick();
     void PomocClick();
     void WyjscieClick();
+    // Shows the preview window (F4, "Podgląd").
+    void PodgladClick();
     void DodajClick();
     void UsunClick();
     void Zapisz2Click(); // Save paragraph: the paragraph the selector names (third tab)
@@ -180,6 +207,11 @@ private:
     void buildToolbar();
     void watchFields();
     void buildKeys();
+    void buildTools();
+    // Draws the preview again when it is shown.
+    void refreshPreview();
+    // A new window of a tool placed beside this one, on the screen.
+    void placeBeside(QWidget* tool) const;
     // Sets the size rule of the tab at `index`: fixed on the pages of fields, free on the fourth.
     void fitTab(int index);
     // Shows paragraph `number` of the file in the fields of "Paragrafy" (no question).
@@ -236,6 +268,11 @@ private:
     velmora::gui::UnsavedChanges* m_unsaved = nullptr;
     velmora::gui::SaveQueue* m_saves = nullptr;
     std::uint64_t m_paragraphSave = 0; // the ticket of the last Save paragraph
+
+    std::unique_ptr<velmora::gui::FindHost> m_findHost;
+    std::unique_ptr<velmora::gui::PreviewSource> m_previewSource;
+    velmora::gui::FindPanel* m_find = nullptr;
+    velmora::gui::PreviewWindow* m_preview = nullptr;
 };
 
 } // namespace velmora::editor
