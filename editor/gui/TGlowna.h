@@ -4,7 +4,8 @@
 // The window holds pages, not fields: "Ustawienia gry" and "Paragraf startowy" (SettingsPage,
 // StartPage, TitleBlockPages.h), "Paragrafy" (ParagraphPage.h) and the fourth tab (ReviewTab.h).
 // Each page of fields owns its widgets and maps them to the file's data (FieldPage.h); the window
-// reads and writes the file and connects the pages. The spec's handlers are its slots.
+// reads and writes the file and connects the pages. The command handlers, under their Polish
+// names, are its slots.
 //
 // Every command reads or writes the game file directly through the window's one profile store,
 // which points at the file named by the path box `NazwaPliku` (empty before New or Open). Every
