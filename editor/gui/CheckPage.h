@@ -12,7 +12,7 @@
 // window asked about unsaved fields); a finding of the title block shows "Ustawienia gry", one of
 // the start screen "Paragraf startowy".
 //
-// The page works only through the main window's public interface and owns no file.
+// The page works only through the window's narrow interface (EditorHost.h) and owns no file.
 #pragma once
 
 #include "Checker.h"
@@ -28,7 +28,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 namespace velmora::editor {
-class TGlowna;
+class EditorHost;
 }
 
 namespace velmora::gui {
@@ -38,11 +38,11 @@ class LatestJob;
 class CheckPage : public QWidget {
     Q_OBJECT
 public:
-    explicit CheckPage(velmora::editor::TGlowna& window, QWidget* parent = nullptr);
+    explicit CheckPage(velmora::editor::EditorHost& host, QWidget* parent = nullptr);
     ~CheckPage() override;
 
-    // Adds the page as the sub-tab "Sprawdzanie" of the fourth tab (ReviewTab.h); returns it.
-    static CheckPage* install(velmora::editor::TGlowna& window);
+    // Adds the page as the sub-tab "Sprawdzanie" of the fourth tab (EditorHost.h); returns it.
+    static CheckPage* install(velmora::editor::EditorHost& host);
 
     // The findings of the last check, in the checker's order (the list may sort and filter them).
     const std::vector<velmora::check::Finding>& findings() const { return m_findings; }
@@ -72,7 +72,7 @@ private:
     // The finding a row of the list shows, or -1.
     int findingOf(QTreeWidgetItem* item) const;
 
-    velmora::editor::TGlowna& m_window;
+    velmora::editor::EditorHost& m_window;
     QToolButton* m_check = nullptr;
     QLabel* m_summary = nullptr;
     QLabel* m_detail = nullptr; // the current finding's whole message
