@@ -115,7 +115,10 @@ TEST_F(EveryLinkForm, ACharacterOutsideWindows1250StopsTheImportNamingThePassage
     try {
         twee::importTwee(twee);
         FAIL() << "imported";
-    } catch (const exchange::ExchangeError& e) {
+    } catch (const exchange::UnknownCharacter& e) {
+        // The editor asks with these two; the tool prints the whole message.
+        EXPECT_EQ(e.place, "fragment „Morze”");
+        EXPECT_EQ(e.character, "„😀” (U+1F600)");
         EXPECT_STREQ(e.what(), "fragment „Morze”: znak „😀” (U+1F600) nie ma odpowiednika w "
                                "Windows-1250; popraw tekst albo użyj --replace-unknown, aby "
                                "zamienić takie znaki na „?”");
