@@ -212,6 +212,20 @@ TEST(TweeImport, AFileWithoutPassagesIsRefused) {
     EXPECT_THROW(twee::importTwee(":: StoryTitle\nX\n"), exchange::ExchangeError);
 }
 
+// A broken byte is no character "?" could stand for: refused even with the replacement on, and
+// not as a character the editor would offer to replace.
+TEST(TweeImport, MalformedUtf8IsRefusedAsSuch) {
+    try {
+        twee::importTwee(":: Start\nab\xFF\n", {true});
+        FAIL() << "imported";
+    } catch (const exchange::UnknownCharacter& e) {
+        FAIL() << "an unknown character: " << e.what();
+    } catch (const exchange::ExchangeError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("fragment „Start”: nieprawidłowy bajt UTF-8", 0), 0u)
+            << e.what();
+    }
+}
+
 struct JsonError {
     std::string name;
     std::string json;

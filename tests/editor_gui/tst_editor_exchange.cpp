@@ -84,8 +84,7 @@ void TestEditorExchange::importOpensTheNewGameWithItsReport() {
                           "Zaimportować opowieść ze znakiem „?” w miejscu każdego takiego "
                           "znaku?"}));
     // The game is the library's import with the replacement, and the window has it open.
-    const auto expected =
-        velmora::twee::importTwee(bytesOf(story), {/*replaceUnknown=*/true});
+    const auto expected = velmora::twee::importTwee(bytesOf(story), {/*replaceUnknown=*/true});
     QCOMPARE(bytesOf(game), expected.game);
     QCOMPARE(h.line("NazwaPliku")->text(), game);
     QCOMPARE(h.line("NazwaGry")->text(), QStringLiteral("Latarnia"));
@@ -93,8 +92,7 @@ void TestEditorExchange::importOpensTheNewGameWithItsReport() {
     QVERIFY(h.window->paragraphNumbers().contains(QStringLiteral("8")));
     // The report, line by line, in a scrolling box that fits the screen.
     QCOMPARE(reportText(h),
-             QString::fromUtf8(fixture(QStringLiteral("twee/every_link_form.report")))
-                 .trimmed());
+             QString::fromUtf8(fixture(QStringLiteral("twee/every_link_form.report"))).trimmed());
     QDialog* report = h.dialogs.shownDialogs.last();
     QVERIFY(report->findChild<QLabel*>(QStringLiteral("RaportNaglowek"))
                 ->text()
@@ -116,7 +114,8 @@ void TestEditorExchange::importRefusesAnExistingFile() {
     h.click("Importuj");
 
     QCOMPARE(h.dialogs.errors.size(), 1);
-    QVERIFY2(h.dialogs.errors[0].contains(existing + " już istnieje"), qPrintable(h.dialogs.errors[0]));
+    QVERIFY2(h.dialogs.errors[0].contains(existing + " już istnieje"),
+             qPrintable(h.dialogs.errors[0]));
     QCOMPARE(readBytes(existing), QByteArray("[Glowne]\r\nNazwa=Stara\r\n"));
     QCOMPARE(h.line("NazwaPliku")->text(), open); // the game open stays open
     QCOMPARE(reportText(h), QString());
@@ -170,13 +169,12 @@ void TestEditorExchange::exportImportsBackToTheSameGame() {
     h.click("Eksportuj");
 
     QCOMPARE(h.dialogs.asked,
-             QStringList({"savefile|Eksportuj grę|" + h.path("wyprawa.twee") + "|" +
-                              kStoryFilter + "|twee",
-                          "information|Informacja|Gra zapisana jako " + out + "."}));
+             QStringList(
+                 {"savefile|Eksportuj grę|" + h.path("wyprawa.twee") + "|" + kStoryFilter + "|twee",
+                  "information|Informacja|Gra zapisana jako " + out + "."}));
     const std::string back = QFile::encodeName(h.path("back.pgt")).toStdString();
-    velmora::exchange::importStory(bytesOf(out),
-                                   velmora::exchange::formatOfName(output.toStdString()), back,
-                                   false);
+    velmora::exchange::importStory(
+        bytesOf(out), velmora::exchange::formatOfName(output.toStdString()), back, false);
     QVERIFY(velmora::exchange::sameGame(contentOf(bytesOf(game)),
                                         contentOf(bytesOf(QFile::decodeName(back.c_str())))));
 }
@@ -200,8 +198,7 @@ void TestEditorExchange::exportAsksAboutUnsavedFieldsFirst_data() {
     QTest::addColumn<EditorDialogs::SaveAnswer>("answer");
     QTest::addColumn<bool>("exported");
     QTest::addColumn<bool>("saved"); // the game file, and so the export, holds the new name
-    QTest::newRow("Tak saves, then exports")
-        << EditorDialogs::SaveAnswer::Yes << true << true;
+    QTest::newRow("Tak saves, then exports") << EditorDialogs::SaveAnswer::Yes << true << true;
     QTest::newRow("Nie exports the file as saved")
         << EditorDialogs::SaveAnswer::No << true << false;
     QTest::newRow("Anuluj does nothing") << EditorDialogs::SaveAnswer::Cancel << false << false;

@@ -173,20 +173,28 @@ void TestEditorWindow::statusBarShowsTheLongHint() {
 
 void TestEditorWindow::onlyButtonsHaveTooltips() {
     EditorHarness h;
-    const std::pair<const char*, const char*> buttons[] = {
-        {"Nowy", "Nowy"},         {"Otworz", "Otwórz"},
-        {"Zapisz", "Zapisz"},     {"Test", "Testuj"},
-        {"Optim", "Optymalizuj"}, {"Buduj", "Buduj"},
-        {"Publikuj", "Publikuj"}, {"Informacje", "Informacje"},
-        {"Pomoc", "Pomoc"},       {"Wyjscie", "Wyjście"},
-        {"Dodaj", "Dodaj"},       {"Usun", "Usuń"},
-        {"Zapisz2", "Zapisz"},    {"TestTutaj", "Testuj stąd (Shift+F9)"}};
+    const std::pair<const char*, const char*> buttons[] = {{"Nowy", "Nowy"},
+                                                           {"Otworz", "Otwórz"},
+                                                           {"Zapisz", "Zapisz"},
+                                                           {"Importuj", "Importuj…"},
+                                                           {"Eksportuj", "Eksportuj…"},
+                                                           {"Test", "Testuj"},
+                                                           {"Optim", "Optymalizuj"},
+                                                           {"Buduj", "Buduj"},
+                                                           {"Publikuj", "Publikuj"},
+                                                           {"Informacje", "Informacje"},
+                                                           {"Pomoc", "Pomoc"},
+                                                           {"Wyjscie", "Wyjście"},
+                                                           {"Dodaj", "Dodaj"},
+                                                           {"Usun", "Usuń"},
+                                                           {"Zapisz2", "Zapisz"},
+                                                           {"TestTutaj", "Testuj stąd (Shift+F9)"}};
     int withTip = 0;
     for (const auto& [name, tip] : buttons)
         QCOMPARE(h.find(name)->toolTip(), QString::fromUtf8(tip));
     for (QWidget* w : h.window->findChildren<QWidget*>())
         withTip += w->toolTip().isEmpty() ? 0 : 1;
-    QCOMPARE(withTip, 14);
+    QCOMPARE(withTip, 16);
 }
 
 void TestEditorWindow::informationShowsTheInfoWindowModally() {
