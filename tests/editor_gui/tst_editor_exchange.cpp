@@ -98,6 +98,11 @@ void TestEditorExchange::importOpensTheNewGameWithItsReport() {
                 ->text()
                 .startsWith("Gra zapisana w pliku " + game));
     QVERIFY(report->width() <= 640 && report->height() <= 400);
+    if (const QString shots = qEnvironmentVariable("VELMORA_SHOTS"); !shots.isEmpty()) {
+        report->show();
+        QVERIFY(QTest::qWaitForWindowExposed(report));
+        QVERIFY(report->grab().save(shots + QStringLiteral("/import_report.png")));
+    }
     QVERIFY(h.dialogs.drained());
 }
 
