@@ -557,33 +557,39 @@ void TGlowna::buildToolbar() {
         {"Otworz", 40, QStringLiteral("Otwórz|Otwiera wybrany plik do edycji"),
          &TGlowna::OtworzClick},
         {"Zapisz", 72, QStringLiteral("Zapisz|Zapisuje zmiany do pliku"), &TGlowna::ZapiszClick},
-        {"Test", 112, QStringLiteral("Testuj|Uruchamia grę w celach testowych"),
+        {"Importuj", 104,
+         QStringLiteral("Importuj…|Tworzy nową grę z opowieści Twee 3 albo z gry w JSON-ie"),
+         &TGlowna::ImportujClick},
+        {"Eksportuj", 132,
+         QStringLiteral("Eksportuj…|Zapisuje grę jako opowieść Twee 3 albo jako JSON"),
+         &TGlowna::EksportujClick},
+        {"Test", 172, QStringLiteral("Testuj|Uruchamia grę w celach testowych"),
          &TGlowna::TestClick},
-        {"Optim", 152,
+        {"Optim", 212,
          QStringLiteral("Optymalizuj|Optymalizuje plik (zalecane użycie po skończenu gry)"),
          &TGlowna::OptimClick},
-        {"Buduj", 184, QStringLiteral("Buduj|Tworzy gotową do dystrybucji grę"),
+        {"Buduj", 244, QStringLiteral("Buduj|Tworzy gotową do dystrybucji grę"),
          &TGlowna::BudujClick},
-        {"Publikuj", 212,
+        {"Publikuj", 272,
          QStringLiteral("Publikuj|Zapisuje grę jako jedną stronę WWW, grywalną w przeglądarce"),
          &TGlowna::PublikujClick},
-        {"Informacje", 252,
+        {"Informacje", 312,
          QStringLiteral("Informacje|Wyświetla informacje o autorze i wersji programu"),
          &TGlowna::InformacjeClick},
-        {"Pomoc", 284, QStringLiteral("Pomoc|Wyświetla listę tematów pomocy"),
+        {"Pomoc", 344, QStringLiteral("Pomoc|Wyświetla listę tematów pomocy"),
          &TGlowna::PomocClick},
-        {"Wyjscie", 324, QStringLiteral("Wyjście|Zamyka program"), &TGlowna::WyjscieClick},
+        {"Wyjscie", 384, QStringLiteral("Wyjście|Zamyka program"), &TGlowna::WyjscieClick},
     };
     for (const Button& b : buttons) {
         QToolButton* button = toolButton(bar, b.name, b.hint, b.left, 8, 25, 25);
         connect(button, &QToolButton::clicked, this, b.handler);
     }
-    for (int left : {104, 144, 244, 316})
+    for (int left : {164, 204, 304, 376})
         separator(bar, left);
 
     m_path = new QLineEdit(bar);
     m_path->setObjectName(QStringLiteral("NazwaPliku"));
-    m_path->setGeometry(356, 10, 229, kEditHeight);
+    m_path->setGeometry(416, 10, 169, kEditHeight);
     m_path->setReadOnly(true);
     m_path->setFocusPolicy(Qt::NoFocus);
     m_path->setContextMenuPolicy(Qt::NoContextMenu);
@@ -745,6 +751,41 @@ void TGlowna::openGameFile(const QString& path) {
         setShown(QString());
         m_unsaved->markAllUnchanged();
         emit m_host->currentFileChanged(path);
+    });
+}
+
+void TGlowna::ImportujClick() {
+    guard([this] {
+        // The imported game replaces the one open, as Open does.
+        if (!mayReplaceFields())
+            return;
+        const std::optional<ImportedGame> imported = velmora::gui::importCommand(this, m_dialogs);
+        if (!imported)
+            return;
+        openGameFile(imported->path);
+        showReport(
+            this, m_dialogs, QStringLiteral("Import"),
+            QStringLiteral("Gra zapisana w pliku %1. ").arg(imported->path) +
+                (imported->report.isEmpty()
+                     ? QStringLiteral("Cała opowieść zmieściła się w grze.")
+                     : QStringLiteral("Co nie pasowało do gry (%1):").arg(imported->report.size())),
+            imported->report);
+    });
+}
+
+void TGlowna::EksportujClick() {
+    guard([this] {
+        if (m_path->text().isEmpty()) {
+            m_dialogs.information(this, kInformationCaption,
+                                  QStringLiteral("Otwórz najpierw plik gry, który chcesz "
+                                                 "wyeksportować."));
+            return;
+        }
+        // Tak saves first, Nie exports the file as saved.
+        if (!mayReadFile())
+            return;
+        m_saves->waitForAll();
+        velmora::gui::exportCommand(this, m_dialogs, m_path->text());
     });
 }
 

@@ -1,5 +1,6 @@
 // The editor's main window: the toolbar, the tabs and the status bar with the hint line, and the
-// handlers of its commands (New, Open, Save, the paragraph commands, Information, Help, Exit).
+// handlers of its commands (New, Open, Save, Import, Export, the paragraph commands, Information,
+// Help, Exit).
 //
 // The window holds pages, not fields: "Ustawienia gry" and "Paragraf startowy" (SettingsPage,
 // StartPage, TitleBlockPages.h), "Paragrafy" (ParagraphPage.h) and the fourth tab (ReviewTab.h).
@@ -25,9 +26,9 @@
 // the writes it depends on first; a page whose save failed counts as modified again.
 //
 // Unsaved fields are never dropped without a question: every command that would replace
-// modified fields, and every command that reads the file (Test, Test from here, Build, Publish,
-// the book's Print), asks first through unsaved() (UnsavedChanges.h), once. The caption starts
-// with "*" while any page differs from the file.
+// modified fields (Import among them), and every command that reads the file (Export, Test, Test
+// from here, Build, Publish, the book's Print), asks first through unsaved() (UnsavedChanges.h),
+// once. The caption starts with "*" while any page differs from the file.
 //
 // Keys: Ctrl+S saves the page in front (Save paragraph on "Paragrafy", Save elsewhere), Ctrl+N
 // New, Ctrl+O Open, F9 Test, Shift+F9 Test from here, Ctrl+Tab and Ctrl+Shift+Tab the next and
@@ -180,6 +181,11 @@ public slots:
     void NowyClick();
     void OtworzClick();
     void ZapiszClick(); // Save: the title block and the start screen (first two tabs)
+    // Import: a Twee 3 story or a game's JSON form becomes a new game file, opened as Open opens
+    // one, with the report of what did not fit.
+    void ImportujClick();
+    // Export: the game as saved, as Twee 3 or JSON.
+    void EksportujClick();
     void TestClick();
     // Test from here: the player starts on the paragraph shown with an inventory the author
     // types.

@@ -35,7 +35,8 @@ std::string withExtension(const std::string& path, const std::string& extension)
 
 // Makes the game of `story` (the bytes of a Twee 3 or JSON file) and writes it as the new file
 // `gamePath`. Returns the report (what did not fit, one line each). Throws ExchangeError for a
-// story that cannot become a game, ExistingFile when `gamePath` exists (also when it appeared
+// story that cannot become a game (UnknownCharacter for a character Windows-1250 cannot hold,
+// unless `replaceUnknown` makes it "?"), ExistingFile when `gamePath` exists (also when it appeared
 // while the game was made: checked again under the writers' lock), the store's WriteError when
 // the write fails. Nothing is written when it throws.
 std::vector<std::string> importStory(std::string_view story, Format format,

@@ -116,7 +116,7 @@ bool sameGame(const GameContent& a, const GameContent& b) {
 }
 
 std::optional<std::string> toGameText(std::string_view utf8, bool replace, bool* replaced,
-                                      std::string* refused) {
+                                      std::string* refused, bool* malformed) {
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
@@ -125,6 +125,8 @@ std::optional<std::string> toGameText(std::string_view utf8, bool replace, bool*
         if (!cp) {
             if (refused)
                 *refused = "nieprawidłowy bajt UTF-8 w pozycji " + std::to_string(at + 1);
+            if (malformed)
+                *malformed = true;
             return std::nullopt;
         }
         if (cp1250::canEncode(*cp)) {
@@ -145,6 +147,24 @@ std::optional<std::string> toGameText(std::string_view utf8, bool replace, bool*
         return std::nullopt;
     }
     return out;
+}
+
+UnknownCharacter::UnknownCharacter(const std::string& place, const std::string& character)
+    : ExchangeError(place + ": znak " + character +
+                    " nie ma odpowiednika w Windows-1250; popraw tekst albo użyj "
+                    "--replace-unknown, aby zamienić takie znaki na „?”"),
+      place(place), character(character) {}
+
+std::string gameTextAt(std::string_view utf8, const std::string& place, bool replace,
+                       bool* replaced) {
+    std::string refused;
+    bool malformed = false;
+    auto out = toGameText(utf8, replace, replaced, &refused, &malformed);
+    if (malformed)
+        throw ExchangeError(place + ": " + refused);
+    if (!out)
+        throw UnknownCharacter(place, refused);
+    return std::move(*out);
 }
 
 } // namespace velmora::exchange

@@ -52,6 +52,14 @@ struct ExchangeError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A character Windows-1250 cannot hold, at `place`; the same import with "?" for such
+// characters goes through. what() names both and the tool's --replace-unknown.
+struct UnknownCharacter : ExchangeError {
+    UnknownCharacter(const std::string& place, const std::string& character);
+    std::string place;     // "fragment „Start”", "sekcja [1]"
+    std::string character; // "„😀” (U+1F600)"
+};
+
 // The content of a game file's bytes. `leftOut`, when given, gets one Polish line (UTF-8) for
 // every section and entry the readers never see and the content therefore leaves out.
 GameContent contentOf(std::string_view bytes, std::vector<std::string>* leftOut = nullptr);
@@ -67,8 +75,15 @@ bool sameGame(const GameContent& a, const GameContent& b);
 
 // UTF-8 text as Windows-1250. A character Windows-1250 cannot hold is "?" when `replace` is
 // set (and `replaced` becomes true); otherwise nothing is returned and `refused` names the first
-// such character ("„😀” (U+1F600)"). Malformed UTF-8 is refused the same way, whatever `replace`.
+// such character ("„😀” (U+1F600)"). Malformed UTF-8 is refused the same way, whatever `replace`
+// (and `malformed` becomes true).
 std::optional<std::string> toGameText(std::string_view utf8, bool replace, bool* replaced,
-                                      std::string* refused);
+                                      std::string* refused, bool* malformed = nullptr);
+
+// toGameText for the text at `place` (a passage, a section) of an import: throws
+// UnknownCharacter for a character Windows-1250 cannot hold (unless `replace`), ExchangeError for
+// malformed UTF-8.
+std::string gameTextAt(std::string_view utf8, const std::string& place, bool replace,
+                       bool* replaced);
 
 } // namespace velmora::exchange

@@ -57,15 +57,10 @@ ImportResult gameFromJson(std::string_view utf8, bool replaceUnknown) {
         const std::string place = "sekcja [" + nameUtf8 + "]";
         const auto text = [&](const std::string& utf8Text) {
             bool replaced = false;
-            std::string refused;
-            const auto out = exchange::toGameText(utf8Text, replaceUnknown, &replaced, &refused);
-            if (!out)
-                throw ExchangeError(place + ": znak " + refused +
-                                    " nie ma odpowiednika w Windows-1250; popraw tekst albo użyj "
-                                    "--replace-unknown, aby zamienić takie znaki na „?”");
+            std::string out = exchange::gameTextAt(utf8Text, place, replaceUnknown, &replaced);
             if (replaced && replacedIn.insert(place).second)
                 result.report.push_back(place + ": znaki spoza Windows-1250 zamienione na „?”");
-            return *out;
+            return out;
         };
         exchange::Section section{text(nameUtf8), {}};
         if (!names.insert(foldName(section.name)).second)

@@ -27,9 +27,9 @@ struct ImportResult {
 
 // Reads the JSON form. Throws ExchangeError (Polish, naming the place) for text that is no JSON,
 // a document not of this form (another "format", a "version" above 1, a section without "name",
-// a value that is no text), a name or key that stands twice (as the store matches names), or a
-// character Windows-1250 cannot hold (unless `replaceUnknown` turns it into "?", reported once
-// per section).
+// a value that is no text), a name or key that stands twice (as the store matches names);
+// UnknownCharacter for a character Windows-1250 cannot hold (unless `replaceUnknown` turns it
+// into "?", reported once per section).
 ImportResult gameFromJson(std::string_view utf8, bool replaceUnknown = false);
 
 } // namespace velmora::gamejson

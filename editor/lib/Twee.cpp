@@ -361,16 +361,11 @@ private:
 
     std::string toGame(std::string_view utf8, const Passage* p, const std::string& place = {}) {
         bool replaced = false;
-        std::string refused;
-        const auto out = exchange::toGameText(utf8, m_options.replaceUnknown, &replaced, &refused);
         const std::string at = p ? "fragment " + inQuotes(p->name) : place;
-        if (!out)
-            throw ExchangeError(at + ": znak " + refused +
-                                " nie ma odpowiednika w Windows-1250; popraw tekst albo użyj "
-                                "--replace-unknown, aby zamienić takie znaki na „?”");
+        std::string out = exchange::gameTextAt(utf8, at, m_options.replaceUnknown, &replaced);
         if (replaced && m_replacedIn.insert(at).second)
             m_report.push_back(at + ": znaki spoza Windows-1250 zamienione na „?”");
-        return *out;
+        return out;
     }
 
     void readSpecial() {

@@ -24,8 +24,9 @@
 // four links (the first four are kept), macros and markup (kept as text), joined lines, links to
 // missing passages, repeated names, taken numbers, tags, script and stylesheet passages (left
 // out), passages no link reaches, text before the first passage, characters replaced by "?".
-// A character outside Windows-1250 throws ExchangeError naming the passage and the character,
-// unless `replaceUnknown` turns each into "?". A file without a story passage throws too.
+// A character outside Windows-1250 throws UnknownCharacter (GameContent.h) naming the passage
+// and the character, unless `replaceUnknown` turns each into "?". A file without a story passage
+// throws ExchangeError.
 #pragma once
 
 #include "GameContent.h"

@@ -115,7 +115,10 @@ TEST_F(EveryLinkForm, ACharacterOutsideWindows1250StopsTheImportNamingThePassage
     try {
         twee::importTwee(twee);
         FAIL() << "imported";
-    } catch (const exchange::ExchangeError& e) {
+    } catch (const exchange::UnknownCharacter& e) {
+        // The editor asks with these two; the tool prints the whole message.
+        EXPECT_EQ(e.place, "fragment „Morze”");
+        EXPECT_EQ(e.character, "„😀” (U+1F600)");
         EXPECT_STREQ(e.what(), "fragment „Morze”: znak „😀” (U+1F600) nie ma odpowiednika w "
                                "Windows-1250; popraw tekst albo użyj --replace-unknown, aby "
                                "zamienić takie znaki na „?”");
@@ -207,6 +210,20 @@ TEST(TweeImport, AnExportedStartScreenStaysWhenAnotherPassageStarts) {
 TEST(TweeImport, AFileWithoutPassagesIsRefused) {
     EXPECT_THROW(twee::importTwee("tylko tekst\n"), exchange::ExchangeError);
     EXPECT_THROW(twee::importTwee(":: StoryTitle\nX\n"), exchange::ExchangeError);
+}
+
+// A broken byte is no character "?" could stand for: refused even with the replacement on, and
+// not as a character the editor would offer to replace.
+TEST(TweeImport, MalformedUtf8IsRefusedAsSuch) {
+    try {
+        twee::importTwee(":: Start\nab\xFF\n", {true});
+        FAIL() << "imported";
+    } catch (const exchange::UnknownCharacter& e) {
+        FAIL() << "an unknown character: " << e.what();
+    } catch (const exchange::ExchangeError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("fragment „Start”: nieprawidłowy bajt UTF-8", 0), 0u)
+            << e.what();
+    }
 }
 
 struct JsonError {

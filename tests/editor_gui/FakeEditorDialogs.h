@@ -17,6 +17,8 @@ public:
     QQueue<QString> openPaths;            // answers of openGameFile ("" cancels)
     QQueue<QString> mapPaths;             // answers of saveMapFile ("" cancels)
     QQueue<QString> filePaths;            // answers of saveFile ("" cancels)
+    QQueue<QString> openFilePaths;        // answers of openFile ("" cancels)
+    QQueue<QString> newGamePaths;         // answers of newGameFile ("" cancels)
     QQueue<QString> folders;              // answers of chooseFolder
     QQueue<std::optional<QString>> texts; // answers of getText
     QQueue<bool> confirms;                // answers of confirm
@@ -50,6 +52,14 @@ public:
                      const QString& filter, const QString& suffix) override {
         asked << QStringLiteral("savefile|%1|%2|%3|%4").arg(caption, suggested, filter, suffix);
         return take(filePaths, "saveFile");
+    }
+    QString openFile(QWidget*, const QString& caption, const QString& filter) override {
+        asked << QStringLiteral("openfile|%1|%2").arg(caption, filter);
+        return take(openFilePaths, "openFile");
+    }
+    QString newGameFile(QWidget*, const QString& caption, const QString& suggested) override {
+        asked << QStringLiteral("newgame|%1|%2").arg(caption, suggested);
+        return take(newGamePaths, "newGameFile");
     }
     QString chooseFolder(QWidget*, const QString& title, const QString& prompt,
                          const QString& start) override {
@@ -98,7 +108,8 @@ public:
     // Whether every queued answer was used.
     bool drained() const {
         return savePaths.isEmpty() && openPaths.isEmpty() && mapPaths.isEmpty() &&
-               folders.isEmpty() && texts.isEmpty() && confirms.isEmpty() && saveAnswers.isEmpty();
+               openFilePaths.isEmpty() && newGamePaths.isEmpty() && folders.isEmpty() &&
+               texts.isEmpty() && confirms.isEmpty() && saveAnswers.isEmpty();
     }
 
 private:

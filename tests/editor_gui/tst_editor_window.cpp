@@ -61,11 +61,12 @@ void TestEditorWindow::controlsStandAtTheirPlaces_data() {
     row("Zakladki", {0, 48, 593, 337});
     row("Stan", {0, 391, 593, 19});
     const std::pair<const char*, int> buttons[] = {
-        {"Nowy", 8},    {"Otworz", 40},    {"Zapisz", 72},      {"Test", 112},  {"Optim", 152},
-        {"Buduj", 184}, {"Publikuj", 212}, {"Informacje", 252}, {"Pomoc", 284}, {"Wyjscie", 324}};
+        {"Nowy", 8},        {"Otworz", 40},      {"Zapisz", 72}, {"Importuj", 104},
+        {"Eksportuj", 132}, {"Test", 172},       {"Optim", 212}, {"Buduj", 244},
+        {"Publikuj", 272},  {"Informacje", 312}, {"Pomoc", 344}, {"Wyjscie", 384}};
     for (const auto& [name, left] : buttons)
         row(name, {left, 8, 25, 25});
-    row("NazwaPliku", {356, 10, 229, 21});
+    row("NazwaPliku", {416, 10, 169, 21});
     row("Prawa", {8, 8, 281, 49});
     row("Nazwa", {296, 8, 281, 49});
     row("grupa3", {8, 56, 281, 49});
@@ -175,15 +176,23 @@ void TestEditorWindow::statusBarShowsTheLongHint() {
 
 void TestEditorWindow::onlyButtonsHaveTooltips() {
     EditorHarness h;
-    const std::pair<const char*, const char*> buttons[] = {
-        {"Nowy", "Nowy"},           {"Otworz", "Otwórz"},
-        {"Zapisz", "Zapisz"},       {"Test", "Testuj"},
-        {"Optim", "Optymalizuj"},   {"Buduj", "Buduj"},
-        {"Publikuj", "Publikuj"},   {"Informacje", "Informacje"},
-        {"Pomoc", "Pomoc"},         {"Wyjscie", "Wyjście"},
-        {"Dodaj", "Dodaj"},         {"Usun", "Usuń"},
-        {"Zapisz2", "Zapisz"},      {"TestTutaj", "Testuj stąd (Shift+F9)"},
-        {"Podglad", "Podgląd (F4)"}};
+    const std::pair<const char*, const char*> buttons[] = {{"Nowy", "Nowy"},
+                                                           {"Otworz", "Otwórz"},
+                                                           {"Zapisz", "Zapisz"},
+                                                           {"Importuj", "Importuj…"},
+                                                           {"Eksportuj", "Eksportuj…"},
+                                                           {"Test", "Testuj"},
+                                                           {"Optim", "Optymalizuj"},
+                                                           {"Buduj", "Buduj"},
+                                                           {"Publikuj", "Publikuj"},
+                                                           {"Informacje", "Informacje"},
+                                                           {"Pomoc", "Pomoc"},
+                                                           {"Wyjscie", "Wyjście"},
+                                                           {"Dodaj", "Dodaj"},
+                                                           {"Usun", "Usuń"},
+                                                           {"Zapisz2", "Zapisz"},
+                                                           {"TestTutaj", "Testuj stąd (Shift+F9)"},
+                                                           {"Podglad", "Podgląd (F4)"}};
     int withTip = 0;
     for (const auto& [name, tip] : buttons)
         QCOMPARE(h.find(name)->toolTip(), QString::fromUtf8(tip));
@@ -191,7 +200,7 @@ void TestEditorWindow::onlyButtonsHaveTooltips() {
     for (QWidget* w : h.window->findChildren<QWidget*>())
         if (w->window() == h.window.get())
             withTip += w->toolTip().isEmpty() ? 0 : 1;
-    QCOMPARE(withTip, 15);
+    QCOMPARE(withTip, 17);
 }
 
 void TestEditorWindow::informationShowsTheInfoWindowModally() {

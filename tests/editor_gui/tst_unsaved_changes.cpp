@@ -626,8 +626,9 @@ void TestUnsavedChanges::tabReachesEveryButton() {
             reached << focus->objectName();
         QTest::keyClick(focus, Qt::Key_Tab);
     }
-    const QStringList toolbar = {"Nowy",  "Otworz",   "Zapisz",     "Test",  "Optim",
-                                 "Buduj", "Publikuj", "Informacje", "Pomoc", "Wyjscie"};
+    const QStringList toolbar = {"Nowy",      "Otworz",     "Zapisz", "Importuj",
+                                 "Eksportuj", "Test",       "Optim",  "Buduj",
+                                 "Publikuj",  "Informacje", "Pomoc",  "Wyjscie"};
     for (int i = 0; i < toolbar.size(); ++i)
         QCOMPARE(reached.indexOf(toolbar[i]), i);
     for (const char* name : {"NumerParagrafu", "Dodaj", "Usun", "Zapisz2", "TestTutaj", "Tresc",
