@@ -7,8 +7,8 @@ packages=(
   cmake ninja-build g++ clang clang-format ccache libclang-rt-14-dev python3
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libgraphviz-dev libncurses-dev libsimpleini-dev
-  fonts-liberation xvfb xauth poppler-utils
+  libgraphviz-dev libncurses-dev libsimpleini-dev libhunspell-dev
+  fonts-liberation xvfb xauth poppler-utils hunspell-pl
   emscripten node-acorn nodejs chromium
   help2man dpkg-dev lintian desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl bash-completion file
 )

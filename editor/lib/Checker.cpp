@@ -3,6 +3,7 @@
 #include "Cp1250.h"
 #include "GameFormat.h"
 #include "GameScan.h"
+#include "GameSpelling.h"
 #include "ProfileStore.h"
 
 #include <algorithm>
@@ -196,7 +197,8 @@ std::optional<Utf8Sign> utf8Evidence(std::string_view bytes) {
 class Checker {
 public:
     Checker(std::string_view bytes, const Options& options)
-        : m_bytes(bytes), m_scan(bytes), m_columns(std::max(1, options.columns)) {}
+        : m_bytes(bytes), m_scan(bytes), m_columns(std::max(1, options.columns)),
+          m_spelling(options.spelling) {}
 
     std::vector<Finding> run() {
         readTitleBlock();
@@ -208,6 +210,7 @@ public:
         checkWideLines();
         checkDuplicateKeys();
         checkEncoding();
+        checkSpelling();
         std::stable_sort(m_findings.begin(), m_findings.end(),
                          [](const Finding& a, const Finding& b) { return a.line < b.line; });
         return std::move(m_findings);
@@ -482,9 +485,19 @@ private:
                       consequence);
     }
 
+    void checkSpelling() {
+        if (!m_spelling)
+            return;
+        for (const auto& m : spell::misspellingsOf(m_scan, *m_spelling))
+            add(Rule::Spelling, m.line, m.section,
+                quoted(m.word) + " (" + shown(m.key) +
+                    "): tego słowa nie ma w słowniku ani na listach słów gry i użytkownika");
+    }
+
     std::string_view m_bytes;
     GameScan m_scan;
     int m_columns;
+    const spell::Spelling* m_spelling;
     bool m_headerShown = true;
     Screen m_screen;
     std::map<const ScanSection*, std::vector<std::int32_t>> m_edges;
@@ -553,6 +566,8 @@ const char* ruleName(Rule rule) {
         return "duplicate-key";
     case Rule::Utf8File:
         return "utf8-file";
+    case Rule::Spelling:
+        return "pisownia";
     }
     return "?";
 }
