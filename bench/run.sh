@@ -3,7 +3,7 @@
 # beside the floor and the best peer, and the targets (bench/README.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh --tests
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B build-bench -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=Release -DVELMORA_BENCH=ON >/dev/null

@@ -92,9 +92,9 @@ int main(int argc, char* argv[]) {
                                                : QString());
     velmora::editor::TGlowna window(dialogs, QApplication::applicationFilePath());
     // The fourth tab, "Sprawdzanie i mapa": the checker's findings and the story map.
-    CheckPage::install(window);
-    MapPage::install(window);
-    BookPage::install(window);                     // "Książka": print and renumber
+    CheckPage::install(window.host());
+    MapPage::install(window.host());
+    BookPage::install(window.host());              // "Książka": print and renumber
     velmora::editor::TInfo info(dialogs, &window); // hidden until Information shows it
     window.setInfoWindow(&info);
     if (arguments.size() == 2)

@@ -3,10 +3,9 @@
 #include "Book.h"
 #include "BookPdf.h"
 #include "EditorDialogs.h"
+#include "EditorHost.h"
 #include "ProfileStore.h"
 #include "Renumber.h"
-#include "ReviewTab.h"
-#include "TGlowna.h"
 #include "ToolCommands.h"
 
 #include <QCheckBox>
@@ -28,7 +27,7 @@
 #include <limits>
 #include <stdexcept>
 
-using velmora::editor::TGlowna;
+using velmora::editor::EditorHost;
 
 namespace {
 
@@ -64,7 +63,7 @@ QString fromUtf8(const std::string& text) {
 
 } // namespace
 
-BookPage::BookPage(TGlowna& window, QWidget* parent) : QWidget(parent), m_window(window) {
+BookPage::BookPage(EditorHost& window, QWidget* parent) : QWidget(parent), m_window(window) {
     setObjectName(QStringLiteral("Ksiazka"));
     auto* layout = new QVBoxLayout(this);
 
@@ -117,9 +116,9 @@ BookPage::BookPage(TGlowna& window, QWidget* parent) : QWidget(parent), m_window
     layout->addStretch();
 }
 
-BookPage* BookPage::install(TGlowna& window) {
+BookPage* BookPage::install(EditorHost& window) {
     auto* page = new BookPage(window);
-    velmora::gui::addReviewPage(window, page, QStringLiteral("Książka"));
+    window.addReviewPage(page, QStringLiteral("Książka"));
     return page;
 }
 
@@ -137,7 +136,8 @@ bool BookPage::haveGame() {
 
 void BookPage::PrintClick() {
     m_window.guard([this] {
-        if (!haveGame())
+        // The book is made from the file: modified fields are asked about first.
+        if (!haveGame() || !m_window.mayReadFile())
             return;
         const QFileInfo game(gamePath());
         const QString suggested =

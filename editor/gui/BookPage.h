@@ -25,16 +25,16 @@ class QProgressBar;
 class QSpinBox;
 class QToolButton;
 namespace velmora::editor {
-class TGlowna;
+class EditorHost;
 }
 
 class BookPage : public QWidget {
     Q_OBJECT
 public:
-    explicit BookPage(velmora::editor::TGlowna& window, QWidget* parent = nullptr);
+    explicit BookPage(velmora::editor::EditorHost& host, QWidget* parent = nullptr);
 
-    // Adds the page as the sub-tab "Książka" of the fourth tab (ReviewTab.h); returns it.
-    static BookPage* install(velmora::editor::TGlowna& window);
+    // Adds the page as the sub-tab "Książka" of the fourth tab (EditorHost.h); returns it.
+    static BookPage* install(velmora::editor::EditorHost& host);
 
 public slots:
     void PrintClick();
@@ -44,7 +44,7 @@ private:
     bool haveGame();
     QString gamePath() const;
 
-    velmora::editor::TGlowna& m_window;
+    velmora::editor::EditorHost& m_window;
     QComboBox* m_paper = nullptr;       // Papier: "A5", "A4"
     QComboBox* m_columns = nullptr;     // Szpalty: "1", "2"
     QCheckBox* m_shuffle = nullptr;     // Tasuj

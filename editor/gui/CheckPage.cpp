@@ -1,14 +1,12 @@
 #include "CheckPage.h"
 
-#include "ReviewTab.h"
-
 #include "Cp1250.h"
+#include "EditorHost.h"
 #include "GameFormat.h"
 #include "GameScan.h"
 #include "GameText.h"
 #include "LatestJob.h"
 #include "Spelling.h"
-#include "TGlowna.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,7 +25,7 @@
 #include <cstring>
 #include <tuple>
 
-using velmora::editor::TGlowna;
+using velmora::editor::EditorHost;
 
 namespace {
 
@@ -50,7 +48,7 @@ enum Column { Kind, Paragraph, Line, Message, Rule };
 
 } // namespace
 
-CheckPage::CheckPage(TGlowna& window, QWidget* parent) : QWidget(parent), m_window(window) {
+CheckPage::CheckPage(EditorHost& window, QWidget* parent) : QWidget(parent), m_window(window) {
     setObjectName(QStringLiteral("Sprawdzanie"));
 
     m_check = new QToolButton(this);
@@ -151,8 +149,8 @@ CheckPage::CheckPage(TGlowna& window, QWidget* parent) : QWidget(parent), m_wind
         connect(box, &QComboBox::currentIndexChanged, this, &CheckPage::fillList);
     connect(m_paragraph, &QLineEdit::textChanged, this, &CheckPage::fillList);
     connect(m_spelling, &QCheckBox::toggled, this, &CheckPage::fileChanged);
-    connect(&m_window, &TGlowna::currentFileChanged, this, &CheckPage::fileChanged);
-    connect(&m_window, &TGlowna::gameFileWritten, this, &CheckPage::fileChanged);
+    connect(&m_window, &EditorHost::currentFileChanged, this, &CheckPage::fileChanged);
+    connect(&m_window, &EditorHost::gameFileWritten, this, &CheckPage::fileChanged);
     m_job = new velmora::gui::LatestJob(this);
     m_job->setErrorHandler([this](const std::exception_ptr& error) {
         clearList(QStringLiteral("Nie można sprawdzić gry."));
@@ -189,9 +187,9 @@ void CheckPage::setSpellingLanguage(const QString& language) {
     fileChanged();
 }
 
-CheckPage* CheckPage::install(TGlowna& window) {
+CheckPage* CheckPage::install(EditorHost& window) {
     auto* page = new CheckPage(window);
-    velmora::gui::addReviewPage(window, page, QStringLiteral("Sprawdzanie"));
+    window.addReviewPage(page, QStringLiteral("Sprawdzanie"));
     return page;
 }
 
@@ -372,12 +370,12 @@ void CheckPage::showFinding(int finding) {
     const std::string& section = m_findings[static_cast<std::size_t>(finding)].section;
     const QString name = fromGame(section);
     if (velmora::GameScan::sameName(section, velmora::game::kSectionMain)) {
-        m_window.showTab(TGlowna::Tab::Settings);
+        m_window.showTab(EditorHost::Tab::Settings);
     } else if (section == velmora::game::kSectionStart) {
-        m_window.showTab(TGlowna::Tab::Start);
+        m_window.showTab(EditorHost::Tab::Start);
     } else if (!name.trimmed().isEmpty()) {
         // The paragraph shown first, asking about unsaved fields; on Cancel the list stays.
         if (m_window.selectParagraph(name))
-            m_window.showTab(TGlowna::Tab::Paragraphs);
+            m_window.showTab(EditorHost::Tab::Paragraphs);
     }
 }

@@ -16,7 +16,7 @@
 // language; its check box "Pisownia" then switches it off and on. Without an installed dictionary
 // one warning says so instead.
 //
-// The page works only through the main window's public interface and owns no file.
+// The page works only through the window's narrow interface (EditorHost.h) and owns no file.
 #pragma once
 
 #include "Checker.h"
@@ -33,7 +33,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 namespace velmora::editor {
-class TGlowna;
+class EditorHost;
 }
 
 namespace velmora::gui {
@@ -43,11 +43,11 @@ class LatestJob;
 class CheckPage : public QWidget {
     Q_OBJECT
 public:
-    explicit CheckPage(velmora::editor::TGlowna& window, QWidget* parent = nullptr);
+    explicit CheckPage(velmora::editor::EditorHost& host, QWidget* parent = nullptr);
     ~CheckPage() override;
 
-    // Adds the page as the sub-tab "Sprawdzanie" of the fourth tab (ReviewTab.h); returns it.
-    static CheckPage* install(velmora::editor::TGlowna& window);
+    // Adds the page as the sub-tab "Sprawdzanie" of the fourth tab (EditorHost.h); returns it.
+    static CheckPage* install(velmora::editor::EditorHost& host);
 
     // The findings of the last check, in the checker's order (the list may sort and filter them).
     const std::vector<velmora::check::Finding>& findings() const { return m_findings; }
@@ -80,7 +80,7 @@ private:
     // The finding a row of the list shows, or -1.
     int findingOf(QTreeWidgetItem* item) const;
 
-    velmora::editor::TGlowna& m_window;
+    velmora::editor::EditorHost& m_window;
     QToolButton* m_check = nullptr;
     QLabel* m_summary = nullptr;
     QLabel* m_detail = nullptr; // the current finding's whole message

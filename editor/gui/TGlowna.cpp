@@ -1,6 +1,5 @@
 #include "TGlowna.h"
 
-#include "ButtonIcons.h"
 #include "Cp1250Input.h"
 #include "EditorData.h"
 #include "EditorDialogs.h"
@@ -8,64 +7,38 @@
 #include "Guard.h"
 #include "HelpWindow.h"
 #include "Hints.h"
+#include "PageWidgets.h"
+#include "ParagraphNumbers.h"
+#include "ParagraphPage.h"
 #include "Paths.h"
+#include "ReviewTab.h"
 #include "SaveQueue.h"
 #include "Stamp.h"
 #include "TInfo.h"
+#include "TitleBlockPages.h"
 #include "ToolCommands.h"
 #include "UnsavedChanges.h"
 #include "VelmoraVersion.h"
 
-#include <QAbstractItemView>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QLocale>
 #include <QScreen>
 #include <QShortcut>
-#include <QSortFilterProxyModel>
 #include <QStatusBar>
-#include <QStringListModel>
 #include <QTabWidget>
 #include <QToolButton>
-#include <limits>
 #include <memory>
 
 namespace ed = velmora::editor;
 using namespace velmora::gui;
-
-namespace velmora::gui {
-
-// The list of paragraph numbers as the eight number drop-downs see it: the one list, or nothing
-// after New has emptied their lists (the selector keeps the list itself).
-class SwitchableList : public QSortFilterProxyModel {
-public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
-    void setShown(bool shown) {
-        if (shown == m_shown)
-            return;
-        m_shown = shown;
-        invalidateFilter();
-    }
-
-protected:
-    bool filterAcceptsRow(int, const QModelIndex&) const override { return m_shown; }
-
-private:
-    bool m_shown = true;
-};
-
-} // namespace velmora::gui
 
 namespace velmora::editor {
 
@@ -76,42 +49,37 @@ constexpr int kClientHeight = 410;
 constexpr int kPagesTop = 48;
 constexpr int kStatusHeight = 19;
 const QSize kReviewSize(960, 700); // the fourth tab's first size, where the screen allows
+constexpr int kEditHeight = 21;
 const QString kCaption = QStringLiteral("VelmoraZadev ") + QLatin1String(velmora::kVersion);
 using Page = velmora::gui::UnsavedChanges::Page;
 using Stake = velmora::gui::UnsavedChanges::Stake;
-constexpr int kEditHeight = 21;
-constexpr int kFixedLineHeight = 16; // the header and logo lines stand 16 apart, like screen rows
+// The window's side of EditorHost: every service is the window's own.
+class WindowHost final : public EditorHost {
+public:
+    explicit WindowHost(TGlowna& window) : EditorHost(&window), m_window(window) {}
+    QString gameFilePath() const override { return m_window.gameFilePath(); }
+    EditorDialogs& dialogs() override { return m_window.dialogs(); }
+    bool guard(const std::function<void()>& body) override { return m_window.guard(body); }
+    void showStatus(const QString& text) override { m_window.showStatus(text); }
+    QString shownParagraph() const override { return m_window.shownParagraph(); }
+    bool selectParagraph(const QString& number) override {
+        return m_window.selectParagraph(number);
+    }
+    void showTab(Tab tab) override { m_window.showTab(tab); }
+    bool mayReplaceFields() override { return m_window.mayReplaceFields(); }
+    bool mayReadFile() override { return m_window.mayReadFile(); }
+    void openGameFile(const QString& path) override { m_window.openGameFile(path); }
+    void addReviewPage(QWidget* page, const QString& title) override {
+        m_window.reviewTab()->addPage(page, title);
+    }
+    void showReviewPage(QWidget* page) override {
+        m_window.showTab(Tab::Review);
+        m_window.reviewTab()->setCurrentWidget(page);
+    }
 
-QFont fixedFont() {
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPixelSize(12);
-    return font;
-}
-
-const std::array<QString, 4> kOrdinalsMale = {QStringLiteral("Pierwszy"), QStringLiteral("Drugi"),
-                                              QStringLiteral("Trzeci"), QStringLiteral("Czwarty")};
-const std::array<QString, 4> kOrdinalsDative = {
-    QStringLiteral("pierwszemu"), QStringLiteral("drugiemu"), QStringLiteral("trzeciemu"),
-    QStringLiteral("czwartemu")};
-const std::array<QString, 10> kLogoOrdinals = {
-    QStringLiteral("Pierwsza"), QStringLiteral("Druga"), QStringLiteral("Trzecia"),
-    QStringLiteral("Czwarta"),  QStringLiteral("Piąta"), QStringLiteral("Szósta"),
-    QStringLiteral("Siódma"),   QStringLiteral("Ósma"),  QStringLiteral("Dziewiąta"),
-    QStringLiteral("Dziesiąta")};
-
-QGroupBox* group(QWidget* parent, const char* name, const QString& title, QRect rect) {
-    auto* box = new QGroupBox(title, parent);
-    box->setObjectName(QLatin1String(name));
-    box->setGeometry(rect);
-    // The caption sits on the frame's top line, so the contents keep the places they were laid
-    // out at, whatever the desktop style does with group captions.
-    box->setStyleSheet(QStringLiteral(
-        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
-        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-        " left: 6px; padding: 0px 2px; }"));
-    return box;
-}
+private:
+    TGlowna& m_window;
+};
 
 QFrame* separator(QWidget* parent, int left) {
     auto* line = new QFrame(parent);
@@ -135,35 +103,41 @@ TGlowna::TGlowna(EditorDialogs& dialogs, const QString& executablePath, QWidget*
     m_validator = new Cp1250Validator(this);
     connect(m_validator, &Cp1250Validator::refused, this, &TGlowna::refuseCharacters);
     m_saves = new SaveQueue(this);
-    m_numbers = new QStringListModel(this);
-    m_targetList = new SwitchableList(this);
-    m_targetList->setSourceModel(m_numbers);
+    m_numbers = new ParagraphNumbers(this);
+    m_host = new WindowHost(*this);
 
     buildToolbar();
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("Zakladki"));
     m_pages->setGeometry(0, kPagesTop, kClientWidth, 337);
-    const std::array<std::pair<const char*, QString>, 3> tabs = {{
-        {"Glowne", QStringLiteral("Ustawienia gry")},
-        {"Paragraf0", QStringLiteral("Paragraf startowy")},
-        {"Paragrafy", QStringLiteral("Paragrafy")},
-    }};
-    std::array<QWidget*, 3>& sheets = m_sheets;
-    for (std::size_t i = 0; i < tabs.size(); ++i) {
-        sheets[i] = new QWidget;
-        sheets[i]->setObjectName(QLatin1String(tabs[i].first));
-        m_pages->addTab(sheets[i], tabs[i].second);
-    }
-    buildSettingsTab(sheets[0]);
-    buildStartTab(sheets[1]);
-    buildParagraphTab(sheets[2]);
+    const FieldKit kit{m_validator, m_numbers};
+    m_settings = new SettingsPage(kit);
+    m_start = new StartPage(kit);
+    m_paragraph = new ParagraphPage(kit);
+    m_pages->addTab(m_settings, QStringLiteral("Ustawienia gry"));
+    m_pages->addTab(m_start, QStringLiteral("Paragraf startowy"));
+    m_pages->addTab(m_paragraph, QStringLiteral("Paragrafy"));
     m_pages->setCurrentIndex(0);
+    for (FieldPage* page : fieldPages())
+        connect(page, &FieldPage::refused, this, &TGlowna::refuseCharacters);
+    connect(m_paragraph, &ParagraphPage::selectorAsks, this, &TGlowna::selectorAsks);
+    connect(m_paragraph, &ParagraphPage::addClicked, this, &TGlowna::DodajClick);
+    connect(m_paragraph, &ParagraphPage::deleteClicked, this, &TGlowna::UsunClick);
+    connect(m_paragraph, &ParagraphPage::saveClicked, this, &TGlowna::Zapisz2Click);
+    connect(m_paragraph, &ParagraphPage::testHereClicked, this, &TGlowna::TestTutajClick);
 
     m_status = new QStatusBar(this);
     m_status->setObjectName(QStringLiteral("Stan"));
     m_status->setSizeGripEnabled(false);
     m_status->setGeometry(0, kClientHeight - kStatusHeight, kClientWidth, kStatusHeight);
+    // Stands beside the hint line until the last write has landed, whatever the mouse shows.
+    m_saving = new QLabel(QStringLiteral("Zapisywanie…"));
+    m_saving->setObjectName(QStringLiteral("Zapisywanie"));
+    m_status->addPermanentWidget(m_saving);
+    m_saving->hide();
+    connect(m_saves, &SaveQueue::started, m_saving, &QWidget::show);
+    connect(m_saves, &SaveQueue::idle, m_saving, &QWidget::hide);
 
     m_hints = new HintTracker(this);
     connect(m_hints, &HintTracker::hintChanged, this, &TGlowna::AkcjeHint);
@@ -183,66 +157,26 @@ TGlowna::~TGlowna() {
     // the window may run once its destruction has begun.
     for (QObject* child : findChildren<QObject*>())
         child->disconnect(this);
+    // The pages of the fourth tab use the host, which is an earlier child and so would go first.
+    delete m_review;
 }
 
-void TGlowna::setSelectorText(const QString& text) {
-    const QSignalBlocker block(m_selector);
-    const int item = text.isEmpty() ? -1 : m_selector->findText(text);
-    if (item >= 0)
-        m_selector->setCurrentIndex(item);
-    m_selector->setEditText(text);
+std::array<FieldPage*, 3> TGlowna::fieldPages() const {
+    return {m_settings, m_start, m_paragraph};
 }
 
 void TGlowna::setShown(const QString& number) {
     const bool changed = number != m_shown;
     m_shown = number;
     if (changed)
-        emit paragraphSelected(number);
+        emit m_host->paragraphSelected(number);
 }
 
 void TGlowna::watchFields() {
     m_unsaved = new UnsavedChanges(m_dialogs, this);
-    QList<QWidget*> title = {m_author, m_name, m_page, m_mail, m_headerShown};
-    for (QLineEdit* line : m_header)
-        title << line;
-    m_unsaved->watch(
-        Page::TitleBlock,
-        [this] {
-            QStringList v = {m_author->text(), m_name->text(), m_page->text(), m_mail->text(),
-                             m_headerShown->isChecked() ? QStringLiteral("1") : QString()};
-            for (QLineEdit* line : m_header)
-                v << line->text();
-            return v;
-        },
-        title);
-    QList<QWidget*> start;
-    for (QLineEdit* line : m_logo)
-        start << line;
-    for (int i = 0; i < 4; ++i)
-        start << m_startLabels[i] << m_startTargets[i];
-    m_unsaved->watch(
-        Page::Start,
-        [this] {
-            QStringList v;
-            for (QLineEdit* line : m_logo)
-                v << line->text();
-            for (int i = 0; i < 4; ++i)
-                v << m_startLabels[i]->text() << m_startTargets[i]->currentText();
-            return v;
-        },
-        start);
-    QList<QWidget*> paragraph = {m_text, m_add, m_remove1, m_remove2};
-    for (int i = 0; i < 4; ++i)
-        paragraph << m_labels[i] << m_targets[i];
-    m_unsaved->watch(
-        Page::Paragraph,
-        [this] {
-            QStringList v = {m_text->text(), m_add->text(), m_remove1->text(), m_remove2->text()};
-            for (int i = 0; i < 4; ++i)
-                v << m_labels[i]->text() << m_targets[i]->currentText();
-            return v;
-        },
-        paragraph);
+    for (FieldPage* page : fieldPages())
+        m_unsaved->watch(
+            page->kind(), [page] { return page->snapshot(); }, page->fields());
     const auto fileOpen = [this] { return !m_path->text().isEmpty(); };
     m_unsaved->setSave(Page::TitleBlock, fileOpen, [this] { return saveTitleBlock(true); });
     m_unsaved->setSave(
@@ -257,6 +191,8 @@ void TGlowna::watchFields() {
     });
     m_unsaved->setParagraphName([this] { return m_shown; });
     connect(m_unsaved, &UnsavedChanges::modifiedChanged, this, &TGlowna::updateCaption);
+    // The boxes showed other texts while their lists were replaced.
+    connect(m_numbers, &ParagraphNumbers::listReplaced, m_unsaved, &UnsavedChanges::recheck);
 }
 
 void TGlowna::updateCaption() {
@@ -268,9 +204,10 @@ void TGlowna::buildKeys() {
         auto* shortcut = new QShortcut(sequence, this);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, handler);
+        return shortcut;
     };
     key(QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
-        if (m_pages->currentWidget() == m_sheets[2])
+        if (m_pages->currentWidget() == m_paragraph)
             Zapisz2Click();
         else
             ZapiszClick();
@@ -279,26 +216,42 @@ void TGlowna::buildKeys() {
     key(QKeySequence(Qt::CTRL | Qt::Key_O), &TGlowna::OtworzClick);
     key(QKeySequence(Qt::Key_F9), &TGlowna::TestClick);
     key(QKeySequence(Qt::SHIFT | Qt::Key_F9), &TGlowna::TestTutajClick);
+    // The window's tabs from anywhere in the window: the fourth tab's inner pages would take
+    // these keys for themselves when the focus is in them.
+    const auto stepTab = [this](int step) {
+        const int count = m_pages->count();
+        m_pages->setCurrentIndex((m_pages->currentIndex() + step + count) % count);
+    };
+    key(QKeySequence(Qt::CTRL | Qt::Key_Tab), [stepTab] { stepTab(1); });
+    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), [stepTab] { stepTab(-1); });
+    // The fourth tab's inner pages, while it is in front; elsewhere the fields keep these keys.
+    m_innerPageKeys = {
+        key(QKeySequence(Qt::CTRL | Qt::Key_PageDown), [this] { m_review->step(1); }),
+        key(QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] { m_review->step(-1); })};
+    for (QShortcut* shortcut : m_innerPageKeys)
+        shortcut->setEnabled(false);
 }
 
 void TGlowna::showTab(Tab tab) {
     switch (tab) {
     case Tab::Settings:
+        m_pages->setCurrentWidget(m_settings);
+        break;
     case Tab::Start:
+        m_pages->setCurrentWidget(m_start);
+        break;
     case Tab::Paragraphs:
-        m_pages->setCurrentWidget(m_sheets[static_cast<std::size_t>(tab)]);
+        m_pages->setCurrentWidget(m_paragraph);
         break;
     case Tab::Review:
-        m_pages->setCurrentWidget(reviewPages());
+        m_pages->setCurrentWidget(reviewTab());
         break;
     }
 }
 
-QTabWidget* TGlowna::reviewPages() {
+ReviewTab* TGlowna::reviewTab() {
     if (!m_review) {
-        m_review = new QTabWidget;
-        m_review->setObjectName(QStringLiteral("Przeglad"));
-        m_review->setDocumentMode(true);
+        m_review = new ReviewTab;
         m_pages->addTab(m_review, QStringLiteral("Sprawdzanie i mapa"));
     }
     return m_review;
@@ -306,6 +259,8 @@ QTabWidget* TGlowna::reviewPages() {
 
 void TGlowna::fitTab(int index) {
     const bool review = m_review && m_pages->widget(index) == m_review;
+    for (QShortcut* shortcut : m_innerPageKeys)
+        shortcut->setEnabled(review);
     if (!review) {
         if (width() != kClientWidth || height() != kClientHeight)
             m_reviewSize = size();
@@ -347,19 +302,6 @@ void TGlowna::closeEvent(QCloseEvent* event) {
         event->accept();
     else
         event->ignore();
-}
-
-QToolButton* TGlowna::toolButton(QWidget* parent, const char* name, const QString& hint, int left,
-                                 int top, int width, int height) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::TabFocus); // reachable with Tab; a click leaves the focus
-    button->setGeometry(left, top, width, height);
-    button->setIcon(buttonIcon(QLatin1String(name), std::min(width, height) - 5));
-    button->setIconSize(QSize(std::min(width, height) - 5, std::min(width, height) - 5));
-    setHint(button, hint);
-    return button;
 }
 
 void TGlowna::buildToolbar() {
@@ -418,184 +360,16 @@ void TGlowna::buildToolbar() {
     setHint(m_path, QStringLiteral("|Ścieżka aktualnie edytowanego pliku"));
 }
 
-QLineEdit* TGlowna::edit(QWidget* parent, const char* name, const QString& hint, bool fixed) {
-    auto* line = new QLineEdit(parent);
-    line->setObjectName(QLatin1String(name));
-    line->setMaxLength(std::numeric_limits<int>::max()); // no field limits its length
-    line->setValidator(m_validator);
-    if (fixed) {
-        line->setFont(fixedFont());
-        line->setFrame(false);
-        line->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid palette(mid); padding: "
-                                           "0px 1px; background: palette(base); }"));
-    }
-    setHint(line, QLatin1Char('|') + hint);
-    return line;
-}
-
-QComboBox* TGlowna::numberBox(QWidget* parent, const char* name, const QString& hint) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setCompleter(nullptr); // no completion: every typed character is the author's own
-    box->setMaxVisibleItems(16);
-    box->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
-    box->setValidator(m_validator);
-    if (auto* view = qobject_cast<QListView*>(box->view()))
-        view->setUniformItemSizes(true); // lists of thousands of paragraphs open at once
-    box->setModel(m_targetList);
-    setHint(box, QLatin1Char('|') + hint);
-    return box;
-}
-
-void TGlowna::buildSettingsTab(QWidget* page) {
-    auto place = [](QLineEdit* line, int top, int width) {
-        line->setGeometry(8, top, width, kEditHeight);
-    };
-    m_author =
-        edit(group(page, "Prawa", QStringLiteral("Prawa autorskie"), {8, 8, 281, 49}), "Copyrights",
-             QStringLiteral("Prawa autorskie wyświetlane w okienku informacji"), false);
-    place(m_author, 20, 265);
-    m_name = edit(group(page, "Nazwa", QStringLiteral("Nazwa gry"), {296, 8, 281, 49}), "NazwaGry",
-                  QStringLiteral("Nazwa gry widoczna na pasku tytułowym głównego okna i w okienku "
-                                 "Informacje"),
-                  false);
-    place(m_name, 20, 265);
-    m_page =
-        edit(group(page, "grupa3", QStringLiteral("Strona WWW autora"), {8, 56, 281, 49}), "Strona",
-             QStringLiteral("Strona WWW autora, wyświetlana po kliknięciu linku w okienku "
-                            "Informacje"),
-             false);
-    place(m_page, 20, 265);
-    m_mail = edit(group(page, "grupa4", QStringLiteral("E-mail autora"), {296, 56, 281, 49}),
-                  "Mail", QStringLiteral("E-mail autora"), false);
-    place(m_mail, 20, 265);
-
-    QGroupBox* header = group(page, "Naglowek", QStringLiteral("Nagłówek"), {8, 104, 569, 105});
-    m_headerShown = new QCheckBox(QStringLiteral("Nagłówek obecny"), header);
-    m_headerShown->setObjectName(QStringLiteral("NaglowekJest"));
-    m_headerShown->setGeometry(8, 18, 553, 17);
-    m_headerShown->setChecked(true);
-    const std::array<QString, 3> lines = {QStringLiteral("Pierwsza"), QStringLiteral("Druga"),
-                                          QStringLiteral("Trzecia")};
-    for (int i = 0; i < 3; ++i) {
-        const QByteArray name = "Naglowek" + QByteArray::number(i + 1);
-        m_header[i] = edit(header, name.constData(),
-                           lines[i] + QStringLiteral(" linia wyświetlanego nad każdym paragrafem "
-                                                     "nagłówka"),
-                           true);
-        m_header[i]->setGeometry(8, 40 + 16 * i, 553, kFixedLineHeight);
-    }
-}
-
-void TGlowna::buildChoices(QWidget* group, std::array<QLineEdit*, 4>& labels,
-                           std::array<QComboBox*, 4>& targets, const char* suffix,
-                           const std::array<QString, 4>& labelHints) {
-    static const std::array<const char*, 4> names = {"Pierwsza", "Druga", "Trzecia", "Czwarta"};
-    for (int i = 0; i < 4; ++i) {
-        const int top = 16 + 24 * i;
-        const QByteArray label = QByteArray(names[i]) + suffix;
-        labels[i] = edit(group, label.constData(), labelHints[i], false);
-        labels[i]->setGeometry(16, top, 369, kEditHeight);
-        auto* arrow = new QLabel(QStringLiteral(">>>"), group);
-        QFont bold = arrow->font();
-        bold.setBold(true);
-        arrow->setFont(bold);
-        arrow->setGeometry(424, top, 40, kEditHeight);
-        const QByteArray target = QByteArray(names[i]) + "Nr" + suffix;
-        targets[i] = numberBox(
-            group, target.constData(),
-            QStringLiteral("Numer paragrafu odpowiadający %1 wyborowi").arg(kOrdinalsDative[i]));
-        targets[i]->setGeometry(472, top, 81, kEditHeight);
-    }
-}
-
-void TGlowna::buildStartTab(QWidget* page) {
-    QGroupBox* logo = group(page, "Logo", QStringLiteral("Logo"), {8, 0, 569, 193});
-    for (int i = 0; i < 10; ++i) {
-        const QByteArray name = "Linia" + QByteArray::number(i + 1);
-        m_logo[i] =
-            edit(logo, name.constData(),
-                 kLogoOrdinals[i] + QStringLiteral(" linia loga widocznego w ekranie głównym gry"),
-                 true);
-        m_logo[i]->setGeometry(8, 16 + 16 * i, 553, kFixedLineHeight);
-    }
-    QGroupBox* choices =
-        group(page, "DrogiWyboru", QStringLiteral("Wyjścia z sytuacji"), {8, 184, 569, 121});
-    choices->setAutoFillBackground(true); // it stands over the foot of the logo group
-    std::array<QString, 4> hints;
-    for (int i = 0; i < 4; ++i)
-        hints[i] = kOrdinalsMale[i] + QStringLiteral(" wybór dostępny w menu głównym");
-    buildChoices(choices, m_startLabels, m_startTargets, "", hints);
-}
-
-void TGlowna::buildParagraphTab(QWidget* page) {
-    m_selector = numberBox(page, "NumerParagrafu", QStringLiteral("Numer paragrafu do edycji"));
-    m_selector->setModel(m_numbers); // the selector keeps its list through New
-    m_selector->setGeometry(8, 0, 81, kEditHeight);
-    connect(m_selector->lineEdit(), &QLineEdit::textEdited, this,
-            [this](const QString& text) { selectorAsks(text, false); });
-    // A pick from the list (mouse or arrow key).
-    connect(m_selector, &QComboBox::activated, this,
-            [this] { selectorAsks(m_selector->currentText(), true); });
-
-    connect(toolButton(page, "Dodaj", QStringLiteral("Dodaj|Dodaje nowy pusty paragraf"), 96, 0, 23,
-                       22),
-            &QToolButton::clicked, this, &TGlowna::DodajClick);
-    connect(toolButton(page, "Usun", QStringLiteral("Usuń|Usuwa cały paragraf wraz z zawartością"),
-                       120, 0, 23, 22),
-            &QToolButton::clicked, this, &TGlowna::UsunClick);
-    connect(toolButton(page, "Zapisz2",
-                       QStringLiteral("Zapisz|Zapisuje zmiany dokonane w danym paragrafie "
-                                      "(zalecane użycie po każdej zmianie)"),
-                       144, 0, 23, 22),
-            &QToolButton::clicked, this, &TGlowna::Zapisz2Click);
-    QToolButton* here =
-        toolButton(page, "TestTutaj",
-                   QStringLiteral("Testuj stąd (Shift+F9)|Uruchamia grę od tego paragrafu z "
-                                  "podanym ekwipunkiem"),
-                   176, 0, 121, 22);
-    here->setIcon(buttonIcon(QStringLiteral("Test"), 16));
-    here->setIconSize(QSize(16, 16));
-    here->setText(QStringLiteral("Testuj stąd…"));
-    here->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    connect(here, &QToolButton::clicked, this, &TGlowna::TestTutajClick);
-
-    QGroupBox* text = group(page, "grupa2", QStringLiteral("Treść paragrafu"), {8, 24, 569, 105});
-    m_text = new ParagraphTextEdit(text);
-    m_text->setObjectName(QStringLiteral("Tresc"));
-    m_text->setFont(fixedFont());
-    m_text->setGeometry(8, 20, 553, 73);
-    setHint(m_text, QStringLiteral("|Treść danego paragrafu"));
-    connect(m_text, &ParagraphTextEdit::refused, this, &TGlowna::refuseCharacters);
-
-    QGroupBox* add =
-        group(page, "EwkipunekDodaj", QStringLiteral("Ewkipunek - dodaj"), {8, 128, 273, 57});
-    m_add =
-        edit(add, "DodajPrzedmiot", QStringLiteral("Przedmioty do dodania do ekwipunku"), false);
-    m_add->setGeometry(8, 24, 257, kEditHeight);
-    QGroupBox* remove =
-        group(page, "EkwipunekUsun", QStringLiteral("Ewkipunek - usuń 1 i 2"), {288, 128, 289, 57});
-    m_remove1 = edit(remove, "PrzedmiotUsun1",
-                     QStringLiteral("Pierwszy przedmiot do usunięcia z ekwipunku"), false);
-    m_remove1->setGeometry(8, 24, 137, kEditHeight);
-    m_remove2 = edit(remove, "PrzedmiotUsun2",
-                     QStringLiteral("Drugi przedmiot do usunięcia z ekwipunku"), false);
-    m_remove2->setGeometry(152, 24, 129, kEditHeight);
-
-    QGroupBox* choices =
-        group(page, "grupa1", QStringLiteral("Wyjścia z sytuacji"), {8, 184, 569, 121});
-    std::array<QString, 4> hints;
-    for (int i = 0; i < 4; ++i)
-        hints[i] = kOrdinalsMale[i] + QStringLiteral(" wybór dostępny w danym paragrafie");
-    buildChoices(choices, m_labels, m_targets, "2", hints);
-}
-
 // --- the window's services ---
 
 QString TGlowna::gameFilePath() const {
     return m_path->text();
+}
+
+QString TGlowna::gameName() const {
+    ed::TitleBlock t;
+    m_settings->values(t);
+    return fromGame(t.name);
 }
 
 std::string TGlowna::currentPath() const {
@@ -618,7 +392,7 @@ void TGlowna::waitForSaves() {
 }
 
 QStringList TGlowna::paragraphNumbers() const {
-    return m_numbers->stringList();
+    return m_numbers->numbers();
 }
 
 void TGlowna::setInfoWindow(QDialog* info) {
@@ -636,8 +410,8 @@ bool TGlowna::selectParagraph(const QString& number) {
         return false;
     if (!m_unsaved->mayReplace(Stake::Paragraph))
         return false;
-    setSelectorText(number);
-    NumerParagrafuChange();
+    m_paragraph->setSelectorText(number);
+    loadParagraph(number);
     return m_shown == number;
 }
 
@@ -646,15 +420,15 @@ void TGlowna::selectorAsks(const QString& number, bool picked) {
     if (m_path->text().isEmpty() || number.isEmpty())
         return;
     if (number == m_shown && (!picked || !m_unsaved->isModified(Page::Paragraph))) {
-        setSelectorText(number);
+        m_paragraph->setSelectorText(number);
         return;
     }
     if (!m_unsaved->mayReplace(Stake::Paragraph)) {
-        setSelectorText(m_shown); // the selector names the paragraph still on screen
+        m_paragraph->setSelectorText(m_shown); // the selector names the paragraph still on screen
         return;
     }
-    setSelectorText(number);
-    NumerParagrafuChange();
+    m_paragraph->setSelectorText(number);
+    loadParagraph(number);
 }
 
 void TGlowna::showStatus(const QString& text) {
@@ -679,34 +453,8 @@ void TGlowna::refuseCharacters(const QString& characters) {
                    .arg(characters));
 }
 
-std::vector<QComboBox*> TGlowna::listBoxes() const {
-    return {m_startTargets[0], m_targets[0],      m_startTargets[1],
-            m_targets[1],      m_startTargets[2], m_targets[2],
-            m_startTargets[3], m_targets[3],      m_selector};
-}
-
 void TGlowna::OdswiezNumery() {
-    const std::vector<std::string> list = ed::paragraphList(m_store.ReadSections());
-    QStringList items;
-    items.reserve(static_cast<qsizetype>(list.size()));
-    for (const std::string& name : list)
-        items.push_back(fromGame(name));
-
-    // Replacing a list must not change what the boxes show.
-    const std::vector<QComboBox*> boxes = listBoxes();
-    std::vector<QString> texts;
-    for (QComboBox* box : boxes)
-        texts.push_back(box->currentText());
-    m_numbers->setStringList(items);
-    m_targetList->setShown(true);
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        const QSignalBlocker block(boxes[i]);
-        boxes[i]->setCurrentIndex(-1);
-        boxes[i]->setEditText(texts[i]);
-    }
-    setSelectorText(texts.back());
-    // The boxes showed other texts while their lists were replaced.
-    m_unsaved->recheck();
+    m_numbers->refresh(m_store.ReadSections());
 }
 
 // --- game file commands ---
@@ -721,25 +469,13 @@ void TGlowna::NowyClick() {
             return;
         m_path->setText(path);
         m_store.Create(currentPath());
-        for (QLineEdit* line : {m_author, m_name, m_page, m_mail})
-            line->clear();
-        for (QLineEdit* line : m_header)
-            line->clear();
-        for (QLineEdit* line : m_logo)
-            line->clear();
-        for (auto* labels : {&m_startLabels, &m_labels})
-            for (QLineEdit* line : *labels)
-                line->clear();
-        for (QLineEdit* line : {m_add, m_remove1, m_remove2})
-            line->clear();
-        m_text->clear();
-        m_targetList->setShown(false); // the eight drop-downs lose their lists, the selector not
-        for (QComboBox* box : listBoxes())
-            box->setEditText(QString());
-        setSelectorText(QString());
+        m_numbers->hideFromTargets(); // the eight drop-downs lose their lists, the selector not
+        for (FieldPage* page : fieldPages())
+            page->clear();
+        m_paragraph->setSelectorText(QString());
         setShown(QString());
         m_unsaved->markAllUnchanged();
-        emit currentFileChanged(path);
+        emit m_host->currentFileChanged(path);
     });
 }
 
@@ -757,30 +493,24 @@ bool TGlowna::mayReplaceFields() {
     return m_unsaved->mayReplace(Stake::Everything);
 }
 
+bool TGlowna::mayReadFile() {
+    // The same question: Tak saves first, Nie reads the file as it is, Anuluj stays.
+    return m_unsaved->mayReplace(Stake::Everything);
+}
+
 void TGlowna::openGameFile(const QString& path) {
     m_saves->waitForAll(); // they write to the file open until now
     guard([this, path] {
         m_path->setText(path);
         m_store.Create(currentPath());
         const ed::TitleBlock t = ed::readTitleBlock(m_store);
-        m_author->setText(fromGame(t.author));
-        m_name->setText(fromGame(t.name));
-        m_page->setText(fromGame(t.page));
-        m_mail->setText(fromGame(t.mail));
-        for (int i = 0; i < 3; ++i)
-            m_header[i]->setText(fromGame(t.header[i]));
-        m_headerShown->setChecked(t.headerShown);
-        for (int i = 0; i < 10; ++i)
-            m_logo[i]->setText(fromGame(t.logo[i]));
-        for (int i = 0; i < 4; ++i)
-            m_startLabels[i]->setText(fromGame(t.labels[i]));
-        for (int i = 0; i < 4; ++i)
-            m_startTargets[i]->setEditText(fromGame(t.targets[i]));
+        m_settings->setValues(t);
+        m_start->setValues(t);
         OdswiezNumery();
-        setSelectorText(QString());
+        m_paragraph->setSelectorText(QString());
         setShown(QString());
         m_unsaved->markAllUnchanged();
-        emit currentFileChanged(path);
+        emit m_host->currentFileChanged(path);
     });
 }
 
@@ -795,19 +525,8 @@ bool TGlowna::saveTitleBlock(bool wait) {
         if (m_path->text().isEmpty())
             return;
         ed::TitleBlock t;
-        t.author = toGame(m_author->text());
-        t.name = toGame(m_name->text());
-        t.page = toGame(m_page->text());
-        t.mail = toGame(m_mail->text());
-        for (int i = 0; i < 3; ++i)
-            t.header[i] = toGame(m_header[i]->text());
-        t.headerShown = m_headerShown->isChecked();
-        for (int i = 0; i < 10; ++i)
-            t.logo[i] = toGame(m_logo[i]->text());
-        for (int i = 0; i < 4; ++i)
-            t.labels[i] = toGame(m_startLabels[i]->text());
-        for (int i = 0; i < 4; ++i)
-            t.targets[i] = toGame(m_startTargets[i]->currentText());
+        m_settings->values(t);
+        m_start->values(t);
         saved = save(ed::titleBlockEntries(t, toGame(m_stamp())), {Page::TitleBlock, Page::Start},
                      QStringLiteral("Zapisano ustawienia gry i paragraf startowy"), wait);
     });
@@ -838,7 +557,7 @@ bool TGlowna::save(std::vector<ProfileEntry> entries, std::vector<Page> pages,
             }
             *wrote = true;
             showStatus(message);
-            emit gameFileWritten();
+            emit m_host->gameFileWritten();
         },
         std::move(sections));
     if (std::find(pages.begin(), pages.end(), Page::Paragraph) != pages.end())
@@ -853,21 +572,16 @@ bool TGlowna::save(std::vector<ProfileEntry> entries, std::vector<Page> pages,
 
 // The load step: shows the paragraph the selector names.
 void TGlowna::NumerParagrafuChange() {
-    guard([this] {
-        const QString number = m_selector->currentText();
+    loadParagraph(m_paragraph->selectorText());
+}
+
+void TGlowna::loadParagraph(const QString& number) {
+    guard([this, number] {
         if (m_path->text().isEmpty() || number.isEmpty())
             return;
         // A save of this paragraph still being written is waited for.
         m_saves->waitForSection(toGame(number));
-        const ed::Paragraph p = ed::readParagraph(m_store, toGame(number));
-        m_text->setText(fromGame(p.text));
-        m_add->setText(fromGame(p.add));
-        m_remove1->setText(fromGame(p.remove1));
-        m_remove2->setText(fromGame(p.remove2));
-        for (int i = 0; i < 4; ++i)
-            m_labels[i]->setText(fromGame(p.labels[i]));
-        for (int i = 0; i < 4; ++i)
-            m_targets[i]->setEditText(fromGame(p.targets[i]));
+        m_paragraph->setValues(ed::readParagraph(m_store, toGame(number)));
         m_unsaved->markUnchanged(Page::Paragraph);
         setShown(number);
     });
@@ -895,16 +609,16 @@ void TGlowna::DodajClick() {
         // An existing paragraph is only selected: writing "Text" would empty its text.
         const bool exists = !ed::addParagraph(m_store, section);
         OdswiezNumery();
-        setSelectorText(*number);
-        NumerParagrafuChange();
+        m_paragraph->setSelectorText(*number);
+        loadParagraph(*number);
         if (!exists)
-            emit gameFileWritten();
+            emit m_host->gameFileWritten();
     });
 }
 
 void TGlowna::UsunClick() {
     guard([this] {
-        const QString number = m_selector->currentText();
+        const QString number = m_paragraph->selectorText();
         if (m_path->text().isEmpty() || number.isEmpty())
             return;
         if (!m_unsaved->mayReplace(Stake::Paragraph))
@@ -916,11 +630,11 @@ void TGlowna::UsunClick() {
             return;
         m_store.EraseSection(toGame(number));
         OdswiezNumery();
-        setSelectorText(QString());
+        m_paragraph->setSelectorText(QString());
         // The fields still show what the paragraph held, but no paragraph of the file.
         setShown(QString());
         m_unsaved->markUnchanged(Page::Paragraph);
-        emit gameFileWritten();
+        emit m_host->gameFileWritten();
     });
 }
 
@@ -935,17 +649,8 @@ bool TGlowna::saveParagraph(bool wait) {
         const QString number = m_shown;
         if (m_path->text().isEmpty() || number.isEmpty())
             return;
-        ed::Paragraph p;
-        p.text = toGame(m_text->text());
-        p.add = toGame(m_add->text());
-        p.remove1 = toGame(m_remove1->text());
-        p.remove2 = toGame(m_remove2->text());
-        for (int i = 0; i < 4; ++i)
-            p.labels[i] = toGame(m_labels[i]->text());
-        for (int i = 0; i < 4; ++i)
-            p.targets[i] = toGame(m_targets[i]->currentText());
-        saved = save(ed::paragraphEntries(toGame(number), p), {Page::Paragraph},
-                     QStringLiteral("Zapisano paragraf %1").arg(number), wait);
+        saved = save(ed::paragraphEntries(toGame(number), m_paragraph->paragraph()),
+                     {Page::Paragraph}, QStringLiteral("Zapisano paragraf %1").arg(number), wait);
     });
     return saved;
 }
@@ -953,15 +658,19 @@ bool TGlowna::saveParagraph(bool wait) {
 // --- Test, Optimize and Build ---
 
 void TGlowna::TestClick() {
-    m_saves->waitForAll(); // the player reads what was saved
-    guard([this] { velmora::gui::testCommand(m_dialogs, executableFolder(), m_path->text()); });
+    guard([this] {
+        if (!mayReadFile())
+            return;
+        m_saves->waitForAll(); // the player reads what was saved
+        velmora::gui::testCommand(m_dialogs, executableFolder(), m_path->text());
+    });
 }
 
 void TGlowna::TestTutajClick() {
-    m_saves->waitForAll();
     guard([this] {
-        if (m_path->text().isEmpty())
+        if (m_path->text().isEmpty() || !mayReadFile())
             return;
+        m_saves->waitForAll();
         const QString number = m_shown;
         bool numeric = false;
         number.toInt(&numeric);
@@ -995,23 +704,26 @@ void TGlowna::TestTutajClick() {
 void TGlowna::OptimClick() {
     guard([this] {
         velmora::gui::optimizeCommand(this, m_dialogs, m_path->text(), *m_saves,
-                                      [this] { emit gameFileWritten(); });
+                                      [this] { emit m_host->gameFileWritten(); });
     });
 }
 
 void TGlowna::BudujClick() {
-    m_saves->waitForAll(); // the copy holds every save
     guard([this] {
-        velmora::gui::buildCommand(this, m_dialogs, executableFolder(), m_path->text(),
-                                   m_name->text(), m_buildFolder);
+        if (!mayReadFile())
+            return;
+        m_saves->waitForAll(); // the copy holds every save
+        velmora::gui::buildCommand(this, m_dialogs, executableFolder(), m_path->text(), gameName(),
+                                   m_buildFolder);
     });
 }
 
 void TGlowna::PublikujClick() {
-    m_saves->waitForAll();
     guard([this] {
-        velmora::gui::publishCommand(this, m_dialogs, m_path->text(), m_name->text(),
-                                     m_buildFolder);
+        if (!mayReadFile())
+            return;
+        m_saves->waitForAll();
+        velmora::gui::publishCommand(this, m_dialogs, m_path->text(), gameName(), m_buildFolder);
     });
 }
 

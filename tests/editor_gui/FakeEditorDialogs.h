@@ -8,6 +8,7 @@
 #include <QQueue>
 #include <QStringList>
 #include <QTest>
+#include <functional>
 #include <optional>
 
 class FakeEditorDialogs : public EditorDialogs {
@@ -21,6 +22,8 @@ public:
     QQueue<bool> confirms;                // answers of confirm
     QQueue<int> dialogResults;            // results of execDialog
     QQueue<SaveAnswer> saveAnswers;       // answers of askSave
+    // Runs while askSave's question is open, as a modal box would (e.g. take the focus).
+    std::function<void()> whileAsking;
 
     QStringList asked;  // one line per question, "kind|caption|text"
     QStringList errors; // the texts of the error boxes
@@ -65,6 +68,8 @@ public:
     }
     SaveAnswer askSave(QWidget*, const QString& caption, const QString& text) override {
         asked << QStringLiteral("asksave|%1|%2").arg(caption, text);
+        if (whileAsking)
+            whileAsking();
         return take(saveAnswers, "askSave");
     }
     void information(QWidget*, const QString& caption, const QString& text) override {

@@ -2,7 +2,6 @@
 // the editor then opens.
 #include "BookPage.h"
 #include "EditorHarness.h"
-#include "ReviewTab.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -15,13 +14,13 @@ class TestBookPage : public QObject {
 
     struct Editor : EditorHarness {
         BookPage* page = nullptr;
-        Editor() { page = BookPage::install(*window); }
+        Editor() { page = BookPage::install(window->host()); }
 
         QString openExample(const QString& name) {
             const QString file = path(name);
             writeBytes(file, readBytes(QStringLiteral(VELMORA_EXAMPLES "/") + name));
             openFile(file);
-            velmora::gui::showReviewPage(*window, page);
+            window->host().showReviewPage(page);
             return file;
         }
     };
@@ -61,7 +60,7 @@ private slots:
 
     void withoutAGameSaysSo() {
         Editor e;
-        velmora::gui::showReviewPage(*e.window, e.page);
+        e.window->host().showReviewPage(e.page);
         e.click("Drukuj");
         e.click("Przenumeruj");
         QCOMPARE(e.dialogs.informations,

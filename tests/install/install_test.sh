@@ -15,7 +15,7 @@ fail() {
   failures=$((failures + 1))
 }
 need() {
-  command -v "$1" >/dev/null || { echo "FAIL: $1 is missing (scripts/setup.sh installs it)" >&2; exit 1; }
+  command -v "$1" >/dev/null || { echo "FAIL: $1 is missing (scripts/setup.sh --tests installs it)" >&2; exit 1; }
 }
 for tool in desktop-file-validate update-desktop-database update-mime-database xdg-mime mimetype; do need "$tool"; done
 
@@ -54,7 +54,7 @@ for page in velmora player VelmoraEdit; do
 done
 zcat "$prefix/share/man/man1/velmora.1.gz" | grep -q 'Użycie: velmora POLECENIE' || fail "velmora.1 lacks the help in UTF-8"
 # The completion offers the installed tool's commands and a command's options.
-[ -f /usr/share/bash-completion/bash_completion ] || fail "bash-completion is missing (scripts/setup.sh)"
+[ -f /usr/share/bash-completion/bash_completion ] || fail "bash-completion is missing (scripts/setup.sh --tests)"
 completed=$(PATH="$prefix/bin:/usr/bin:/bin" bash -c '
   source /usr/share/bash-completion/bash_completion
   source "$1"
