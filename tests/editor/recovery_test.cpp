@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     [](const auto& info) { return info.param.name; });
 
-TEST_F(RecoveryTest, OfferNamesThePagesAsTheIssueSays) {
+TEST_F(RecoveryTest, OfferNamesTheRecoveredPages) {
     const Snapshot snapshot = makeSnapshot(m_game, typed());
     const std::string text = offerText(snapshot, assess(snapshot));
     EXPECT_EQ(

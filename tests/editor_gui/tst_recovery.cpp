@@ -1,6 +1,7 @@
 // Crash recovery through the editor's pieces: a stand-in for the window's pages (one paragraph's
 // text and the game's name) with the recovery manager, an editor process killed mid-typing, and
-// every answer's effect on the fields and the files.
+// every answer's effect on the fields and the files; then the same through the editor's window.
+#include "EditorHarness.h"
 #include "GameText.h"
 #include "ProfileStore.h"
 #include "Recovery.h"
@@ -15,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -32,11 +34,6 @@ const QByteArray kGame = "[Glowne]\r\nNazwa=Wyprawa\r\n[12]\r\nText=Stoisz przed
 
 std::string bytesOf(const QString& path) {
     return QFile::encodeName(path).toStdString();
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 // The window's part: the title block's "Nazwa" and paragraph 12's "Text", each modified when it
@@ -151,6 +148,59 @@ int typingChild(const QString& game) {
     return 0;
 }
 
+// The same through the editor's window: the game opened, paragraph 12 and the game's name typed
+// on at their ends, until the window's own snapshot holds every keystroke.
+int windowTypingChild(const QString& game) {
+    EditorHarness e(QFile::decodeName(qgetenv("XDG_STATE_HOME")));
+    e.openFile(game);
+    e.selectParagraphForTest(QStringLiteral("12"));
+    auto* text = e.find<QPlainTextEdit>("Tresc");
+    e.showTabOf(text);
+    text->setFocus();
+    text->moveCursor(QTextCursor::End);
+    EditorHarness::keyText(text, kTyped);
+    QLineEdit* name = e.line("NazwaGry");
+    e.showTabOf(name);
+    name->setFocus();
+    name->end(false);
+    EditorHarness::keyText(name, kTypedName);
+    const bool written = QTest::qWaitFor(
+        [&] {
+            const auto s = recovery::read(bytesOf(game));
+            if (!s || s->pages.size() != 2)
+                return false;
+            const auto value = [&](std::size_t page, const char* key) {
+                for (const auto& f : s->pages[page].fields)
+                    if (f.key == key)
+                        return QString::fromStdString(f.value);
+                return QString();
+            };
+            return value(0, "Text").endsWith(kTyped) && value(1, "Nazwa").endsWith(kTypedName);
+        },
+        60000);
+    std::printf(written ? "ZAPISANE\n" : "BRAK\n");
+    std::fflush(stdout);
+    std::getchar(); // until killed
+    return 0;
+}
+
+// Starts `option` of this program on `game` and kills it with SIGKILL once it said it is ready.
+void killChild(const QString& option, const QString& game) {
+    QProcess child;
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments({option, game});
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start();
+    QVERIFY(child.waitForStarted());
+    QByteArray said;
+    while (!said.contains('\n') && child.waitForReadyRead(120000))
+        said += child.readAllStandardOutput();
+    QCOMPARE(said, QByteArray("ZAPISANE\n"));
+    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+    QVERIFY(child.waitForFinished());
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+}
+
 } // namespace
 
 class TestRecovery : public QObject {
@@ -195,19 +245,9 @@ private slots:
 
     // An editor killed with SIGKILL after typing gives every keystroke back to the next one.
     void killedEditorGivesTheTypingBack() {
-        QProcess child;
-        child.setProgram(QCoreApplication::applicationFilePath());
-        child.setArguments({QStringLiteral("--typing-child"), m_game});
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start();
-        QVERIFY(child.waitForStarted());
-        QByteArray said;
-        while (!said.contains('\n') && child.waitForReadyRead(120000))
-            said += child.readAllStandardOutput();
-        QCOMPARE(said, QByteArray("ZAPISANE\n"));
-        ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
-        QVERIFY(child.waitForFinished());
-        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        killChild(QStringLiteral("--typing-child"), m_game);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(readBytes(m_game), kGame); // the game file was never written
 
         Pages next(m_game);
@@ -369,6 +409,104 @@ private slots:
         QVERIFY(!pages.modified());
     }
 
+    // The editor's window killed with SIGKILL after typing into a paragraph and the title block:
+    // the next window offers it on Open, and Przywróć puts every keystroke back as modified,
+    // unsaved, until the author saves as usual.
+    void killedEditorWindowGivesTheTypingBack() {
+        killChild(QStringLiteral("--window-typing-child"), m_game);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(readBytes(m_game), kGame);
+
+        EditorHarness next(m_dir.filePath(QStringLiteral("state")));
+        next.dialogs.dialogResults.enqueue(QDialog::Accepted); // Przywróć
+        next.openFile(m_game);
+        QCOMPARE(next.dialogs.asked.filter(QStringLiteral("exec|")),
+                 QStringList{QStringLiteral("exec|OdzyskiwanieZmian")});
+        QCOMPARE(next.window->shownParagraph(), QStringLiteral("12"));
+        QCOMPARE(next.find<QPlainTextEdit>("Tresc")->toPlainText(),
+                 QStringLiteral("Stoisz przed bramą.") + kTyped);
+        QCOMPARE(next.line("NazwaGry")->text(), QStringLiteral("Wyprawa") + kTypedName);
+        using Page = velmora::gui::UnsavedChanges::Page;
+        QVERIFY(next.window->unsaved().isModified(Page::Paragraph));
+        QVERIFY(next.window->unsaved().isModified(Page::TitleBlock));
+        QVERIFY(next.window->windowTitle().startsWith(QLatin1Char('*')));
+        QCOMPARE(readBytes(m_game), kGame);
+        QVERIFY(QFile::exists(recoveryFile()));
+
+        // Saved as usual; the copy goes once nothing is left unsaved.
+        next.click("Zapisz2");
+        QVERIFY(velmora::gui::fromGame(
+                    velmora::ProfileStore(bytesOf(m_game)).ReadString("12", "Text", ""))
+                    .endsWith(kTyped));
+        QVERIFY(QFile::exists(recoveryFile())); // the title block is still unsaved
+        next.click("Zapisz");
+        QVERIFY(!QFile::exists(recoveryFile()));
+        QVERIFY(!next.window->windowTitle().startsWith(QLatin1Char('*')));
+    }
+
+    void answersInTheWindow_data() {
+        QTest::addColumn<bool>("atStart"); // the editor started without a game, else Open
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("Otwórz, Przywróć") << false << true;
+        QTest::newRow("Otwórz, Odrzuć") << false << false;
+        QTest::newRow("start, Przywróć") << true << true;
+    }
+    void answersInTheWindow() {
+        QFETCH(bool, atStart);
+        QFETCH(bool, restore);
+        const QString state = m_dir.filePath(QStringLiteral("state"));
+        const QString typed = QStringLiteral("Brama skrzypi, ktoś nadchodzi.");
+        {
+            EditorHarness crashed(state);
+            crashed.openFile(m_game);
+            crashed.selectParagraphForTest(QStringLiteral("12"));
+            crashed.type("Tresc", typed);
+            crashed.window->recovery().update();
+            QVERIFY(QFile::exists(recoveryFile()));
+        } // gone without closing, as a crash leaves it
+        EditorHarness e(state);
+        e.dialogs.dialogResults.enqueue(restore ? QDialog::Accepted : QDialog::Rejected);
+        if (atStart)
+            e.window->offerRecovery();
+        else
+            e.openFile(m_game);
+        QCOMPARE(e.dialogs.asked.filter(QStringLiteral("exec|")).size(), 1);
+        QCOMPARE(QFileInfo(e.window->gameFilePath()).canonicalFilePath(),
+                 QFileInfo(m_game).canonicalFilePath());
+        QCOMPARE(e.find<QPlainTextEdit>("Tresc")->toPlainText(), restore ? typed : QString());
+        QCOMPARE(e.window->unsaved().anyModified(), restore);
+        QCOMPARE(QFile::exists(recoveryFile()), restore);
+        QCOMPARE(readBytes(m_game), kGame);
+        // Closing with "Nie" drops the typing, and with it the copy.
+        if (restore)
+            e.dialogs.saveAnswers.enqueue(EditorDialogs::SaveAnswer::No);
+        QVERIFY(e.window->close());
+        QVERIFY(!QFile::exists(recoveryFile()));
+        QCOMPARE(readBytes(m_game), kGame);
+    }
+
+    // A copy that cannot be written is said in the status bar; typing goes on.
+    void failedCopyIsShownWithoutBlocking() {
+        const QString state = m_dir.filePath(QStringLiteral("state"));
+        EditorHarness e(state);
+        e.openFile(m_game);
+        // The state folder is a file: no copy can be made there.
+        QFile::remove(recoveryFile());
+        std::filesystem::remove_all(bytesOf(state));
+        writeBytes(state, "plik");
+        e.selectParagraphForTest(QStringLiteral("12"));
+        e.type("Tresc", QStringLiteral("Dalej"));
+        e.window->recovery().update();
+        QVERIFY2(e.find<QStatusBar>("Stan")->currentMessage().startsWith(
+                     QStringLiteral("Nie można zapisać kopii niezapisanych zmian")),
+                 qPrintable(e.find<QStatusBar>("Stan")->currentMessage()));
+        QVERIFY(e.dialogs.errors.isEmpty());
+        EditorHarness::keyText(e.find("Tresc"), QStringLiteral(" i dalej"));
+        QCOMPARE(e.find<QPlainTextEdit>("Tresc")->toPlainText(), QStringLiteral("Dalej i dalej"));
+        QFile::remove(state);
+    }
+
     void dialogOffersThreeButtonsAndEscapeIsNoAnswer() {
         velmora::gui::RecoveryDialog dialog(
             QStringLiteral("Odzyskano niezapisane zmiany z x.pgt: paragraf 12"),
@@ -402,6 +540,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc == 3 && QByteArray(argv[1]) == "--typing-child")
         return typingChild(QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && QByteArray(argv[1]) == "--window-typing-child")
+        return windowTypingChild(QString::fromLocal8Bit(argv[2]));
     TestRecovery test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -313,17 +313,79 @@ private slots:
         QVERIFY(underlined(edit.document()).isEmpty());
     }
 
+    // The editor's window: every field of text the reader sees underlines as the author types,
+    // against the opened game's own words too; the page's address and the e-mail are no words.
+    void windowUnderlinesItsFieldsOfText_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("misspelt");
+        const auto row = [](const char* name, const char* field, const QString& typed,
+                            const QStringList& misspelt) {
+            QTest::newRow(name) << QString::fromLatin1(field) << typed << misspelt;
+        };
+        row("paragraph text", "Tresc", QStringLiteral("W trawie leży kluczz."),
+            {QStringLiteral("kluczz")});
+        row("game's own word", "Tresc", QStringLiteral("Mrokwiec patrzy na kluczz."),
+            {QStringLiteral("kluczz")});
+        row("choice", "Pierwsza2", QStringLiteral("Idź do zamkku"), {QStringLiteral("zamkku")});
+        row("inventory", "DodajPrzedmiot", QStringLiteral("[złoty kluczz]"),
+            {QStringLiteral("kluczz")});
+        row("inventory taken", "PrzedmiotUsun2", QStringLiteral("ksiązka"),
+            {QStringLiteral("ksiązka")});
+        row("game name", "NazwaGry", QStringLiteral("Wyprawa do zamkku"),
+            {QStringLiteral("zamkku")});
+        row("rights", "Copyrights", QStringLiteral("Wszelkie prawa zastrzeżonne"),
+            {QStringLiteral("zastrzeżonne")});
+        row("header", "Naglowek2", QStringLiteral("*** Rozdział pierwszyy ***"),
+            {QStringLiteral("pierwszyy")});
+        row("logo", "Linia3", QStringLiteral("ZAMEK MROKUU"), {QStringLiteral("MROKUU")});
+        row("start choice", "Pierwsza", QStringLiteral("Zacznij od nowaa"),
+            {QStringLiteral("nowaa")});
+        row("page address", "Strona", QStringLiteral("www.wyprawaa.pl"), {});
+        row("e-mail", "Mail", QStringLiteral("autorr@wyprawaa.pl"), {});
+    }
+    void windowUnderlinesItsFieldsOfText() {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, misspelt);
+        EditorHarness e;
+        const QString game = e.path(QStringLiteral("wyprawa.pgt"));
+        writeBytes(game, "[Glowne]\r\nNazwa=Wyprawa\r\n[12]\r\nText=\r\n");
+        writeBytes(e.path(QStringLiteral("wyprawa.dic")), "Mrokwiec\n");
+        e.openFile(game);
+        e.selectParagraphForTest(QStringLiteral("12"));
+        QTRY_VERIFY_WITH_TIMEOUT(e.window->spelling().ready(), 60000);
+        e.type(field.toLatin1().constData(), typed);
+        QWidget* w = e.find(field.toLatin1().constData());
+        if (auto* text = qobject_cast<QPlainTextEdit*>(w)) {
+            QCOMPARE(text->toPlainText(), typed);
+            QCOMPARE(underlined(text->document()), misspelt);
+            return;
+        }
+        auto* line = qobject_cast<QLineEdit*>(w);
+        QVERIFY(line);
+        QCOMPARE(line->text(), typed);
+        auto* underline = line->findChild<velmora::gui::SpellLineUnderline*>();
+        QCOMPARE(underline != nullptr, !misspelt.isEmpty());
+        if (!underline)
+            return;
+        QStringList words;
+        for (const auto& [start, length] : underline->words())
+            words << typed.mid(start, length);
+        QCOMPARE(words, misspelt);
+    }
+
     // The checker tab's rule "pisownia", switched on by the window and off by its box.
     void checkerTabListsMisspellingsUntilSwitchedOff() {
         EditorHarness e;
-        auto* page = CheckPage::install(*e.window);
+        auto* page = CheckPage::install(e.window->host());
         page->setSpellingLanguage(QString::fromLatin1(velmora::spell::kDefaultLanguage));
         const QString file = e.path(QStringLiteral("wyprawa.pgt"));
         writeBytes(file, fixture(QStringLiteral("spell/wyprawa.pgt")));
         writeBytes(e.path(QStringLiteral("wyprawa.dic")),
                    fixture(QStringLiteral("spell/wyprawa.dic")));
         e.openFile(file);
-        velmora::gui::showReviewPage(*e.window, page);
+        e.window->host().showReviewPage(page);
         const auto spelling = [&] {
             int n = 0;
             for (const auto& f : page->findings())
