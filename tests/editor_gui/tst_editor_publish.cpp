@@ -48,6 +48,11 @@ void TestEditorPublish::publishWritesThePageAsTheGameName() {
     EditorHarness h;
     openTheGame(h);
     h.type("NazwaGry", nameField);
+    // A name typed and not saved: Publish asks first; "Nie" publishes the file as saved, named
+    // as the field says.
+    const bool modified = h.window->unsaved().anyModified();
+    if (modified)
+        h.dialogs.saveAnswers.enqueue(EditorDialogs::SaveAnswer::No);
     QTemporaryDir target;
     h.dialogs.folders.enqueue(target.path());
     h.dialogs.asked.clear();
@@ -55,9 +60,12 @@ void TestEditorPublish::publishWritesThePageAsTheGameName() {
     h.click("Publikuj");
 
     const QString page = target.filePath(fileName);
-    QCOMPARE(h.dialogs.asked,
-             QStringList({kFolderQuestion, "information|Informacja|Strona gry zapisana: " +
-                                               QDir::toNativeSeparators(page)}));
+    QStringList asked = h.dialogs.asked;
+    QCOMPARE(
+        asked.removeIf([](const QString& q) { return q.startsWith(QLatin1String("asksave|")); }),
+        modified ? 1 : 0);
+    QCOMPARE(asked, QStringList({kFolderQuestion, "information|Informacja|Strona gry zapisana: " +
+                                                      QDir::toNativeSeparators(page)}));
     QCOMPARE(readBytes(page),
              QByteArray::fromStdString(velmora::web::pageFor(kGame.toStdString())));
     QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
