@@ -16,6 +16,7 @@ runtime=(
   emscripten node-acorn nodejs
   nlohmann-json3-dev
   libhyphen-dev hyphen-pl
+  libhunspell-dev
 )
 # Testing, benchmarking and checking.
 tests=(
@@ -25,6 +26,7 @@ tests=(
   dpkg-dev lintian desktop-file-utils shared-mime-info libfile-mimeinfo-perl bash-completion file
   python3-jsonschema git
   epubcheck
+  hunspell-pl
 )
 
 packages=("${runtime[@]}")

@@ -1,11 +1,14 @@
 #include "CheckPage.h"
 
+#include "Cp1250.h"
 #include "EditorHost.h"
 #include "GameFormat.h"
 #include "GameScan.h"
 #include "GameText.h"
 #include "LatestJob.h"
+#include "Spelling.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QHBoxLayout>
@@ -83,6 +86,12 @@ CheckPage::CheckPage(EditorHost& window, QWidget* parent) : QWidget(parent), m_w
     m_paragraph->setClearButtonEnabled(true);
     m_paragraph->setMaximumWidth(110);
 
+    m_spelling = new QCheckBox(QStringLiteral("Pisownia"), this);
+    m_spelling->setObjectName(QStringLiteral("Pisownia"));
+    m_spelling->setChecked(true);
+    m_spelling->setToolTip(QStringLiteral("Sprawdza też pisownię tekstów gry (reguła „pisownia”)"));
+    m_spelling->setVisible(false);
+
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("Uwagi"));
     m_list->setRootIsDecorated(false);
@@ -121,6 +130,7 @@ CheckPage::CheckPage(EditorHost& window, QWidget* parent) : QWidget(parent), m_w
     filters->addWidget(m_severity);
     filters->addWidget(m_rule);
     filters->addWidget(m_paragraph);
+    filters->addWidget(m_spelling);
     filters->addStretch(1);
     column->addLayout(filters);
     column->addWidget(m_list, 1);
@@ -138,6 +148,7 @@ CheckPage::CheckPage(EditorHost& window, QWidget* parent) : QWidget(parent), m_w
     for (QComboBox* box : {m_order, m_severity, m_rule})
         connect(box, &QComboBox::currentIndexChanged, this, &CheckPage::fillList);
     connect(m_paragraph, &QLineEdit::textChanged, this, &CheckPage::fillList);
+    connect(m_spelling, &QCheckBox::toggled, this, &CheckPage::fileChanged);
     connect(&m_window, &EditorHost::currentFileChanged, this, &CheckPage::fileChanged);
     connect(&m_window, &EditorHost::gameFileWritten, this, &CheckPage::fileChanged);
     m_job = new velmora::gui::LatestJob(this);
@@ -170,6 +181,12 @@ void CheckPage::fileChanged() {
         SprawdzClick();
 }
 
+void CheckPage::setSpellingLanguage(const QString& language) {
+    m_spellingLanguage = language;
+    m_spelling->setVisible(!language.isEmpty());
+    fileChanged();
+}
+
 CheckPage* CheckPage::install(EditorHost& window) {
     auto* page = new CheckPage(window);
     window.addReviewPage(page, QStringLiteral("Sprawdzanie"));
@@ -196,16 +213,40 @@ void CheckPage::SprawdzClick() {
     if (!m_listed)
         m_summary->setText(QStringLiteral("Sprawdzanie…"));
     const std::string file = QFile::encodeName(path).toStdString();
-    m_job->start([file] { return velmora::check::checkFile(file); },
-                 [this, path](std::optional<std::vector<Finding>> findings) {
-                     if (findings)
-                         list(std::move(*findings));
-                     else
-                         clearList(QStringLiteral("Nie można odczytać pliku %1 (czy gra jest "
-                                                  "już zapisana?).")
-                                       .arg(path));
-                     emit checked();
-                 });
+    const std::string language =
+        m_spelling->isChecked() ? m_spellingLanguage.toStdString() : std::string();
+    m_job->start(
+        [file, language] {
+            namespace spell = velmora::spell;
+            velmora::check::Options options;
+            std::unique_ptr<spell::Spelling> spelling;
+            std::string missing;
+            if (!language.empty()) {
+                try {
+                    spelling = std::make_unique<spell::Spelling>(
+                        spell::Dictionary::shared(language), file);
+                    options.spelling = spelling.get();
+                } catch (const spell::DictionaryError& e) {
+                    missing = e.what();
+                }
+            }
+            auto findings = velmora::check::checkFile(file, options);
+            if (findings && !missing.empty())
+                findings->insert(findings->begin(),
+                                 Finding{Severity::Warning, velmora::check::Rule::Spelling, 0, "",
+                                         velmora::cp1250::fromUtf8Lossy(
+                                             "pisownia nie została sprawdzona: " + missing)});
+            return findings;
+        },
+        [this, path](std::optional<std::vector<Finding>> findings) {
+            if (findings)
+                list(std::move(*findings));
+            else
+                clearList(QStringLiteral("Nie można odczytać pliku %1 (czy gra jest "
+                                         "już zapisana?).")
+                              .arg(path));
+            emit checked();
+        });
 }
 
 void CheckPage::list(std::vector<Finding> findings) {

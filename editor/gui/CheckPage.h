@@ -12,6 +12,10 @@
 // window asked about unsaved fields); a finding of the title block shows "Ustawienia gry", one of
 // the start screen "Paragraf startowy".
 //
+// The spelling rule "pisownia" (GameSpelling.h) runs when the page was given a dictionary
+// language; its check box "Pisownia" then switches it off and on. Without an installed dictionary
+// one warning says so instead.
+//
 // The page works only through the window's narrow interface (EditorHost.h) and owns no file.
 #pragma once
 
@@ -21,6 +25,7 @@
 #include <optional>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -48,6 +53,9 @@ public:
     const std::vector<velmora::check::Finding>& findings() const { return m_findings; }
     // Whether a check is under way; checked() follows when its findings are listed.
     bool busy() const;
+    // Turns the spelling rule on with the Hunspell dictionary of `language` ("pl_PL"), and
+    // shows its check box; empty turns it off and hides the box.
+    void setSpellingLanguage(const QString& language);
 
 signals:
     // After a check's findings were listed (or the file could not be read).
@@ -81,6 +89,8 @@ private:
     QComboBox* m_severity = nullptr;  // PokazRodzaj: all, errors only, warnings only
     QComboBox* m_rule = nullptr;      // PokazRegule: every rule, or one
     QLineEdit* m_paragraph = nullptr; // PokazParagraf: one paragraph's findings
+    QCheckBox* m_spelling = nullptr;  // Pisownia: the spelling rule on or off
+    QString m_spellingLanguage;
     std::vector<velmora::check::Finding> m_findings;
     velmora::gui::LatestJob* m_job = nullptr;
     bool m_dirty = false;  // the file was written or changed while the page was hidden

@@ -30,8 +30,9 @@ void setFieldText(QWidget* field, const QString& text) {
         paragraph->setText(text);
 }
 
-void FieldPage::addField(QWidget* field) {
+void FieldPage::addField(QWidget* field, std::string key) {
     m_fields.append(field);
+    m_keys.push_back(std::move(key));
     if (auto* text = qobject_cast<gui::ParagraphTextEdit*>(field))
         connect(text, &gui::ParagraphTextEdit::refused, this, &FieldPage::refused);
 }

@@ -33,6 +33,9 @@ public:
     // target), QCheckBox and ParagraphTextEdit (a QPlainTextEdit). The paragraph selector is no
     // field: it names the paragraph, it holds none of its values.
     const QList<QWidget*>& fields() const { return m_fields; }
+    // The game file's key of each field of fields(), in its order ("Text", "Linia3",
+    // "PierwszaNr"); the section is the page's.
+    const std::vector<std::string>& keys() const { return m_keys; }
     // The fields the author types text into: the line edits, the line edits of the combo boxes
     // and the paragraph text, in the order of fields().
     QList<QWidget*> textFields() const;
@@ -51,10 +54,11 @@ signals:
     void refused(const QString& characters);
 
 protected:
-    void addField(QWidget* field);
+    void addField(QWidget* field, std::string key);
 
 private:
     QList<QWidget*> m_fields;
+    std::vector<std::string> m_keys;
 };
 
 // The value of a field of any kind fields() holds (a check box: "1" or ""), and setting it; the
@@ -84,15 +88,16 @@ protected:
     using Text = std::function<std::string&(Model&)>;
     using Flag = std::function<bool&(Model&)>;
     // `field` (a QLineEdit, an editable QComboBox or a ParagraphTextEdit) holds the text `member`
-    // gives (Windows-1250 bytes in the model, the author's characters in the field).
-    void bind(QWidget* field, Text member) {
-        addField(field);
+    // gives (Windows-1250 bytes in the model, the author's characters in the field), which the
+    // game file keeps under `key`.
+    void bind(QWidget* field, std::string key, Text member) {
+        addField(field, std::move(key));
         m_bindings.push_back(
             {[field, member](Model& m) { member(m) = gui::toGame(fieldText(field)); },
              [field, member](Model& m) { setFieldText(field, gui::fromGame(member(m))); }});
     }
-    void bind(QCheckBox* field, Flag member) {
-        addField(field);
+    void bind(QCheckBox* field, std::string key, Flag member) {
+        addField(field, std::move(key));
         m_bindings.push_back(
             {[field, member](Model& m) { member(m) = fieldText(field) == QLatin1String("1"); },
              [field, member](Model& m) {

@@ -68,34 +68,36 @@ ParagraphPage::ParagraphPage(const FieldKit& kit, QWidget* parent) : ModelPage(p
     m_text->setFont(fixedFont());
     m_text->setGeometry(8, 20, 553, 73);
     gui::setHint(m_text, QStringLiteral("|Treść danego paragrafu"));
-    bind(m_text, [](Paragraph& p) -> std::string& { return p.text; });
+    bind(m_text, game::kKeyText, [](Paragraph& p) -> std::string& { return p.text; });
 
     QGroupBox* add =
         group(this, "EwkipunekDodaj", QStringLiteral("Ewkipunek - dodaj"), {8, 128, 273, 57});
     QLineEdit* added = textField(add, "DodajPrzedmiot",
                                  QStringLiteral("Przedmioty do dodania do ekwipunku"), kit, false);
     added->setGeometry(8, 24, 257, kEditHeight);
-    bind(added, [](Paragraph& p) -> std::string& { return p.add; });
+    bind(added, game::kKeyAdd, [](Paragraph& p) -> std::string& { return p.add; });
     QGroupBox* remove =
         group(this, "EkwipunekUsun", QStringLiteral("Ewkipunek - usuń 1 i 2"), {288, 128, 289, 57});
     QLineEdit* remove1 =
         textField(remove, "PrzedmiotUsun1",
                   QStringLiteral("Pierwszy przedmiot do usunięcia z ekwipunku"), kit, false);
     remove1->setGeometry(8, 24, 137, kEditHeight);
-    bind(remove1, [](Paragraph& p) -> std::string& { return p.remove1; });
+    bind(remove1, game::kKeyRemove1, [](Paragraph& p) -> std::string& { return p.remove1; });
     QLineEdit* remove2 =
         textField(remove, "PrzedmiotUsun2",
                   QStringLiteral("Drugi przedmiot do usunięcia z ekwipunku"), kit, false);
     remove2->setGeometry(152, 24, 129, kEditHeight);
-    bind(remove2, [](Paragraph& p) -> std::string& { return p.remove2; });
+    bind(remove2, game::kKeyRemove2, [](Paragraph& p) -> std::string& { return p.remove2; });
 
     QGroupBox* choices =
         group(this, "grupa1", QStringLiteral("Wyjścia z sytuacji"), {8, 184, 569, 121});
     const ChoiceFields fields =
         choiceFields(choices, "2", QStringLiteral("w danym paragrafie"), kit);
     for (std::size_t i = 0; i < 4; ++i) {
-        bind(fields.labels[i], [i](Paragraph& p) -> std::string& { return p.labels[i]; });
-        bind(fields.targets[i], [i](Paragraph& p) -> std::string& { return p.targets[i]; });
+        bind(fields.labels[i], game::kKeyChoiceLabels[i],
+             [i](Paragraph& p) -> std::string& { return p.labels[i]; });
+        bind(fields.targets[i], game::kKeyChoiceTargets[i],
+             [i](Paragraph& p) -> std::string& { return p.targets[i]; });
     }
 }
 

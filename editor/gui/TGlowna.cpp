@@ -14,8 +14,12 @@
 #include "ParagraphPage.h"
 #include "Paths.h"
 #include "PreviewWindow.h"
+#include "RecoveryDialog.h"
+#include "RecoveryManager.h"
 #include "ReviewTab.h"
 #include "SaveQueue.h"
+#include "SpellFields.h"
+#include "SpellService.h"
 #include "Stamp.h"
 #include "TInfo.h"
 #include "TitleBlockPages.h"
@@ -171,6 +175,94 @@ QWidget* fieldOfKey(const FieldPage& page, const QString& key) {
     return nullptr;
 }
 
+// The window's side of the crash recovery: the pages' fields as the recovery file keeps them.
+class WindowRecovery final : public RecoveryHost {
+public:
+    explicit WindowRecovery(TGlowna& window) : m_window(window) {}
+
+    QString recoveryGamePath() const override { return m_window.gameFilePath(); }
+
+    std::vector<recovery::Page> modifiedPages() const override {
+        std::vector<recovery::Page> pages;
+        // The paragraph first: the offer names the pages in this order.
+        const std::array<FieldPage*, 3> order = {m_window.paragraphPage(), m_window.settingsPage(),
+                                                 m_window.startPage()};
+        for (FieldPage* page : order) {
+            if (!m_window.unsaved().isModified(page->kind()))
+                continue;
+            recovery::Page kept{kindOf(page->kind()), {}, {}};
+            if (kept.kind == recovery::PageKind::Paragraph) {
+                // Fields that show no paragraph of the file have no place to be saved to.
+                if (m_window.shownParagraph().isEmpty())
+                    continue;
+                kept.paragraph = m_window.shownParagraph().toStdString();
+            }
+            const QStringList values = page->snapshot();
+            for (qsizetype i = 0; i < values.size(); ++i)
+                kept.fields.push_back(
+                    {page->keys()[static_cast<std::size_t>(i)], fileValue(page, i, values[i]), {}});
+            pages.push_back(std::move(kept));
+        }
+        return pages;
+    }
+
+    bool openGameForRecovery(const QString& gamePath) override {
+        if (gamePath == m_window.gameFilePath())
+            return true;
+        if (!m_window.mayReplaceFields())
+            return false;
+        // A game that is gone opens as a new one of that path: nothing is written until a save.
+        m_window.openGameFile(gamePath);
+        return m_window.gameFilePath() == gamePath;
+    }
+
+    void applyRecoveredPage(const recovery::Page& page) override {
+        FieldPage* target = nullptr;
+        for (FieldPage* candidate : m_window.fieldPages())
+            if (kindOf(candidate->kind()) == page.kind)
+                target = candidate;
+        if (page.kind == recovery::PageKind::Paragraph &&
+            !m_window.selectParagraph(QString::fromStdString(page.paragraph)))
+            return;
+        QStringList values = target->snapshot();
+        for (const recovery::Field& field : page.fields) {
+            const auto& keys = target->keys();
+            const auto at = std::find(keys.begin(), keys.end(), field.key);
+            if (at == keys.end())
+                continue;
+            const auto i = static_cast<qsizetype>(at - keys.begin());
+            QString value = QString::fromStdString(field.value);
+            if (qobject_cast<QCheckBox*>(target->fields()[i]))
+                value = value == QLatin1String("0") ? QString() : QStringLiteral("1");
+            values[i] = value;
+        }
+        // The guard compares the fields with the file: what differs counts as modified.
+        target->restore(values);
+        m_window.unsaved().recheck();
+    }
+
+private:
+    static recovery::PageKind kindOf(Page page) {
+        switch (page) {
+        case Page::TitleBlock:
+            return recovery::PageKind::Settings;
+        case Page::Start:
+            return recovery::PageKind::Start;
+        case Page::Paragraph:
+            break;
+        }
+        return recovery::PageKind::Paragraph;
+    }
+    // A field's value as the file writes it: a check box is "1" or "0".
+    static std::string fileValue(const FieldPage* page, qsizetype i, const QString& value) {
+        if (qobject_cast<const QCheckBox*>(page->fields()[i]))
+            return value.isEmpty() ? "0" : "1";
+        return value.toStdString();
+    }
+
+    TGlowna& m_window;
+};
+
 QFrame* separator(QWidget* parent, int left) {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::VLine);
@@ -233,6 +325,8 @@ TGlowna::TGlowna(EditorDialogs& dialogs, const QString& executablePath, QWidget*
     connect(m_hints, &HintTracker::hintChanged, this, &TGlowna::AkcjeHint);
 
     watchFields();
+    watchSpelling();
+    watchRecovery();
     buildKeys();
     connect(m_pages, &QTabWidget::currentChanged, this, &TGlowna::fitTab);
 
@@ -251,6 +345,9 @@ TGlowna::~TGlowna() {
     // The tools' windows use the hosts, which go before the children.
     delete m_preview;
     delete m_find;
+    // The recovery works through pages that are about to go.
+    delete m_recovery;
+    m_recovery = nullptr;
     // The pages of the fourth tab use the host, which is an earlier child and so would go first.
     delete m_review;
 }
@@ -287,6 +384,68 @@ void TGlowna::watchFields() {
     connect(m_unsaved, &UnsavedChanges::modifiedChanged, this, &TGlowna::updateCaption);
     // The boxes showed other texts while their lists were replaced.
     connect(m_numbers, &ParagraphNumbers::listReplaced, m_unsaved, &UnsavedChanges::recheck);
+}
+
+void TGlowna::watchSpelling() {
+    m_spell = new SpellService(this);
+    connect(m_host, &EditorHost::currentFileChanged, m_spell, &SpellService::setGame);
+    connect(m_spell, &SpellService::writeFailed, this, [this](const QString& message) {
+        m_dialogs.error(this, QString::fromLatin1(kErrorCaption), message);
+    });
+    // Why nothing is underlined: no dictionary installed.
+    connect(m_spell, &SpellService::changed, this, [this] {
+        if (!m_spell->unavailable().isEmpty())
+            showStatus(m_spell->unavailable());
+    });
+    // Every text the reader sees; the page's address and the e-mail are no words.
+    const std::array<std::string, 2> skipped = {game::kKeyPage, game::kKeyMail};
+    for (FieldPage* page : fieldPages())
+        for (qsizetype i = 0; i < page->fields().size(); ++i) {
+            QWidget* field = page->fields()[i];
+            if (std::find(skipped.begin(), skipped.end(),
+                          page->keys()[static_cast<std::size_t>(i)]) != skipped.end())
+                continue;
+            if (auto* line = qobject_cast<QLineEdit*>(field))
+                attachSpelling(line, m_spell);
+            else if (auto* text = qobject_cast<QPlainTextEdit*>(field))
+                attachSpelling(text, m_spell);
+        }
+}
+
+void TGlowna::watchRecovery() {
+    m_recoveryHost = std::make_unique<WindowRecovery>(*this);
+    m_recovery = new RecoveryManager(*m_recoveryHost, this, this);
+    m_recovery->setAsker([this](const RecoveryManager::Offer& offer) {
+        RecoveryDialog dialog(offer.text, offer.differences, this);
+        return m_dialogs.execDialog(&dialog) == QDialog::Accepted
+                   ? RecoveryManager::Answer::Restore
+                   : RecoveryManager::Answer::Discard;
+    });
+    // A copy that cannot be written leaves the typing in the fields: said, never in the way.
+    connect(m_recovery, &RecoveryManager::writeFailed, this, [this](const QString& message) {
+        showStatus(QStringLiteral("Nie można zapisać kopii niezapisanych zmian: %1").arg(message));
+    });
+    connect(m_host, &EditorHost::currentFileChanged, m_recovery, &RecoveryManager::update);
+    for (FieldPage* page : fieldPages())
+        for (QWidget* field : page->fields()) {
+            if (auto* line = qobject_cast<QLineEdit*>(field))
+                connect(line, &QLineEdit::textChanged, m_recovery, &RecoveryManager::noteEdit);
+            else if (auto* box = qobject_cast<QComboBox*>(field))
+                connect(box, &QComboBox::editTextChanged, m_recovery, &RecoveryManager::noteEdit);
+            else if (auto* check = qobject_cast<QCheckBox*>(field))
+                connect(check, &QCheckBox::toggled, m_recovery, &RecoveryManager::noteEdit);
+            else if (auto* text = qobject_cast<QPlainTextEdit*>(field))
+                connect(text, &QPlainTextEdit::textChanged, m_recovery, &RecoveryManager::noteEdit);
+        }
+}
+
+void TGlowna::offerRecovery() {
+    const RecoveryManager::Outcome outcome =
+        m_path->text().isEmpty() ? m_recovery->offerAtStart() : m_recovery->offer(m_path->text());
+    // Loading the paragraph on the way found nothing modified yet: the restored pages are kept
+    // at once, not after the next keystroke.
+    if (outcome == RecoveryManager::Outcome::Restored)
+        m_recovery->update();
 }
 
 void TGlowna::updateCaption() {
@@ -532,9 +691,10 @@ void TGlowna::resizeEvent(QResizeEvent* event) {
 }
 
 void TGlowna::closeEvent(QCloseEvent* event) {
-    if (m_unsaved->mayReplace(Stake::Everything))
+    if (m_unsaved->mayReplace(Stake::Everything)) {
+        m_recovery->discard(); // answered for: saved, or dropped with "Nie"
         event->accept();
-    else
+    } else
         event->ignore();
 }
 
@@ -724,8 +884,11 @@ void TGlowna::OtworzClick() {
         if (!m_unsaved->mayReplace(Stake::Everything))
             return;
         const QString path = m_dialogs.openGameFile(this);
-        if (!path.isEmpty())
-            openGameFile(path);
+        if (path.isEmpty())
+            return;
+        openGameFile(path);
+        if (m_path->text() == path)
+            offerRecovery();
     });
 }
 
@@ -828,10 +991,12 @@ bool TGlowna::save(std::vector<ProfileEntry> entries, std::vector<Page> pages,
                 guard([&error] { std::rethrow_exception(error); });
                 for (Page page : pages)
                     m_unsaved->markNotSaved(page);
+                m_recovery->update();
                 return;
             }
             *wrote = true;
             showStatus(message);
+            m_recovery->update();
             emit m_host->gameFileWritten();
         },
         std::move(sections));
@@ -859,6 +1024,7 @@ void TGlowna::loadParagraph(const QString& number) {
         m_paragraph->setValues(ed::readParagraph(m_store, toGame(number)));
         m_unsaved->markUnchanged(Page::Paragraph);
         setShown(number);
+        m_recovery->update();
     });
 }
 
@@ -909,6 +1075,7 @@ void TGlowna::UsunClick() {
         // The fields still show what the paragraph held, but no paragraph of the file.
         setShown(QString());
         m_unsaved->markUnchanged(Page::Paragraph);
+        m_recovery->update();
         emit m_host->gameFileWritten();
     });
 }

@@ -30,6 +30,13 @@
 // from here, Build, Publish, the book's Print), asks first through unsaved() (UnsavedChanges.h),
 // once. The caption starts with "*" while any page differs from the file.
 //
+// Spell checking (SpellService.h, SpellFields.h): the fields of text the author writes (not the
+// page's address, the e-mail, the targets or the selector) underline misspelt words against the
+// Polish dictionary and the current game's word list. Crash recovery (RecoveryManager.h): while a
+// page is modified, what it holds is kept in the game's recovery file, a few seconds after the
+// last keystroke and whenever pages are loaded, saved, dropped or the game changes; after Open
+// (and at start, see offerRecovery()) a copy left by a crashed session is offered back.
+//
 // Keys: Ctrl+S saves the page in front (Save paragraph on "Paragrafy", Save elsewhere), Ctrl+N
 // New, Ctrl+O Open, F9 Test, Shift+F9 Test from here, Ctrl+Tab and Ctrl+Shift+Tab the next and
 // previous tab of the window (from anywhere in it), Ctrl+PageDown and Ctrl+PageUp the next and
@@ -73,6 +80,9 @@ class QResizeEvent;
 
 namespace velmora::gui {
 class HelpWindow;
+class RecoveryHost;
+class RecoveryManager;
+class SpellService;
 class HintTracker;
 class Cp1250Validator;
 class SaveQueue;
@@ -121,6 +131,13 @@ public:
     SettingsPage* settingsPage() const { return m_settings; }
     StartPage* startPage() const { return m_start; }
     ParagraphPage* paragraphPage() const { return m_paragraph; }
+    // The spell checking of the window's fields.
+    velmora::gui::SpellService& spelling() { return *m_spell; }
+    // The crash recovery of the window's pages.
+    velmora::gui::RecoveryManager& recovery() { return *m_recovery; }
+    // Offers the copies left by a crashed session: of the current game when one is open, else
+    // of every game of this user (the editor started without a game).
+    void offerRecovery();
     // Whether unsaved fields are followed and asked about; the one place of that question.
     velmora::gui::UnsavedChanges& unsaved() { return *m_unsaved; }
     // The number of the paragraph the fields of "Paragrafy" show; empty when none.
@@ -213,6 +230,9 @@ protected:
 private:
     void buildToolbar();
     void watchFields();
+    // Spell checking and crash recovery of the pages' fields.
+    void watchSpelling();
+    void watchRecovery();
     void buildKeys();
     void buildTools();
     // Draws the preview again when it is shown.
@@ -274,6 +294,9 @@ private:
     QString m_shown; // the paragraph the fields show; empty for none
     velmora::gui::UnsavedChanges* m_unsaved = nullptr;
     velmora::gui::SaveQueue* m_saves = nullptr;
+    velmora::gui::SpellService* m_spell = nullptr;
+    velmora::gui::RecoveryManager* m_recovery = nullptr;
+    std::unique_ptr<velmora::gui::RecoveryHost> m_recoveryHost;
     std::uint64_t m_paragraphSave = 0; // the ticket of the last Save paragraph
 
     std::unique_ptr<velmora::gui::FindHost> m_findHost;

@@ -5,6 +5,7 @@
 #include "GameScan.h"
 #include "Merge.h"
 #include "ProfileLines.h"
+#include "GameSpelling.h"
 #include "ProfileStore.h"
 
 #include <algorithm>
@@ -190,7 +191,8 @@ std::optional<Utf8Sign> utf8Evidence(std::string_view bytes) {
 class Checker {
 public:
     Checker(std::string_view bytes, const Options& options)
-        : m_bytes(bytes), m_scan(bytes), m_columns(std::max(1, options.columns)) {}
+        : m_bytes(bytes), m_scan(bytes), m_columns(std::max(1, options.columns)),
+          m_spelling(options.spelling) {}
 
     std::vector<Finding> run() {
         readTitleBlock();
@@ -203,6 +205,7 @@ public:
         checkWideLines();
         checkDuplicateKeys();
         checkEncoding();
+        checkSpelling();
         std::stable_sort(m_findings.begin(), m_findings.end(),
                          [](const Finding& a, const Finding& b) { return a.line < b.line; });
         return std::move(m_findings);
@@ -513,9 +516,19 @@ private:
                       consequence);
     }
 
+    void checkSpelling() {
+        if (!m_spelling)
+            return;
+        for (const auto& m : spell::misspellingsOf(m_scan, *m_spelling))
+            add(Rule::Spelling, m.line, m.section,
+                quoted(m.word) + " (" + shown(m.key) +
+                    "): tego słowa nie ma w słowniku ani na listach słów gry i użytkownika");
+    }
+
     std::string_view m_bytes;
     GameScan m_scan;
     int m_columns;
+    const spell::Spelling* m_spelling;
     bool m_headerShown = true;
     Screen m_screen;
     std::map<const ScanSection*, std::vector<std::int32_t>> m_edges;
@@ -588,6 +601,8 @@ const char* ruleName(Rule rule) {
         return "utf8-file";
     case Rule::MergeConflict:
         return "merge-conflict";
+    case Rule::Spelling:
+        return "pisownia";
     }
     return "?";
 }

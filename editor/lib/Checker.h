@@ -35,6 +35,9 @@
 //   Utf8File            a file saved as UTF-8 instead of Windows-1250: on the line of its
 //                       byte-order mark, or of its first UTF-8 letter when the whole file is valid
 //                       UTF-8 (the programs would show its Polish letters as other characters).
+//   Spelling            ("pisownia") a word of a field that neither the dictionary nor a word
+//                       list knows, one finding per word and field (GameSpelling.h says which
+//                       fields); only when Options::spelling is given.
 //
 // Reachability follows labelled choices only; -1 ends the game and -2 (the saved game) leads
 // nowhere new. Checks of paragraph content apply to the visible section of each name.
@@ -49,6 +52,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace velmora::spell {
+class Spelling;
+}
 
 namespace velmora::check {
 
@@ -70,6 +77,7 @@ enum class Rule {
     DuplicateKey,
     Utf8File,
     MergeConflict,
+    Spelling,
 };
 
 struct Finding {
@@ -84,6 +92,8 @@ struct Finding {
 
 struct Options {
     int columns = Screen::kDefaultColumns; // the width of the player's screen
+    // The spell checking of the rule "pisownia"; none: the rule is not applied.
+    const spell::Spelling* spelling = nullptr;
 };
 
 std::vector<Finding> checkGame(std::string_view bytes, const Options& options = {});

@@ -42,6 +42,14 @@ std::string dataFile(const std::string& executablePath, const std::string& name)
 // the PATH; else the first (for the message saying it is missing).
 std::string helperProgram(const std::string& executablePath, const std::string& name);
 
+// The per-user folders of the platform, without a separator at the end. Data (word lists, a
+// player's side files): $XDG_DATA_HOME, else $HOME/.local/share (%APPDATA% on Windows). State
+// that outlives a run but is no document (the editor's crash recovery): $XDG_STATE_HOME, else
+// $HOME/.local/state (%LOCALAPPDATA% on Windows). A variable that is not an absolute path is
+// ignored, as the XDG base directory rules say. Neither folder is created here.
+std::string userDataFolder();
+std::string userStateFolder();
+
 // The folder of the side files of a player executable. An installed player (one with an
 // installed data folder, above) never writes beside itself, whoever runs it, root included: its
 // side files are always in "<per-user data folder>/velmora/player/", whatever name it is
