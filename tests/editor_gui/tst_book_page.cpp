@@ -87,7 +87,7 @@ private slots:
         const QString game = e.path(QStringLiteral("duza.pgt"));
         writeBytes(game, QByteArray::fromStdString(velmora::gen::generateGame({2000, 4})));
         e.openFile(game);
-        velmora::gui::showReviewPage(*e.window, e.page);
+        e.window->host().showReviewPage(e.page);
         const QStringList before = e.entries();
         e.dialogs.filePaths.enqueue(e.path(QStringLiteral("duza.pdf")));
         e.click("Drukuj");
@@ -202,7 +202,7 @@ private slots:
         const QString game = e.path(QStringLiteral("duza.pgt"));
         writeBytes(game, QByteArray::fromStdString(velmora::gen::generateGame({3000, 2})));
         e.openFile(game);
-        velmora::gui::showReviewPage(*e.window, e.page);
+        e.window->host().showReviewPage(e.page);
         const QSize size = e.window->size();
         e.find<QCheckBox>("Tasuj")->setChecked(true);
         e.dialogs.filePaths.enqueue(e.path(QStringLiteral("duza-przenumerowana.pgt")));
