@@ -3,9 +3,9 @@
 #include "Cp1250.h"
 #include "GameFormat.h"
 #include "GameScan.h"
+#include "GameSpelling.h"
 #include "Merge.h"
 #include "ProfileLines.h"
-#include "GameSpelling.h"
 #include "ProfileStore.h"
 
 #include <algorithm>
