@@ -35,7 +35,11 @@ public:
             velmora::SafeSave::lockFileName(QFileInfo(file).fileName().toStdString())));
         m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         QVERIFY(m_fd >= 0);
-        QCOMPARE(::flock(m_fd, LOCK_EX), 0);
+        // The write lock a save takes: an open-file-description lock on the whole file.
+        struct flock l {};
+        l.l_type = F_WRLCK;
+        l.l_whence = SEEK_SET;
+        QCOMPARE(::fcntl(m_fd, F_OFD_SETLK, &l), 0);
     }
     ~HeldLock() { release(); }
     void release() {
