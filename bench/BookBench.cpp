@@ -1,7 +1,9 @@
 // Speed of the printed book on generated games: reading the game into the book's content,
-// typesetting the PDF, and renumbering (the target is 2,000 paragraphs printed in under 10 s).
+// typesetting the PDF (hyphenation, links and bookmarks included), writing the EPUB, and
+// renumbering (the target is 2,000 paragraphs printed in under 10 s).
 #include "BenchGames.h"
 #include "Book.h"
+#include "BookEpub.h"
 #include "BookPdf.h"
 #include "Renumber.h"
 
@@ -31,6 +33,14 @@ void Book_Print(benchmark::State& state) {
     state.counters["pdf_bytes"] = static_cast<double>(size);
 }
 
+void Book_Epub(benchmark::State& state) {
+    const auto content = velmora::book::readBook(game(static_cast<int>(state.range(0))));
+    std::size_t size = 0;
+    for (auto _ : state)
+        size = velmora::book::writeEpub(content).size();
+    state.counters["epub_bytes"] = static_cast<double>(size);
+}
+
 void Book_Renumber(benchmark::State& state) {
     const auto& bytes = game(static_cast<int>(state.range(0)));
     for (auto _ : state)
@@ -44,8 +54,14 @@ BENCHMARK(Book_Print)
     ->ArgNames({"paragraphs", "columns"})
     ->Args({2000, 1})
     ->Args({2000, 2})
+    ->Args({10000, 1})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(Book_Renumber)->ArgName("paragraphs")->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Book_Epub)->ArgName("paragraphs")->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Book_Renumber)
+    ->ArgName("paragraphs")
+    ->Arg(2000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     // The fonts need a QGuiApplication; the offscreen platform needs no display.

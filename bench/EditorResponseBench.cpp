@@ -13,7 +13,6 @@
 #include "GameGenerator.h"
 #include "MapPage.h"
 #include "Memory.h"
-#include "ReviewTab.h"
 #include "StoryMapView.h"
 #include "TGlowna.h"
 #include "UiTiming.h"
@@ -72,7 +71,7 @@ struct Editor {
 
     explicit Editor(const QString& game)
         : window(dialogs, QStringLiteral("/nonexistent/VelmoraEdit")),
-          check(CheckPage::install(window)), map(MapPage::install(window)) {
+          check(CheckPage::install(window.host())), map(MapPage::install(window.host())) {
         dialogs.file = game;
         window.show();
     }
@@ -217,7 +216,7 @@ int main(int argc, char** argv) {
                           [&](int) { e.click("Zapisz"); }));
 
     // The checker shown: Ctrl+S there saves, and the list is checked again.
-    velmora::gui::showReviewPage(e.window, e.check);
+    e.window.host().showReviewPage(e.check);
     e.settle();
     if (wanted("Checker refresh after a write"))
         print("Checker refresh after a write",
@@ -226,7 +225,7 @@ int main(int argc, char** argv) {
                   [&](int) { QTest::keyClick(&e.window, Qt::Key_S, Qt::ControlModifier); }));
 
     // The map shown: Ctrl+S, and the map is read and laid out again.
-    velmora::gui::showReviewPage(e.window, e.map);
+    e.window.host().showReviewPage(e.map);
     e.settle();
     if (wanted("Map refresh after a write"))
         print("Map refresh after a write",
@@ -240,7 +239,7 @@ int main(int argc, char** argv) {
         print("Map click", measure(
                                e, runs,
                                [&](int) {
-                                   velmora::gui::showReviewPage(e.window, e.map);
+                                   e.window.host().showReviewPage(e.map);
                                    e.settle();
                                },
                                [&](int i) {

@@ -37,6 +37,8 @@ public:
                      const QString&) override {
         return {};
     }
+    QString openFile(QWidget*, const QString&, const QString&) override { return {}; }
+    QString newGameFile(QWidget*, const QString&, const QString&) override { return {}; }
     QString chooseFolder(QWidget*, const QString&, const QString&, const QString&) override {
         return {};
     }

@@ -12,7 +12,6 @@
 #include "EditorDialogs.h"
 #include "MapPage.h"
 #include "Memory.h"
-#include "ReviewTab.h"
 #include "StoryLayout.h"
 #include "StoryMap.h"
 #include "StoryMapView.h"
@@ -141,11 +140,11 @@ struct EditorWithMap {
     explicit EditorWithMap(int paragraphs) {
         dialogs.file = QString::fromStdString(gameFile(paragraphs));
         window = std::make_unique<TGlowna>(dialogs, QStringLiteral("/tmp/VelmoraEdit"));
-        check = CheckPage::install(*window);
-        page = MapPage::install(*window);
+        check = CheckPage::install(window->host());
+        page = MapPage::install(window->host());
         window->show();
         window->OtworzClick();
-        velmora::gui::showReviewPage(*window, page);
+        window->host().showReviewPage(page);
         QApplication::processEvents();
         waitForMap(*page);
     }
@@ -183,7 +182,7 @@ void Editor_MapFollowSelection(benchmark::State& state) {
 // The time is until the list is filled and painted; max_ms as above.
 void Editor_CheckRefresh(benchmark::State& state) {
     EditorWithMap e(static_cast<int>(state.range(0)));
-    velmora::gui::showReviewPage(*e.window, e.check);
+    e.window->host().showReviewPage(e.check);
     QApplication::processEvents();
     waitForCheck(*e.check);
     auto* list = e.window->findChild<QWidget*>(QStringLiteral("Uwagi"));

@@ -5,6 +5,13 @@
 #include <charconv>
 #include <sstream>
 
+#ifdef __linux__
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace velmora::cli {
 
 Arguments parseArguments(const std::vector<std::string>& args, const std::set<std::string>& flags,
@@ -72,12 +79,19 @@ Arguments commandArguments(const std::vector<std::string>& args, const std::stri
     Arguments a = parseArguments(args, flags, valued);
     if (!a.error.empty())
         throw UsageError(a.error);
-    std::istringstream words(expected);
-    std::size_t count = 0;
-    for (std::string word; words >> word;)
-        ++count;
-    if (a.positional.size() != count)
-        throw UsageError("oczekiwano: " + expected);
+    std::istringstream in(expected);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    // A last word "NAME..." takes one or more arguments.
+    const bool many = !words.empty() && words.back().size() > 3 &&
+                      words.back().compare(words.back().size() - 3, 3, "...") == 0;
+    if (a.positional.size() < words.size())
+        throw UsageError("brak argumentu " + words[a.positional.size()] +
+                         " (oczekiwano: " + expected + ")");
+    if (a.positional.size() > words.size() && !many)
+        throw UsageError("nadmiarowy argument „" + a.positional[words.size()] +
+                         "” (oczekiwano: " + expected + ")");
     return a;
 }
 
@@ -92,24 +106,88 @@ std::optional<long long> countOption(const Arguments& arguments, const std::stri
     return n;
 }
 
-std::string readFailureMessage(const std::string& file, ReadFailure why) {
-    if (why == ReadFailure::tooLarge)
-        return "plik " + file + " jest większy niż " + std::to_string(kMaxFileSize >> 20) +
-               " MiB, więcej niż czyta zestaw";
-    return "nie można odczytać pliku " + file;
+std::string usageErrorLine(const std::string& command, const std::string& message) {
+    const std::string name = command.empty() ? "velmora" : "velmora " + command;
+    return name + ": " + message + "; " + name + " --help opisuje " +
+           (command.empty() ? "polecenia" : "polecenie");
+}
+
+namespace {
+
+const char* const kStandardInputName = "standardowego wejścia";
+
+#ifdef __linux__
+// Standard input, whole, in a sealed file in memory; the file's path.
+std::string standardInputFile() {
+    const auto failed = [] {
+        return std::runtime_error(std::string("nie można odczytać ") + kStandardInputName);
+    };
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw failed();
+        }
+        bytes.append(buffer, static_cast<std::size_t>(n));
+        if (bytes.size() > kMaxFileSize)
+            throw std::runtime_error(std::string("dane ") + kStandardInputName +
+                                     " są większe niż " + std::to_string(kMaxFileSize >> 20) +
+                                     " MiB, więcej niż czyta zestaw");
+    }
+    const int fd = ::memfd_create("velmora-standard-input", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0)
+        throw failed();
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ::close(fd);
+            throw failed();
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    // Sealed, the file is what was read, for every reader, to the end of the process.
+    ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+#else
+std::string standardInputFile() {
+    throw std::runtime_error(std::string("ten system nie czyta gry ze ") + kStandardInputName);
+}
+#endif
+
+} // namespace
+
+std::string inputPath(const std::string& file) {
+    if (file != kStandardInput)
+        return file;
+    static const std::string path = standardInputFile();
+    return path;
+}
+
+void refuseStandardInput(const std::string& file, const std::string& what) {
+    if (file == kStandardInput)
+        throw UsageError("„-” (standardowe wejście) nie jest plikiem, do którego można zapisać " +
+                         what);
 }
 
 std::string readInput(const std::string& file) {
     ReadFailure why = ReadFailure::cannotRead;
-    auto bytes = readFileBytes(file, &why);
+    auto bytes = readFileBytes(inputPath(file), &why);
     if (!bytes)
-        throw std::runtime_error(readFailureMessage(file, why));
+        throw std::runtime_error(readFailureText(file, why));
     return std::move(*bytes);
 }
 
 void requireReadable(const ProfileStore& store) {
     if (const auto why = store.readFailure())
-        throw std::runtime_error(readFailureMessage(store.path(), *why));
+        throw std::runtime_error(readFailureText(store.path(), *why));
 }
 
 } // namespace velmora::cli

@@ -12,6 +12,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmora::cli {
@@ -41,14 +42,21 @@ std::vector<std::string> expandShortOption(std::vector<std::string> args,
 // A whole number in [min, max] from an option's text, or nothing.
 std::optional<long long> parseCount(const std::string& text, long long min, long long max);
 
-// A usage error of a command: main prints the message and the command's usage, exit status 2.
+// A usage error of a command: main prints usageErrorLine(), exit status 2.
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The one line a usage error prints on standard error: "velmora COMMAND: MESSAGE; velmora
+// COMMAND --help opisuje polecenie", without a new line. Every usage error of the tool and of
+// its helper programs is said this way, so a script or a user sees what was wrong and where to
+// read more, never the whole usage text. `command` empty: the tool itself ("velmora --help").
+std::string usageErrorLine(const std::string& command, const std::string& message);
+
 // The arguments of a command that takes exactly the positionals named in `expected`, one word
-// each, as its usage names them ("PLIK SEKCJA KLUCZ"), and the given flags and valued options; a
-// UsageError otherwise.
+// each, as its usage names them ("PLIK SEKCJA KLUCZ"; a last word ending in "..." takes one or
+// more, "GRA..."), and the given flags and valued options; a UsageError naming the missing or
+// the extra argument otherwise.
 Arguments commandArguments(const std::vector<std::string>& args, const std::string& expected,
                            const std::set<std::string>& flags = {},
                            const std::set<std::string>& valued = {});
@@ -58,8 +66,23 @@ Arguments commandArguments(const std::vector<std::string>& args, const std::stri
 std::optional<long long> countOption(const Arguments& arguments, const std::string& name,
                                      long long min, long long max, const std::string& error);
 
-// The bytes of the file a command reads; an error "nie można odczytać pliku FILE" (exit status 1)
-// when the file cannot be read.
+// "-" as a game names standard input, for every command that reads a game.
+inline constexpr std::string_view kStandardInput = "-";
+
+// The path a reading command opens for the game `file`: `file` itself, or for "-" a read-only
+// file in memory holding standard input ("/proc/self/fd/N", sealed against writes). Standard
+// input is read once, whole, on the first call, and every later call gives the same file, so
+// commands whose readers take a path (the engine's walk, the terminal player, publishing) read
+// standard input as they read a file. Throws the read error when standard input cannot be read
+// or holds more than kMaxFileSize bytes.
+std::string inputPath(const std::string& file);
+
+// A UsageError for a command that writes its game when the game is "-": standard input is not a
+// file that can be written. `what` says what the command would write.
+void refuseStandardInput(const std::string& file, const std::string& what);
+
+// The bytes of the file a command reads ("-": standard input, through inputPath()); an error "nie
+// można odczytać pliku FILE" (exit status 1) when the file cannot be read.
 std::string readInput(const std::string& file);
 // Throws the same error as readInput unless the store can read its file. The store keeps what
 // it read for the reads that follow, so the file is opened once.

@@ -4,6 +4,11 @@
 // A command gets its arguments after the command name and returns the exit status: 0 on success,
 // 1 on an error (the message on standard error), 2 on a usage error. "--help" among the arguments
 // prints the command's usage and returns 0.
+//
+// A usage error is one line on standard error, said by usageErrorLine() (Arguments.h): a command
+// throws UsageError("what was wrong") from run(), and main() prints "velmora NAME: what was
+// wrong; velmora NAME --help opisuje polecenie" and returns 2. commandArguments() throws it for
+// unknown options, missing values and a wrong count of positionals.
 #pragma once
 
 #include <functional>
@@ -27,7 +32,8 @@ struct Registrar {
 
 // Prints "velmora <name>: <message>" on standard error and returns 1.
 int fail(const std::string& name, const std::string& message);
-// Prints the usage error and the usage on standard error and returns 2.
+// Prints the usage error's one line (usageErrorLine, Arguments.h) on standard error and
+// returns 2.
 int usageError(const Command& command, const std::string& message);
 // Whether "--help" or "-h" is among the arguments before a "--".
 bool wantsHelp(const std::vector<std::string>& args);

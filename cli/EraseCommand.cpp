@@ -13,6 +13,7 @@ const Command& command();
 int run(const std::vector<std::string>& args) {
     const auto a = commandArguments(args, "PLIK SEKCJA");
     const auto& file = a.positional[0];
+    refuseStandardInput(file, "zmiany");
     const auto section = fromArgument(a.positional[1]);
     readInput(file);
     ProfileStore(file).EraseSection(section);

@@ -3,10 +3,12 @@
 #include "Command.h"
 #include "Terminal.h"
 
+#include "DocumentCache.h"
 #include "ProfileStore.h"
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 namespace velmora::cli {
 namespace {
@@ -38,22 +40,32 @@ int run(const std::vector<std::string>& args) {
     // A file that does not exist reads as empty, as the store's readers read it, when a
     // default is given; without one it is an error, so a mistyped name does not pass unseen.
     std::error_code ec;
-    const bool missing =
+    const bool missingFile =
+        file != kStandardInput &&
         std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found;
-    const ProfileStore store(file);
-    if (!(missing && def))
+    std::optional<std::string> value;
+    if (!(missingFile && def)) {
+        const ProfileStore store(inputPath(file));
         requireReadable(store);
-    if (a.has("--int"))
-        std::cout << (missing ? fallback : store.ReadInteger(section, key, fallback)) << '\n';
-    else if (a.has("--bool"))
-        std::cout << ((missing ? fallback : store.ReadBool(section, key, fallback != 0)) ? 1 : 0)
-                  << '\n';
-    else if (raw)
-        rawOut() << (missing ? fallbackText : store.ReadString(section, key, fallbackText)) << '\n';
-    else
-        std::cout << toTerminal(missing ? fallbackText
-                                        : store.ReadString(section, key, fallbackText))
-                  << '\n';
+        // The document the store has just read and keeps: the file is read once, not copied.
+        if (const auto document = document_cache::current(store.path()))
+            if (const auto v = document->value(section, key))
+                value = std::string(*v);
+    }
+    // A missing entry without a default prints nothing and fails, as `git config` does.
+    if (!value && !def)
+        return 1;
+    if (a.has("--int") || a.has("--bool")) {
+        const auto n = value ? parseInt32(*value).value_or(fallback) : fallback;
+        if (a.has("--int"))
+            std::cout << n << '\n';
+        else
+            std::cout << (n != 0 ? 1 : 0) << '\n';
+    } else if (raw) {
+        rawOut() << value.value_or(fallbackText) << '\n';
+    } else {
+        std::cout << toTerminal(value.value_or(fallbackText)) << '\n';
+    }
     return 0;
 }
 
@@ -64,14 +76,16 @@ const Command& command() {
         "Wypisuje wartość klucza KLUCZ w sekcji SEKCJA i znak nowego wiersza. Nazwy pasują bez\n"
         "względu na wielkość liter. Wartość jest przekładana z Windows-1250 (kodowania plików\n"
         "gry) na kodowanie terminala; znaki sterujące pokazuje się jako \"?\". Brakujący wpis\n"
-        "wypisuje TEKST (bez --default: pusty wiersz); brakujący PLIK z --default też.\n\n"
+        "wypisuje TEKST z --default, a bez niego nic i kończy się kodem 1 (jak git config);\n"
+        "pusta wartość to pusty wiersz i kod 0. Brakujący PLIK z --default też wypisuje TEKST.\n"
+        "PLIK „-” to standardowe wejście.\n\n"
         "  --default TEKST  to, co wypisać, gdy wpisu (albo pliku) nie ma\n"
         "  --int            odczyt jako liczba całkowita: dziesiętna albo szesnastkowa po $, x\n"
         "                   lub 0x; brak wartości albo nieczytelna wartość daje domyślną (0)\n"
         "  --bool           odczyt jako liczba; wypisuje 1, gdy nie jest zerem, inaczej 0\n"
         "  --raw            SEKCJA, KLUCZ, TEKST i wartość jako bajty, bez przekładania\n\n"
-        "Kod wyjścia: 0 gotowe, 1 pliku nie da się odczytać albo argumentu zapisać w\n"
-        "Windows-1250, 2 błąd użycia.\n",
+        "Kod wyjścia: 0 gotowe (także pusta wartość), 1 nie ma takiego wpisu (bez --default),\n"
+        "pliku nie da się odczytać albo argumentu zapisać w Windows-1250, 2 błąd użycia.\n",
         run};
     return c;
 }

@@ -21,7 +21,8 @@ const char* const kUsage =
     R"(Użycie: velmora play GRA [--script KLAWISZE] [--columns N] [--side-folder KATALOG]
 
 Gra w GRĘ (plik .pgt) w terminalu: ekran gracza okienkowego na szerokość
-terminala, ten sam zapis gry i te same kolory ("Opcje.ini").
+terminala, ten sam zapis gry i te same kolory ("Opcje.ini"). GRA "-" to
+standardowe wejście (wtedy klawisze podaje --script).
 
 Klawisze:  1 do 4, potem Enter   wybór
            F2 albo z (lub s)     zapisuje grę ("Zapisz")
@@ -81,8 +82,10 @@ int play(const std::vector<std::string>& args) {
         return usageError(command(), "którą grę? Podaj plik .pgt");
     if (a.positional.size() > 1)
         return usageError(command(), "tylko jeden plik gry");
-    const std::string& game = a.positional[0];
     const std::optional<std::string> script = a.value("--script");
+    if (a.positional[0] == kStandardInput && !script)
+        return usageError(command(), "gra ze standardowego wejścia wymaga --script KLAWISZE");
+    const std::string game = inputPath(a.positional[0]);
     const std::optional<std::string> sideFolder = a.value("--side-folder");
     if (sideFolder && sideFolder->empty())
         return usageError(command(), "--side-folder wymaga katalogu");
@@ -96,6 +99,9 @@ int play(const std::vector<std::string>& args) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(game, ec))
         return fail("play", "nie ma pliku gry: " + game);
+    // A file the store will not read (above the size limit, unreadable) is refused here, as
+    // every other command refuses it, rather than played as an empty game.
+    requireReadable(ProfileStore(game));
 
     std::string folder;
     if (sideFolder) {

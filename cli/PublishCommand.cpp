@@ -2,6 +2,7 @@
 #include "Arguments.h"
 #include "Command.h"
 
+#include "OutputRule.h"
 #include "Publish.h"
 
 #include <iostream>
@@ -29,14 +30,17 @@ int run(const std::vector<std::string>& args) {
             options = false;
         spelled.push_back(options && arg == "-o" ? "--output" : arg);
     }
-    const auto a = commandArguments(spelled, "GAME", {}, {"--output"});
+    const auto a = commandArguments(spelled, "GRA", {}, {"--output"});
     const std::string& game = a.positional[0];
+    if (!a.value("--output") && game == kStandardInput)
+        throw UsageError("stronę gry ze standardowego wejścia zapisuje się do pliku wskazanego "
+                         "przez -o");
     const std::string out = a.value("--output").value_or(defaultOutput(game));
     if (out.empty())
-        throw UsageError("-o needs a file name");
+        throw UsageError("-o wymaga nazwy pliku");
     readInput(game);
-    web::publish(game, out);
-    std::cout << "Zapisano stronę gry: " << out << '\n';
+    web::publish(inputPath(game), out);
+    (isStandardOutput(out) ? std::cerr : std::cout) << "Zapisano stronę gry: " << out << '\n';
     return 0;
 }
 
@@ -48,8 +52,11 @@ const Command& command() {
         "strona i treść gry są w jednym pliku, który niczego nie pobiera z sieci. Strona gra\n"
         "tak jak okno gracza (ekran 22 wierszy po 74 kolumny, wybory 1-4 i Enter albo\n"
         "kliknięcie), zapisuje grę i kolory w pamięci przeglądarki i działa na telefonie.\n"
-        "Wystarczy ją otworzyć w przeglądarce albo wysłać na dowolny serwer WWW.\n\n"
-        "  -o, --output PLIK  gdzie zapisać stronę (domyślnie GRA z rozszerzeniem .html)\n\n"
+        "Wystarczy ją otworzyć w przeglądarce albo wysłać na dowolny serwer WWW. GRA „-” to\n"
+        "standardowe wejście (wtedy -o jest wymagane).\n\n"
+        "  -o, --output PLIK  gdzie zapisać stronę (domyślnie GRA z rozszerzeniem .html);\n"
+        "                     \"-\" to standardowe wyjście. Strona nigdy nie zastępuje pliku\n"
+        "                     gry.\n\n"
         "Kod wyjścia: 0 gotowe, 1 nie można odczytać gry albo zapisać strony, 2 błąd użycia.\n",
         run};
     return c;

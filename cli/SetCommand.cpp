@@ -34,6 +34,7 @@ void checkEntry(const std::string& section, const std::string& key, const std::s
 
 int run(const std::vector<std::string>& args) {
     const auto a = commandArguments(args, "PLIK SEKCJA KLUCZ WARTOŚĆ", {"--raw"});
+    refuseStandardInput(a.positional[0], "wartości");
     const bool raw = a.has("--raw");
     const auto text = [raw](const std::string& argument) {
         return raw ? argument : fromArgument(argument);

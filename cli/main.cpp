@@ -21,7 +21,7 @@ int fail(const std::string& name, const std::string& message) {
 }
 
 int usageError(const Command& command, const std::string& message) {
-    std::cerr << "velmora " << command.name << ": " << message << "\n\n" << command.usage;
+    std::cerr << usageErrorLine(command.name, message) << '\n';
     return 2;
 }
 
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     using namespace velmora::cli;
     startTerminal();
     if (argc < 2) {
-        printOverview(std::cerr);
+        std::cerr << usageErrorLine("", "brak polecenia") << '\n';
         return 2;
     }
     const std::string name = argv[1];
@@ -76,8 +76,7 @@ int main(int argc, char** argv) {
     const auto it = std::find_if(commands.begin(), commands.end(),
                                  [&](const Command& c) { return c.name == name; });
     if (it == commands.end()) {
-        std::cerr << "velmora: nieznane polecenie „" << name << "”\n\n";
-        printOverview(std::cerr);
+        std::cerr << usageErrorLine("", "nieznane polecenie „" + name + "”") << '\n';
         return 2;
     }
     const std::vector<std::string> args(argv + 2, argv + argc);

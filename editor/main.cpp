@@ -1,10 +1,12 @@
 // VelmoraEdit: the editor of Velmora games.
 #include "BookPage.h"
 #include "CheckPage.h"
+#include "Dictionary.h"
 #include "Distribution.h"
 #include "EditorDialogs.h"
 #include "MapPage.h"
 #include "Memory.h"
+#include "OutlinePage.h"
 #include "Paths.h"
 #include "PolishQt.h"
 #include "TGlowna.h"
@@ -92,13 +94,18 @@ int main(int argc, char* argv[]) {
                                                : QString());
     velmora::editor::TGlowna window(dialogs, QApplication::applicationFilePath());
     // The fourth tab, "Sprawdzanie i mapa": the checker's findings and the story map.
-    CheckPage::install(window);
-    MapPage::install(window);
-    BookPage::install(window);                     // "Książka": print and renumber
-    velmora::editor::TInfo info(dialogs, &window); // hidden until Information shows it
+    CheckPage::install(window.host())
+        ->setSpellingLanguage(QString::fromLatin1(velmora::spell::kDefaultLanguage));
+    MapPage::install(window.host());
+    BookPage::install(window.host());                  // "Książka": print and renumber
+    velmora::gui::OutlinePage::install(window.host()); // "Spis": every paragraph and its state
+    velmora::editor::TInfo info(dialogs, &window);     // hidden until Information shows it
     window.setInfoWindow(&info);
+    window.show();
+    // Open offers what a crashed session left of its game; without a game, every such copy.
     if (arguments.size() == 2)
         window.OtworzClick();
-    window.show();
+    else
+        window.offerRecovery();
     return app.exec();
 }

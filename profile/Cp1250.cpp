@@ -1,4 +1,5 @@
 #include "Cp1250.h"
+#include "Utf8.h"
 
 #include <array>
 
@@ -80,6 +81,10 @@ std::string toUtf8(std::string_view bytes) {
 
 bool canEncode(char32_t codePoint) {
     return encode(codePoint).has_value();
+}
+
+std::optional<char32_t> nextCodePoint(std::string_view utf8, std::size_t& i) {
+    return i < utf8.size() ? next(utf8, i) : std::nullopt;
 }
 
 std::optional<std::string> fromUtf8(std::string_view utf8) {

@@ -21,10 +21,14 @@ namespace velmora {
 inline constexpr std::uint64_t kMaxFileSize = 256ull << 20;
 
 // What identifies one version of a file: a write replaces the file by rename, so the inode
-// changes with every write of ours; size and time catch writers that rewrite in place.
+// changes with every write of ours; size and times catch writers that rewrite in place. The
+// change time (ctime) is there because the modification time can be set back by anyone who may
+// write the file (touch -d), and a rewrite of the same size with its old mtime put back must
+// still show; the kernel sets ctime on every change, and no call sets it back.
 struct FileStamp {
     std::uint64_t device = 0, inode = 0, size = 0;
     std::int64_t mtimeSec = 0, mtimeNsec = 0;
+    std::int64_t ctimeSec = 0, ctimeNsec = 0;
     bool operator==(const FileStamp&) const = default;
 };
 

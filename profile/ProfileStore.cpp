@@ -5,12 +5,57 @@
 #include "ProfileDocument.h"
 #include "SafeSave.h"
 
+#include <cerrno>
 #include <climits>
 
 namespace velmora {
 
-WriteError::WriteError(const std::string& path) : ProfileError("Unable to write to " + path) {}
-WriteError::WriteError(const std::string&, const std::string& message) : ProfileError(message) {}
+WriteError::WriteError(const std::string& path)
+    : ProfileError("Unable to write to " + path), m_path(path) {}
+
+WriteError::WriteError(const std::string& path, const std::string& reason)
+    : ProfileError("Unable to write to " + path + (reason.empty() ? "" : ": " + reason)),
+      m_path(path), m_reason(reason) {}
+
+std::string writeFailureReason(int errorNumber) {
+    switch (errorNumber) {
+    case ENOSPC:
+        return "brak miejsca na dysku";
+#ifdef EDQUOT
+    case EDQUOT:
+        return "przekroczony limit miejsca na dysku";
+#endif
+    case EROFS:
+        return "system plików tylko do odczytu";
+    case EACCES:
+    case EPERM:
+        return "brak uprawnień";
+    case ENAMETOOLONG:
+        return "za długa nazwa pliku";
+    case ENOENT:
+        return "folder nie istnieje";
+    case ENOTDIR:
+        return "część ścieżki nie jest folderem";
+    case EISDIR:
+        return "to jest folder, nie plik";
+    case ELOOP:
+        return "za dużo dowiązań symbolicznych";
+    case EIO:
+        return "błąd wejścia-wyjścia dysku";
+    case EFBIG:
+        return "plik za duży dla systemu plików";
+    case EMFILE:
+    case ENFILE:
+        return "za dużo otwartych plików";
+    case EBUSY:
+    case ETXTBSY:
+        return "plik jest zajęty";
+    case EINVAL:
+        return "nazwa pliku nie jest dozwolona";
+    default:
+        return "błąd zapisu (kod " + std::to_string(errorNumber) + ")";
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // The integer rule.
@@ -129,9 +174,9 @@ std::optional<std::string> readFileBytes(const std::string& path, ReadFailure* w
 
 std::string readFailureText(const std::string& path, ReadFailure why) {
     if (why == ReadFailure::tooLarge)
-        return path + " is larger than " + std::to_string(kMaxFileSize >> 20) +
-               " MiB, more than the kit reads";
-    return "cannot read " + path;
+        return "plik " + path + " jest większy niż " + std::to_string(kMaxFileSize >> 20) +
+               " MiB, więcej niż czyta zestaw";
+    return "nie można odczytać pliku " + path;
 }
 
 void writeFileAtomic(const std::string& path, std::string_view bytes, LinkPolicy links) {
@@ -213,8 +258,6 @@ void ProfileStore::WriteEntries(const std::vector<ProfileEntry>& entries) {
 }
 
 void ProfileStore::EraseSection(std::string_view section) {
-    if (m_path.empty())
-        throw WriteError(m_path);
     const auto name = std::string(section);
     SafeSave(m_path, m_links).save([&](std::string bytes) -> std::optional<std::string> {
         ProfileDocument doc{std::move(bytes)};

@@ -47,21 +47,32 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// "Unable to write to <path>": the file or its folder cannot be written.
+// "Unable to write to <path>: <reason>": the file or its folder cannot be written. The first
+// part is the kit's fixed text; the reason after it is Polish (writeFailureReason and the texts
+// SafeSave gives), so the user learns why: "brak miejsca na dysku", "folder tylko do odczytu".
 class WriteError : public ProfileError {
 public:
+    // Without a reason: "Unable to write to <path>".
     explicit WriteError(const std::string& path);
+    WriteError(const std::string& path, const std::string& reason);
+    const std::string& path() const { return m_path; }
+    const std::string& reason() const { return m_reason; }
 
-protected:
-    WriteError(const std::string& path, const std::string& message);
+private:
+    std::string m_path, m_reason;
 };
 
-// "Unable to write to <path>: another program is saving it ...": the file's lock was held
-// longer than a save waits for it.
+// "Unable to write to <path>: inny program zapisuje ten plik ...": the file's lock was held
+// longer than a save waits for a holder that makes no progress.
 class LockError : public WriteError {
 public:
     explicit LockError(const std::string& path);
 };
+
+// Why a write failed, in Polish, for an errno value: ENOSPC "brak miejsca na dysku", EROFS
+// "system plików tylko do odczytu", EACCES and EPERM "brak uprawnień", ENAMETOOLONG "za długa
+// nazwa pliku", and so on for the common values; an unknown one gives "błąd zapisu (kod N)".
+std::string writeFailureReason(int errorNumber);
 
 // A section, key or value that cannot stand in the file without changing its structure.
 class StructureError : public ProfileError {
@@ -147,8 +158,9 @@ void checkEntry(std::string_view section, std::string_view key, std::string_view
 // Reads a whole file into bytes; nothing when it cannot be read (by readFile's rules, with the
 // reason in `why` when given).
 std::optional<std::string> readFileBytes(const std::string& path, ReadFailure* why = nullptr);
-// The text a command shows for a file it cannot read: "cannot read <path>", or for a file
-// above the size limit "<path> is larger than 256 MiB, more than the kit reads".
+// The text a command shows for a file it cannot read: "nie można odczytać pliku <path>", or
+// for a file above the size limit "plik <path> jest większy niż 256 MiB, więcej niż czyta
+// zestaw".
 std::string readFailureText(const std::string& path, ReadFailure why);
 // Replaces a file's content atomically by SafeSave, keeping its permissions. Throws WriteError
 // when the file or its folder is not writable.

@@ -6,33 +6,47 @@
 // sees the old file or the new one, never half of one; two writers never lose each other's
 // entries. The file's permissions (and, for root, its owner) are kept.
 //
-// The lock covers one file: a lock file ".velmora-<hash of the name>.lock" beside it, opened
-// without following links (a symbolic link planted at that name is removed, never followed), locked
-// with flock() (LockFileEx on Windows) and removed again by the writer that held it. Waiting for it
-// is bounded (5 seconds); a lock that cannot be taken in time, or fails, stops the save: a write is
-// never made unlocked.
+// The lock covers one file: a lock file ".velmora-<hash of the name>.lock" beside it (in a sticky
+// folder everyone may write, like /tmp, one per user: ".velmora-<hash>-<uid>.lock", since there
+// only the file's owner can replace it anyway and a shared name could be held by anyone). It is
+// opened for writing without following links and locked with an open-file-description write
+// lock, so only someone who may write the lock file can hold it; its mode follows the file's
+// write bits (group and others may write it exactly when they may write the file). A link or a
+// file of another user that could be held against us at that name is removed when the folder
+// lets us, and otherwise stops the save with a message naming it. The last writer that has the
+// lock file open removes it. Writers wait in the kernel's queue and take turns in
+// order (a writer that has just saved queues behind the one waiting); a wait is given up, with
+// LockError, only when the file has not changed for the whole bound (5 seconds): a holder that
+// makes no progress. A lock that cannot be had stops the save: a write is never made unlocked.
 //
 // The temporary file gets a fresh unpredictable name per save, ".velmora-<hash>-<random>.tmp"
-// (short whatever the file's own name), and is created with O_CREAT|O_EXCL|O_NOFOLLOW, so no
-// file or link planted in the folder can redirect the write; permissions are set on the
-// descriptor we created. Temporary files of ours that a killed writer left are removed under the
-// lock, and only when they are regular files owned by this user.
+// (short whatever the file's own name; the hash is 64 bits of the name), and is created with
+// O_CREAT|O_EXCL|O_NOFOLLOW, so no file or link planted in the folder can redirect the write;
+// permissions are set on the descriptor we created. It is locked while it is written. Temporary
+// files of ours that a killed writer left are removed under the file's lock, and only when they
+// are regular files owned by this user that no live writer holds locked.
 //
 // A symbolic link at the file's name: `follow` (a game file the author chose) writes its target,
 // as the author meant; `replace` (the kit's own side files) never writes through it: the link
-// itself is replaced by the new file and its target is neither read nor changed.
+// itself is replaced by the new file and its target is neither read nor changed. A link in a
+// sticky folder everyone may write is followed only when it belongs to the caller or to the
+// folder's owner (the kernel's own rule for the links it follows, which does not cover a link we
+// resolve ourselves); any other stops the save with a message that names the link.
 //
-// Anything that stops the save throws WriteError ("Unable to write to <path>", LockError when the
-// lock is the cause) and leaves the file as it was: an empty path, a read-only file or folder
-// (checked explicitly, since a rename would bypass the file's own bits, and for root: no write
-// bit at all), a vanished folder, something that is not a regular file, a file too large to
-// read, a failed write, flush or rename.
+// Anything that stops the save throws WriteError ("Unable to write to <path>: <reason>", the
+// reason in Polish; LockError when the lock is the cause) and leaves the file as it was: an
+// empty path, a read-only file or folder (checked explicitly, since a rename would bypass the
+// file's own bits, and for root: no write bit at all), a vanished folder, something that is not a
+// regular file, a file too large to read, a failed write, flush or rename (the reason from the
+// system's error: "brak miejsca na dysku", "za długa nazwa pliku", ...).
 #pragma once
 
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
+
+struct flock;
 
 namespace velmora {
 
@@ -50,6 +64,10 @@ public:
     // Makes the save; whether the file was replaced (false when `change` gave nothing).
     bool save(const Change& change);
 
+    // The file a save of `path` replaces: for `follow` the end of its links, by the rule above
+    // (WriteError naming a link that may not be followed), for `replace` the path itself.
+    static std::string target(const std::string& path, LinkPolicy links = LinkPolicy::follow);
+
     // The names beside a file called `fileName`: its lock file, and the start of its temporary
     // files' names (then 12 random hex digits and ".tmp").
     static std::string lockFileName(const std::string& fileName);
@@ -64,8 +82,9 @@ private:
 namespace safe_save_testing {
 // How long a save waits for the lock (5 seconds unless set).
 void setLockWait(std::chrono::milliseconds wait);
-// Replaces flock() for the following saves (nullptr restores it), so a test can make it fail.
-void setLockCall(int (*call)(int fd, int operation));
+// Replaces fcntl() for the writers' lock in the following saves (nullptr restores it), so a
+// test can make it fail.
+void setLockCall(int (*call)(int fd, int command, struct flock* lock));
 } // namespace safe_save_testing
 
 } // namespace velmora

@@ -4,9 +4,9 @@
 # or a sanitizer finding fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh --tests
 bash scripts/format.sh
-bash scripts/build.sh build
+bash scripts/build.sh build -DVELMORA_TESTS=ON -DVELMORA_BENCH=ON
 export QT_QPA_PLATFORM=offscreen LANG=C.UTF-8
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 600
 

@@ -1,6 +1,7 @@
 #include "Publish.h"
 
 #include "Cp1250.h"
+#include "OutputRule.h"
 #include "Paths.h"
 #include "ProfileStore.h"
 #include "WebAssets.h"
@@ -84,7 +85,8 @@ void publish(const std::string& gamePath, const std::string& outPath) {
     const std::optional<std::string> bytes = readFileBytes(gamePath);
     if (!bytes)
         throw PublishError("nie można odczytać pliku gry: " + gamePath);
-    writeFileAtomic(outPath, pageFor(*bytes));
+    writeOutputs(gamePath, {{outPath, OutputKind::document,
+                             [&](const std::string&) { return pageFor(*bytes); }}});
 }
 
 std::string pageFileName(const std::string& gameName) {

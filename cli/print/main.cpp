@@ -6,7 +6,9 @@
 #include "PrintArguments.h"
 
 #include "Book.h"
+#include "BookEpub.h"
 #include "BookPdf.h"
+#include "OutputRule.h"
 #include "ProfileStore.h"
 
 #include <QGuiApplication>
@@ -14,21 +16,50 @@
 #include <unistd.h>
 
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
 namespace {
 
-int print(const velmora::cli::PrintArguments& a) {
-    using namespace velmora;
-    book::PrintOptions options;
-    options.paper = a.a4 ? book::Paper::A4 : book::Paper::A5;
-    options.columns = a.columns;
+using namespace velmora;
 
+// Every output of the command goes through here: never onto a game (OutputRule.h), written
+// atomically or to standard output, the report then on standard error.
+void writeOutput(const std::string& game, const std::string& output, std::string_view bytes) {
+    writeDocument(game, output, bytes);
+}
+
+void reportWritten(const cli::PrintArguments& a, std::size_t paragraphs) {
+    (isStandardOutput(a.output) ? std::cerr : std::cout)
+        << "Zapisano " << a.output << " (paragrafów: " << paragraphs << ").\n";
+}
+
+int print(const cli::PrintArguments& a) {
+    // A book never lands on a game: refused before the game is even read.
+    checkOutputs(a.game, {{a.output, OutputKind::document, {}}});
     const auto content = book::readBook(cli::readInput(a.game));
     for (const auto& note : content.notes)
         std::cerr << a.game << ": warning: " << note << '\n';
+
+    if (a.format == cli::BookFormat::epub) {
+        book::EpubOptions options;
+        options.modified = book::modifiedTimeOf(a.game);
+        writeOutput(a.game, a.output, book::writeEpub(content, options));
+        reportWritten(a, content.paragraphs.size());
+        return 0;
+    }
+
+    book::PrintOptions options;
+    options.paper = a.a4 ? book::Paper::A4 : book::Paper::A5;
+    options.columns = a.columns;
+    options.fontSize = a.fontSize;
+    if (a.margins) {
+        const auto& m = *a.margins;
+        options.margins = book::Margins{m[0], m[1], m[2], m[3]};
+    }
+    options.duplex = a.duplex;
 
     // Qt's notes about the offscreen platform's set-up are no concern of the tool's user.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
@@ -48,12 +79,15 @@ int print(const velmora::cli::PrintArguments& a) {
             std::cerr << "\rDrukowanie: " << done << '/' << total << " paragrafów" << std::flush;
         return true;
     };
-    const QByteArray pdf = book::printBook(content, options, progress);
+    const auto printed = book::printBookWithNotes(content, options, progress);
     if (terminal && !content.paragraphs.empty())
         std::cerr << '\n';
-    writeFileAtomic(a.output,
-                    std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
-    std::cout << "Zapisano " << a.output << " (paragrafów: " << content.paragraphs.size() << ").\n";
+    for (const auto& note : printed.notes)
+        std::cerr << a.game << ": warning: " << note << '\n';
+    writeOutput(
+        a.game, a.output,
+        std::string_view(printed.pdf.constData(), static_cast<std::size_t>(printed.pdf.size())));
+    reportWritten(a, content.paragraphs.size());
     return 0;
 }
 
@@ -64,8 +98,7 @@ int main(int argc, char** argv) {
     try {
         return print(velmora::cli::readPrintArguments(args));
     } catch (const velmora::cli::UsageError& e) {
-        std::cerr << "velmora print: " << e.what()
-                  << "\n(velmora print --help opisuje polecenie)\n";
+        std::cerr << velmora::cli::usageErrorLine("print", e.what()) << '\n';
         return 2;
     } catch (const std::exception& e) {
         std::cerr << "velmora print: " << e.what() << '\n';

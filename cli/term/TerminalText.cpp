@@ -2,6 +2,7 @@
 
 #include "Colours.h"
 #include "Cp1250.h"
+#include "Screen.h"
 
 #include <cerrno>
 #include <iconv.h>
@@ -15,19 +16,6 @@ namespace {
 
 bool sameName(const std::string& a, const char* b) {
     return strcasecmp(a.c_str(), b) == 0;
-}
-
-// Control characters and the undefined bytes would take no column or several.
-std::string printable(std::string_view cp1250) {
-    std::string out(cp1250);
-    for (char& c : out) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b == '\t')
-            c = ' ';
-        else if (cp1250::isControl(b))
-            c = '?';
-    }
-    return out;
 }
 
 // The nearest ASCII character of each Windows-1250 byte from 0x80 on: the letter without its
@@ -90,7 +78,7 @@ Encoder Encoder::forLocale() {
 }
 
 std::string Encoder::operator()(std::string_view cp1250) const {
-    const std::string text = printable(cp1250);
+    const std::string text = Screen::printable(cp1250);
     switch (m_kind) {
     case Kind::Utf8:
         return cp1250::toUtf8(text);

@@ -1,12 +1,13 @@
 #include "BookPage.h"
 
 #include "Book.h"
+#include "BookEpub.h"
 #include "BookPdf.h"
 #include "EditorDialogs.h"
+#include "EditorHost.h"
+#include "OutputRule.h"
 #include "ProfileStore.h"
 #include "Renumber.h"
-#include "ReviewTab.h"
-#include "TGlowna.h"
 #include "ToolCommands.h"
 
 #include <QCheckBox>
@@ -20,15 +21,18 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <limits>
 #include <stdexcept>
 
-using velmora::editor::TGlowna;
+using velmora::editor::EditorHost;
 
 namespace {
 
@@ -50,6 +54,12 @@ bool samePlace(const QString& a, const QString& b) {
                                     : x.absoluteFilePath() == y.absoluteFilePath();
 }
 
+// Every file the page makes is written here: atomically, never onto a game (OutputRule.h). Safe
+// on any thread.
+void writeOutput(const QString& game, const QString& path, std::string_view bytes) {
+    velmora::writeDocument(nativePath(game), nativePath(path), bytes);
+}
+
 QToolButton* commandButton(QWidget* parent, const char* name, const QString& text) {
     auto* button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
@@ -64,23 +74,43 @@ QString fromUtf8(const std::string& text) {
 
 } // namespace
 
-BookPage::BookPage(TGlowna& window, QWidget* parent) : QWidget(parent), m_window(window) {
+BookPage::BookPage(EditorHost& window, QWidget* parent) : QWidget(parent), m_window(window) {
     setObjectName(QStringLiteral("Ksiazka"));
     auto* layout = new QVBoxLayout(this);
 
-    auto* print = new QGroupBox(QStringLiteral("Książka do druku (PDF)"), this);
+    auto* print = new QGroupBox(QStringLiteral("Książka (PDF do druku albo e-book EPUB)"), this);
     auto* printForm = new QFormLayout(print);
+    m_format = new QComboBox(print);
+    m_format->setObjectName(QStringLiteral("Format"));
+    m_format->addItems({QStringLiteral("PDF"), QStringLiteral("EPUB")});
     m_paper = new QComboBox(print);
     m_paper->setObjectName(QStringLiteral("Papier"));
     m_paper->addItems({QStringLiteral("A5"), QStringLiteral("A4")});
     m_columns = new QComboBox(print);
     m_columns->setObjectName(QStringLiteral("Szpalty"));
     m_columns->addItems({QStringLiteral("1"), QStringLiteral("2")});
-    auto* printButton = commandButton(print, "Drukuj", QStringLiteral("Drukuj…"));
+    m_duplex = new QCheckBox(QStringLiteral("Druk dwustronny (marginesy lustrzane)"), print);
+    m_duplex->setObjectName(QStringLiteral("Dwustronnie"));
+    m_print = commandButton(print, "Drukuj", QStringLiteral("Drukuj…"));
+    m_cancel = commandButton(print, "AnulujDruk", QStringLiteral("Anuluj"));
+    m_cancel->setEnabled(false);
+    auto* printButtons = new QHBoxLayout;
+    printButtons->addWidget(m_print);
+    printButtons->addWidget(m_cancel);
+    printButtons->addStretch();
+    printForm->addRow(QStringLiteral("Format:"), m_format);
     printForm->addRow(QStringLiteral("Format strony:"), m_paper);
     printForm->addRow(QStringLiteral("Szpalty:"), m_columns);
-    printForm->addRow(printButton);
-    connect(printButton, &QToolButton::clicked, this, &BookPage::PrintClick);
+    printForm->addRow(m_duplex);
+    printForm->addRow(printButtons);
+    connect(m_print, &QToolButton::clicked, this, &BookPage::PrintClick);
+    connect(m_cancel, &QToolButton::clicked, this, &BookPage::cancelPrinting);
+    // The page layout belongs to the PDF; an e-book flows to the reader's screen.
+    connect(m_format, &QComboBox::currentIndexChanged, this, [this](int index) {
+        for (QWidget* w : {static_cast<QWidget*>(m_paper), static_cast<QWidget*>(m_columns),
+                           static_cast<QWidget*>(m_duplex)})
+            w->setEnabled(index == 0);
+    });
 
     auto* renumber = new QGroupBox(QStringLiteral("Nowe numery paragrafów"), this);
     auto* renumberForm = new QFormLayout(renumber);
@@ -100,6 +130,14 @@ BookPage::BookPage(TGlowna& window, QWidget* parent) : QWidget(parent), m_window
     renumberForm->addRow(renumberButton);
     connect(renumberButton, &QToolButton::clicked, this, &BookPage::RenumberClick);
 
+    m_mapping = new QListWidget(this);
+    m_mapping->setObjectName(QStringLiteral("Przyporzadkowanie"));
+    m_mapping->setUniformItemSizes(true);
+    m_mapping->setMinimumHeight(120);
+    m_saveMap = commandButton(renumber, "ZapiszMape", QStringLiteral("Zapisz przyporządkowanie…"));
+    m_saveMap->setEnabled(false);
+    connect(m_saveMap, &QToolButton::clicked, this, &BookPage::saveMapping);
+
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("Postep"));
     m_progress->setValue(0);
@@ -114,12 +152,25 @@ BookPage::BookPage(TGlowna& window, QWidget* parent) : QWidget(parent), m_window
     layout->addLayout(groups);
     layout->addWidget(m_progress);
     layout->addWidget(m_status);
-    layout->addStretch();
+    auto* mappingRow = new QHBoxLayout;
+    mappingRow->addWidget(new QLabel(QStringLiteral("Numery po przenumerowaniu:"), this));
+    mappingRow->addStretch();
+    mappingRow->addWidget(m_saveMap);
+    layout->addLayout(mappingRow);
+    layout->addWidget(m_mapping, 1);
 }
 
-BookPage* BookPage::install(TGlowna& window) {
+BookPage::~BookPage() {
+    if (m_printing) {
+        m_stop = true;
+        m_printing->wait();
+        delete m_printing;
+    }
+}
+
+BookPage* BookPage::install(EditorHost& window) {
     auto* page = new BookPage(window);
-    velmora::gui::addReviewPage(window, page, QStringLiteral("Książka"));
+    window.addReviewPage(page, QStringLiteral("Książka"));
     return page;
 }
 
@@ -137,42 +188,130 @@ bool BookPage::haveGame() {
 
 void BookPage::PrintClick() {
     m_window.guard([this] {
-        if (!haveGame())
+        // The book is made from the file: modified fields are asked about first.
+        if (m_printing || !haveGame() || !m_window.mayReadFile())
             return;
+        const bool epub = m_format->currentIndex() == 1;
         const QFileInfo game(gamePath());
-        const QString suggested =
-            game.dir().filePath(game.completeBaseName() + QStringLiteral(".pdf"));
+        const QString suffix = epub ? QStringLiteral("epub") : QStringLiteral("pdf");
+        const QString suggested = game.dir().filePath(game.completeBaseName() + u'.' + suffix);
         const QString output = m_window.dialogs().saveFile(
             this, QStringLiteral("Drukuj książkę"), suggested,
-            QStringLiteral("Dokument PDF (*.pdf)"), QStringLiteral("pdf"));
+            epub ? QStringLiteral("E-book EPUB (*.epub)") : QStringLiteral("Dokument PDF (*.pdf)"),
+            suffix);
         if (output.isEmpty())
             return;
-        const auto content = velmora::book::readBook(readGame(gamePath()));
+        // The book never replaces the open game nor any other game file.
+        velmora::checkOutputs(nativePath(gamePath()),
+                              {{nativePath(output), velmora::OutputKind::document, {}}});
+        auto content = velmora::book::readBook(readGame(gamePath()));
         velmora::book::PrintOptions options;
         options.paper =
             m_paper->currentIndex() == 1 ? velmora::book::Paper::A4 : velmora::book::Paper::A5;
         options.columns = m_columns->currentIndex() + 1;
+        options.duplex = m_duplex->isChecked();
+        velmora::book::EpubOptions epubOptions;
+        epubOptions.modified = velmora::book::modifiedTimeOf(nativePath(gamePath()));
+
         m_status->setText(QStringLiteral("Drukowanie…"));
-        m_progress->setRange(0, std::max<int>(1, static_cast<int>(content.paragraphs.size())));
+        const int total = static_cast<int>(content.paragraphs.size());
+        m_progress->setRange(0, std::max(1, total));
         m_progress->setValue(0);
-        const QByteArray pdf =
-            velmora::book::printBook(content, options, [this](int done, int total) {
-                if (done % 25 == 0 || done == total) {
-                    m_progress->setValue(done);
-                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                }
-                return true;
-            });
-        velmora::writeFileAtomic(
-            nativePath(output),
-            std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
-        m_progress->setValue(m_progress->maximum());
-        QString text = QStringLiteral("Zapisano książkę %1 (paragrafów: %2).")
-                           .arg(QFileInfo(output).fileName())
-                           .arg(content.paragraphs.size());
+        m_print->setEnabled(false);
+        m_cancel->setEnabled(true);
+        m_stop = false;
+        m_printed = false;
+        m_printError = nullptr;
+        m_printOutput = output;
+        m_printCount = total;
+        m_printNotes.clear();
         for (const auto& note : content.notes)
-            text += QLatin1Char('\n') + fromUtf8(note);
-        m_status->setText(text);
+            m_printNotes << fromUtf8(note);
+        m_printing = QThread::create([this, epub, options, epubOptions, output,
+                                      gameFile = gamePath(), content = std::move(content)] {
+            try {
+                std::string bytes;
+                if (epub) {
+                    bytes = velmora::book::writeEpub(content, epubOptions);
+                } else {
+                    const auto printed = velmora::book::printBookWithNotes(
+                        content, options, [this](int done, int total) {
+                            if (done % 25 == 0 || done == total)
+                                QMetaObject::invokeMethod(
+                                    m_progress, [bar = m_progress, done] { bar->setValue(done); },
+                                    Qt::QueuedConnection);
+                            return !m_stop;
+                        });
+                    bytes.assign(printed.pdf.constData(),
+                                 static_cast<std::size_t>(printed.pdf.size()));
+                    for (const auto& note : printed.notes)
+                        QMetaObject::invokeMethod(
+                            m_status, [this, text = fromUtf8(note)] { m_printNotes << text; },
+                            Qt::QueuedConnection);
+                }
+                // A stop asked for before the write leaves no file at all.
+                if (m_stop)
+                    return;
+                writeOutput(gameFile, output, bytes);
+                m_printed = true;
+            } catch (...) {
+                m_printError = std::current_exception();
+            }
+        });
+        connect(m_printing, &QThread::finished, this, &BookPage::printingEnded);
+        m_printing->start();
+    });
+}
+
+void BookPage::cancelPrinting() {
+    if (!m_printing)
+        return;
+    m_stop = true;
+    m_cancel->setEnabled(false);
+    m_status->setText(QStringLiteral("Przerywanie drukowania…"));
+}
+
+void BookPage::printingEnded() {
+    m_printing->deleteLater();
+    m_printing = nullptr;
+    m_print->setEnabled(true);
+    m_cancel->setEnabled(false);
+    if (m_printError) {
+        m_status->setText(QStringLiteral("Nie zapisano książki."));
+        m_progress->setValue(0);
+        const auto error = m_printError;
+        m_printError = nullptr;
+        m_window.guard([error] { std::rethrow_exception(error); });
+        return;
+    }
+    if (!m_printed) {
+        m_progress->setValue(0);
+        m_status->setText(QStringLiteral("Drukowanie przerwane; nic nie zapisano."));
+        return;
+    }
+    m_progress->setValue(m_progress->maximum());
+    QString text = QStringLiteral("Zapisano książkę %1 (paragrafów: %2).")
+                       .arg(QFileInfo(m_printOutput).fileName())
+                       .arg(m_printCount);
+    for (const auto& note : m_printNotes)
+        text += u'\n' + note;
+    m_status->setText(text);
+}
+
+void BookPage::saveMapping() {
+    m_window.guard([this] {
+        if (m_mappingCsv.empty() || !haveGame())
+            return;
+        const QFileInfo game(gamePath());
+        const QString output = m_window.dialogs().saveFile(
+            this, QStringLiteral("Zapisz przyporządkowanie numerów"),
+            game.dir().filePath(game.completeBaseName() + QStringLiteral("-numery.csv")),
+            QStringLiteral("Plik CSV (*.csv)"), QStringLiteral("csv"));
+        if (output.isEmpty())
+            return;
+        writeOutput(gamePath(), output, m_mappingCsv);
+        m_status->setText(
+            QStringLiteral("Zapisano przyporządkowanie %1.").arg(QFileInfo(output).fileName()));
     });
 }
 
@@ -217,18 +356,30 @@ void BookPage::RenumberClick() {
         velmora::writeFileAtomic(nativePath(output), result.bytes);
         m_window.openGameFile(output);
 
-        QStringList lines;
-        for (const auto& [from, to] : result.map)
-            if (from != to)
-                lines << QStringLiteral("%1 → %2").arg(from).arg(to);
-        QString text =
-            QStringLiteral("Przenumerowano paragrafy (%1); zmienione numery: %2.")
-                .arg(result.map.size())
-                .arg(lines.isEmpty() ? QStringLiteral("brak") : lines.join(QStringLiteral(", ")));
+        // The whole mapping goes into the scrolling list and, on request, a CSV file; the box
+        // and the status line get a summary that fits them.
+        m_mapping->clear();
+        QStringList rows;
+        int changed = 0;
         for (const auto& note : result.notes)
-            text += QStringLiteral("\nWiersz %1: ").arg(note.line) +
-                    fromUtf8(velmora::renumber::describe(note));
+            rows << QStringLiteral("Wiersz %1: ").arg(note.line) +
+                        fromUtf8(velmora::renumber::describe(note));
+        for (const auto& [from, to] : result.map) {
+            rows << QStringLiteral("%1 → %2").arg(from).arg(to);
+            changed += from != to;
+        }
+        m_mapping->addItems(rows);
+        m_mappingCsv = velmora::renumber::mappingCsv(result);
+        m_saveMap->setEnabled(true);
+        QString text = QStringLiteral("Przenumerowano paragrafy (%1); zmienione numery: %2.")
+                           .arg(result.map.size())
+                           .arg(changed);
+        if (!result.notes.empty())
+            text += QStringLiteral(" Uwagi: %1 (na liście poniżej).").arg(result.notes.size());
         m_status->setText(text);
+        text += QStringLiteral("\n\nPełne przyporządkowanie numerów jest na liście na stronie "
+                               "„Książka”; przycisk „Zapisz przyporządkowanie…” zapisuje je "
+                               "jako plik CSV.");
         dialogs.information(this, velmora::gui::kInformationCaption, text);
     });
 }

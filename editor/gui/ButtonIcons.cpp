@@ -56,6 +56,18 @@ void draw(QPainter& p, const QString& name) {
         floppy(p, QRectF(2.5, 2.5, 15, 15));
     } else if (name == u"Zapisz2") {
         floppy(p, QRectF(3.5, 3.5, 13, 13));
+    } else if (name == u"Importuj" || name == u"Eksportuj") {
+        // A page with an arrow coming in from the left, or going out to the right.
+        const bool in = name == u"Importuj";
+        p.save();
+        p.translate(in ? 2 : -2, 0);
+        page(p);
+        p.restore();
+        p.setPen(QPen(in ? QColor(20, 140, 20) : QColor(30, 80, 190), 2));
+        const qreal from = in ? 0.5 : 8.5, to = in ? 11 : 19;
+        p.drawLine(QPointF(from, 12), QPointF(to, 12));
+        const qreal tip = in ? 11.5 : 19.5;
+        p.drawPolyline(QPolygonF({{tip - 3.5, 8.5}, {tip, 12}, {tip - 3.5, 15.5}}));
     } else if (name == u"Test") {
         p.setPen(QPen(QColor(10, 100, 10), 1));
         p.setBrush(QColor(40, 170, 40));

@@ -6,9 +6,9 @@
 
 namespace velmora::gui {
 
-// The picture for the button of that object name ("Nowy", "Otworz", "Zapisz", "Test", "Optim",
-// "Buduj", "Publikuj", "Informacje", "Pomoc", "Wyjscie", "Dodaj", "Usun", "Zapisz2"); a blank one
-// otherwise.
+// The picture for the button of that object name ("Nowy", "Otworz", "Zapisz", "Importuj",
+// "Eksportuj", "Test", "Optim", "Buduj", "Publikuj", "Informacje", "Pomoc", "Wyjscie", "Dodaj",
+// "Usun", "Zapisz2"); a blank one otherwise.
 QIcon buttonIcon(const QString& name, int size = 20);
 
 } // namespace velmora::gui

@@ -1,13 +1,14 @@
 #include "CheckPage.h"
 
-#include "ReviewTab.h"
-
+#include "Cp1250.h"
+#include "EditorHost.h"
 #include "GameFormat.h"
 #include "GameScan.h"
 #include "GameText.h"
 #include "LatestJob.h"
-#include "TGlowna.h"
+#include "Spelling.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QHBoxLayout>
@@ -24,7 +25,7 @@
 #include <cstring>
 #include <tuple>
 
-using velmora::editor::TGlowna;
+using velmora::editor::EditorHost;
 
 namespace {
 
@@ -47,7 +48,7 @@ enum Column { Kind, Paragraph, Line, Message, Rule };
 
 } // namespace
 
-CheckPage::CheckPage(TGlowna& window, QWidget* parent) : QWidget(parent), m_window(window) {
+CheckPage::CheckPage(EditorHost& window, QWidget* parent) : QWidget(parent), m_window(window) {
     setObjectName(QStringLiteral("Sprawdzanie"));
 
     m_check = new QToolButton(this);
@@ -84,6 +85,12 @@ CheckPage::CheckPage(TGlowna& window, QWidget* parent) : QWidget(parent), m_wind
     m_paragraph->setToolTip(QStringLiteral("Pokazuje tylko uwagi paragrafu o tym numerze"));
     m_paragraph->setClearButtonEnabled(true);
     m_paragraph->setMaximumWidth(110);
+
+    m_spelling = new QCheckBox(QStringLiteral("Pisownia"), this);
+    m_spelling->setObjectName(QStringLiteral("Pisownia"));
+    m_spelling->setChecked(true);
+    m_spelling->setToolTip(QStringLiteral("Sprawdza też pisownię tekstów gry (reguła „pisownia”)"));
+    m_spelling->setVisible(false);
 
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("Uwagi"));
@@ -123,6 +130,7 @@ CheckPage::CheckPage(TGlowna& window, QWidget* parent) : QWidget(parent), m_wind
     filters->addWidget(m_severity);
     filters->addWidget(m_rule);
     filters->addWidget(m_paragraph);
+    filters->addWidget(m_spelling);
     filters->addStretch(1);
     column->addLayout(filters);
     column->addWidget(m_list, 1);
@@ -140,8 +148,9 @@ CheckPage::CheckPage(TGlowna& window, QWidget* parent) : QWidget(parent), m_wind
     for (QComboBox* box : {m_order, m_severity, m_rule})
         connect(box, &QComboBox::currentIndexChanged, this, &CheckPage::fillList);
     connect(m_paragraph, &QLineEdit::textChanged, this, &CheckPage::fillList);
-    connect(&m_window, &TGlowna::currentFileChanged, this, &CheckPage::fileChanged);
-    connect(&m_window, &TGlowna::gameFileWritten, this, &CheckPage::fileChanged);
+    connect(m_spelling, &QCheckBox::toggled, this, &CheckPage::fileChanged);
+    connect(&m_window, &EditorHost::currentFileChanged, this, &CheckPage::fileChanged);
+    connect(&m_window, &EditorHost::gameFileWritten, this, &CheckPage::fileChanged);
     m_job = new velmora::gui::LatestJob(this);
     m_job->setErrorHandler([this](const std::exception_ptr& error) {
         clearList(QStringLiteral("Nie można sprawdzić gry."));
@@ -172,9 +181,15 @@ void CheckPage::fileChanged() {
         SprawdzClick();
 }
 
-CheckPage* CheckPage::install(TGlowna& window) {
+void CheckPage::setSpellingLanguage(const QString& language) {
+    m_spellingLanguage = language;
+    m_spelling->setVisible(!language.isEmpty());
+    fileChanged();
+}
+
+CheckPage* CheckPage::install(EditorHost& window) {
     auto* page = new CheckPage(window);
-    velmora::gui::addReviewPage(window, page, QStringLiteral("Sprawdzanie"));
+    window.addReviewPage(page, QStringLiteral("Sprawdzanie"));
     return page;
 }
 
@@ -198,16 +213,40 @@ void CheckPage::SprawdzClick() {
     if (!m_listed)
         m_summary->setText(QStringLiteral("Sprawdzanie…"));
     const std::string file = QFile::encodeName(path).toStdString();
-    m_job->start([file] { return velmora::check::checkFile(file); },
-                 [this, path](std::optional<std::vector<Finding>> findings) {
-                     if (findings)
-                         list(std::move(*findings));
-                     else
-                         clearList(QStringLiteral("Nie można odczytać pliku %1 (czy gra jest "
-                                                  "już zapisana?).")
-                                       .arg(path));
-                     emit checked();
-                 });
+    const std::string language =
+        m_spelling->isChecked() ? m_spellingLanguage.toStdString() : std::string();
+    m_job->start(
+        [file, language] {
+            namespace spell = velmora::spell;
+            velmora::check::Options options;
+            std::unique_ptr<spell::Spelling> spelling;
+            std::string missing;
+            if (!language.empty()) {
+                try {
+                    spelling = std::make_unique<spell::Spelling>(
+                        spell::Dictionary::shared(language), file);
+                    options.spelling = spelling.get();
+                } catch (const spell::DictionaryError& e) {
+                    missing = e.what();
+                }
+            }
+            auto findings = velmora::check::checkFile(file, options);
+            if (findings && !missing.empty())
+                findings->insert(findings->begin(),
+                                 Finding{Severity::Warning, velmora::check::Rule::Spelling, 0, "",
+                                         velmora::cp1250::fromUtf8Lossy(
+                                             "pisownia nie została sprawdzona: " + missing)});
+            return findings;
+        },
+        [this, path](std::optional<std::vector<Finding>> findings) {
+            if (findings)
+                list(std::move(*findings));
+            else
+                clearList(QStringLiteral("Nie można odczytać pliku %1 (czy gra jest "
+                                         "już zapisana?).")
+                              .arg(path));
+            emit checked();
+        });
 }
 
 void CheckPage::list(std::vector<Finding> findings) {
@@ -331,12 +370,12 @@ void CheckPage::showFinding(int finding) {
     const std::string& section = m_findings[static_cast<std::size_t>(finding)].section;
     const QString name = fromGame(section);
     if (velmora::GameScan::sameName(section, velmora::game::kSectionMain)) {
-        m_window.showTab(TGlowna::Tab::Settings);
+        m_window.showTab(EditorHost::Tab::Settings);
     } else if (section == velmora::game::kSectionStart) {
-        m_window.showTab(TGlowna::Tab::Start);
+        m_window.showTab(EditorHost::Tab::Start);
     } else if (!name.trimmed().isEmpty()) {
         // The paragraph shown first, asking about unsaved fields; on Cancel the list stays.
         if (m_window.selectParagraph(name))
-            m_window.showTab(TGlowna::Tab::Paragraphs);
+            m_window.showTab(EditorHost::Tab::Paragraphs);
     }
 }

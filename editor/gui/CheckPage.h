@@ -12,7 +12,11 @@
 // window asked about unsaved fields); a finding of the title block shows "Ustawienia gry", one of
 // the start screen "Paragraf startowy".
 //
-// The page works only through the main window's public interface and owns no file.
+// The spelling rule "pisownia" (GameSpelling.h) runs when the page was given a dictionary
+// language; its check box "Pisownia" then switches it off and on. Without an installed dictionary
+// one warning says so instead.
+//
+// The page works only through the window's narrow interface (EditorHost.h) and owns no file.
 #pragma once
 
 #include "Checker.h"
@@ -21,6 +25,7 @@
 #include <optional>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -28,7 +33,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 namespace velmora::editor {
-class TGlowna;
+class EditorHost;
 }
 
 namespace velmora::gui {
@@ -38,16 +43,19 @@ class LatestJob;
 class CheckPage : public QWidget {
     Q_OBJECT
 public:
-    explicit CheckPage(velmora::editor::TGlowna& window, QWidget* parent = nullptr);
+    explicit CheckPage(velmora::editor::EditorHost& host, QWidget* parent = nullptr);
     ~CheckPage() override;
 
-    // Adds the page as the sub-tab "Sprawdzanie" of the fourth tab (ReviewTab.h); returns it.
-    static CheckPage* install(velmora::editor::TGlowna& window);
+    // Adds the page as the sub-tab "Sprawdzanie" of the fourth tab (EditorHost.h); returns it.
+    static CheckPage* install(velmora::editor::EditorHost& host);
 
     // The findings of the last check, in the checker's order (the list may sort and filter them).
     const std::vector<velmora::check::Finding>& findings() const { return m_findings; }
     // Whether a check is under way; checked() follows when its findings are listed.
     bool busy() const;
+    // Turns the spelling rule on with the Hunspell dictionary of `language` ("pl_PL"), and
+    // shows its check box; empty turns it off and hides the box.
+    void setSpellingLanguage(const QString& language);
 
 signals:
     // After a check's findings were listed (or the file could not be read).
@@ -72,7 +80,7 @@ private:
     // The finding a row of the list shows, or -1.
     int findingOf(QTreeWidgetItem* item) const;
 
-    velmora::editor::TGlowna& m_window;
+    velmora::editor::EditorHost& m_window;
     QToolButton* m_check = nullptr;
     QLabel* m_summary = nullptr;
     QLabel* m_detail = nullptr; // the current finding's whole message
@@ -81,6 +89,8 @@ private:
     QComboBox* m_severity = nullptr;  // PokazRodzaj: all, errors only, warnings only
     QComboBox* m_rule = nullptr;      // PokazRegule: every rule, or one
     QLineEdit* m_paragraph = nullptr; // PokazParagraf: one paragraph's findings
+    QCheckBox* m_spelling = nullptr;  // Pisownia: the spelling rule on or off
+    QString m_spellingLanguage;
     std::vector<velmora::check::Finding> m_findings;
     velmora::gui::LatestJob* m_job = nullptr;
     bool m_dirty = false;  // the file was written or changed while the page was hidden

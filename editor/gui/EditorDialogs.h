@@ -28,6 +28,14 @@ public:
     // default extension `suffix`, a question before replacing a file. Empty when cancelled.
     virtual QString saveFile(QWidget* parent, const QString& caption, const QString& suggested,
                              const QString& filter, const QString& suffix) = 0;
+    // An open dialog for a file other than a game (a story to import): title `caption`, one name
+    // filter such as "Opowieść Twee 3 (*.twee *.tw)", the file must exist. Empty when cancelled.
+    virtual QString openFile(QWidget* parent, const QString& caption, const QString& filter) = 0;
+    // A save dialog for a new game file (the game an import makes): title `caption`, starting at
+    // `suggested`, the filter and extension of the game files, no question for an existing file
+    // (the command refuses one itself). Empty when cancelled.
+    virtual QString newGameFile(QWidget* parent, const QString& caption,
+                                const QString& suggested) = 0;
     // The folder dialog of Build, starting at `start`; empty when cancelled.
     virtual QString chooseFolder(QWidget* parent, const QString& title, const QString& prompt,
                                  const QString& start) = 0;
@@ -61,6 +69,8 @@ public:
     QString saveMapFile(QWidget* parent, const QString& suggested) override;
     QString saveFile(QWidget* parent, const QString& caption, const QString& suggested,
                      const QString& filter, const QString& suffix) override;
+    QString openFile(QWidget* parent, const QString& caption, const QString& filter) override;
+    QString newGameFile(QWidget* parent, const QString& caption, const QString& suggested) override;
     QString chooseFolder(QWidget* parent, const QString& title, const QString& prompt,
                          const QString& start) override;
     std::optional<QString> getText(QWidget* parent, const QString& caption, const QString& prompt,

@@ -1,15 +1,15 @@
 #include "MapPage.h"
 
 #include "EditorDialogs.h"
+#include "EditorHost.h"
 #include "GameText.h"
 #include "LatestJob.h"
+#include "OutputRule.h"
 #include "ProfileStore.h"
-#include "ReviewTab.h"
 #include "StoryDot.h"
 #include "StoryLayout.h"
 #include "StoryMap.h"
 #include "StoryMapView.h"
-#include "TGlowna.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +24,7 @@
 #include <utility>
 
 using namespace velmora::story;
-using velmora::editor::TGlowna;
+using velmora::editor::EditorHost;
 using velmora::gui::StoryMapView;
 
 namespace {
@@ -42,7 +42,7 @@ QToolButton* button(QWidget* parent, const char* name, const QString& text, cons
 
 } // namespace
 
-MapPage::MapPage(TGlowna& window, QWidget* parent) : QWidget(parent), m_window(window) {
+MapPage::MapPage(EditorHost& window, QWidget* parent) : QWidget(parent), m_window(window) {
     setObjectName(QStringLiteral("MapaStrona"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(4, 4, 4, 4);
@@ -101,15 +101,15 @@ MapPage::MapPage(TGlowna& window, QWidget* parent) : QWidget(parent), m_window(w
         m_view, &StoryMapView::boxOpened, this, [this](std::size_t box) { boxClicked(box, true); },
         Qt::QueuedConnection);
 
-    connect(&m_window, &TGlowna::currentFileChanged, this, &MapPage::fileChanged);
-    connect(&m_window, &TGlowna::gameFileWritten, this, &MapPage::fileChanged);
-    connect(&m_window, &TGlowna::paragraphSelected, this, &MapPage::centreOn);
+    connect(&m_window, &EditorHost::currentFileChanged, this, &MapPage::fileChanged);
+    connect(&m_window, &EditorHost::gameFileWritten, this, &MapPage::fileChanged);
+    connect(&m_window, &EditorHost::paragraphSelected, this, &MapPage::centreOn);
     m_summary->setText(QStringLiteral("Brak otwartego pliku"));
 }
 
-MapPage* MapPage::install(TGlowna& window) {
+MapPage* MapPage::install(EditorHost& window) {
     auto* page = new MapPage(window);
-    velmora::gui::addReviewPage(window, page, QStringLiteral("Mapa"));
+    window.addReviewPage(page, QStringLiteral("Mapa"));
     return page;
 }
 
@@ -162,15 +162,17 @@ void MapPage::EksportujClick() {
     const QString suffix = QFileInfo(target).suffix().toLower();
     const bool dot = suffix == QLatin1String("dot") || suffix == QLatin1String("gv");
     const std::string file = QFile::encodeName(target).toStdString();
+    const std::string gameFile = QFile::encodeName(m_window.gameFilePath()).toStdString();
     m_exportJob->start(
-        [drawing, dot, file, target, cancel = renew(m_exportCancel)] {
+        [drawing, dot, file, gameFile, target, cancel = renew(m_exportCancel)] {
             const std::string text =
                 dot ? toDot(drawing) : renderSvg(drawing, engineFor(drawing.boxes.size()), *cancel);
             try {
-                velmora::writeFileAtomic(file, text);
-            } catch (const velmora::WriteError&) {
-                throw std::runtime_error(QStringLiteral("Nie można zapisać mapy do pliku %1.")
-                                             .arg(target)
+                // A map never replaces the game nor any other game file.
+                velmora::writeDocument(gameFile, file, text);
+            } catch (const velmora::WriteError& e) {
+                throw std::runtime_error(QStringLiteral("Nie można zapisać mapy do pliku %1: %2.")
+                                             .arg(target, QString::fromStdString(e.reason()))
                                              .toStdString());
             }
             return true;
@@ -339,5 +341,5 @@ void MapPage::boxClicked(std::size_t index, bool open) {
     // unsaved fields of the one shown) and shows it.
     m_view->highlight(index, !open);
     if (open && m_window.selectParagraph(number))
-        m_window.showTab(TGlowna::Tab::Paragraphs);
+        m_window.showTab(EditorHost::Tab::Paragraphs);
 }

@@ -24,7 +24,7 @@
 // author picks: an SVG picture, or Graphviz's DOT text when the name ends in ".dot" or ".gv".
 // The picture is rendered and written off the UI thread too; the status bar says when it is done.
 //
-// The page works through the main window's public interface only and owns no file.
+// The page works only through the window's narrow interface (EditorHost.h) and owns no file.
 #pragma once
 
 #include "StoryGraph.h"
@@ -38,7 +38,7 @@
 class QLabel;
 class QToolButton;
 namespace velmora::editor {
-class TGlowna;
+class EditorHost;
 }
 
 namespace velmora::gui {
@@ -52,11 +52,11 @@ class LayoutCancel;
 class MapPage : public QWidget {
     Q_OBJECT
 public:
-    explicit MapPage(velmora::editor::TGlowna& window, QWidget* parent = nullptr);
+    explicit MapPage(velmora::editor::EditorHost& host, QWidget* parent = nullptr);
     ~MapPage() override;
 
-    // Adds the page as the sub-tab "Mapa" of the fourth tab (ReviewTab.h); returns it.
-    static MapPage* install(velmora::editor::TGlowna& window);
+    // Adds the page as the sub-tab "Mapa" of the fourth tab (EditorHost.h); returns it.
+    static MapPage* install(velmora::editor::EditorHost& host);
 
     velmora::gui::StoryMapView* view() const { return m_view; }
     // The graph of the file as last read (the whole game), if any.
@@ -100,7 +100,7 @@ private:
     QString selectedNumber() const;
     std::optional<std::size_t> selectedNode() const;
 
-    velmora::editor::TGlowna& m_window;
+    velmora::editor::EditorHost& m_window;
     velmora::gui::StoryMapView* m_view = nullptr;
     QLabel* m_summary = nullptr;
     velmora::gui::LatestJob* m_job = nullptr;

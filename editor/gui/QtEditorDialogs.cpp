@@ -76,6 +76,31 @@ QString QtEditorDialogs::openGameFile(QWidget* parent) {
     return dialog.selectedFiles().constFirst();
 }
 
+QString QtEditorDialogs::openFile(QWidget* parent, const QString& caption, const QString& filter) {
+    QFileDialog dialog(parent, caption);
+    dialog.setObjectName(QStringLiteral("OtworzPlik"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(filter);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QString QtEditorDialogs::newGameFile(QWidget* parent, const QString& caption,
+                                     const QString& suggested) {
+    QFileDialog dialog(parent, caption, suggested);
+    dialog.setObjectName(QStringLiteral("NowyPlikGry"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(gameFilter());
+    dialog.setDefaultSuffix(QString::fromLatin1(velmora::game::kExtension));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
 QString QtEditorDialogs::chooseFolder(QWidget* parent, const QString& title, const QString& prompt,
                                       const QString& start) {
     QFileDialog dialog(parent, title, start);

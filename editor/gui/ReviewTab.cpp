@@ -1,24 +1,19 @@
 #include "ReviewTab.h"
 
-#include "TGlowna.h"
+namespace velmora::editor {
 
-#include <QTabWidget>
-
-using velmora::editor::TGlowna;
-
-namespace velmora::gui {
-
-QTabWidget* reviewTab(TGlowna& window) {
-    return window.reviewPages();
+ReviewTab::ReviewTab(QWidget* parent) : QTabWidget(parent) {
+    setObjectName(QStringLiteral("Przeglad"));
+    setDocumentMode(true);
 }
 
-void addReviewPage(TGlowna& window, QWidget* page, const QString& title) {
-    window.reviewPages()->addTab(page, title);
+void ReviewTab::addPage(QWidget* page, const QString& title) {
+    addTab(page, title);
 }
 
-void showReviewPage(TGlowna& window, QWidget* page) {
-    window.showTab(TGlowna::Tab::Review);
-    window.reviewPages()->setCurrentWidget(page);
+void ReviewTab::step(int step) {
+    if (count() > 0)
+        setCurrentIndex((currentIndex() + step + count()) % count());
 }
 
-} // namespace velmora::gui
+} // namespace velmora::editor

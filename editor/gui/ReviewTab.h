@@ -1,22 +1,21 @@
-// The editor's fourth tab, "Sprawdzanie i mapa": the pages that look at the game file as a whole
-// (the checker's findings, the story map) as sub-tabs of one tab after the three field tabs, so
-// the window keeps its size and its three tabs as they are.
+// The editor's fourth tab, "Sprawdzanie i mapa" (object name "Przeglad"): the pages that look at
+// the game file as a whole (the checker's findings, the story map, the book) as sub-tabs of one
+// tab after the three tabs of fields, so the window keeps its three tabs as they are.
 #pragma once
 
-class QTabWidget;
-class QString;
-class QWidget;
+#include <QTabWidget>
+
 namespace velmora::editor {
-class TGlowna;
-}
 
-namespace velmora::gui {
+class ReviewTab : public QTabWidget {
+    Q_OBJECT
+public:
+    explicit ReviewTab(QWidget* parent = nullptr);
 
-// The sub-tabs of the fourth tab, created with the tab on first use.
-QTabWidget* reviewTab(velmora::editor::TGlowna& window);
-// Adds a page as a sub-tab of the fourth tab.
-void addReviewPage(velmora::editor::TGlowna& window, QWidget* page, const QString& title);
-// Shows a page of the fourth tab: the fourth tab, and the page in it.
-void showReviewPage(velmora::editor::TGlowna& window, QWidget* page);
+    // Adds `page` as a sub-tab named `title`.
+    void addPage(QWidget* page, const QString& title);
+    // Brings the next (`step` 1) or previous (-1) sub-tab to the front, round the end.
+    void step(int step);
+};
 
-} // namespace velmora::gui
+} // namespace velmora::editor

@@ -22,12 +22,15 @@ SaveQueue::~SaveQueue() {
 
 std::uint64_t SaveQueue::start(Work work, Done done, std::vector<std::string> sections) {
     const std::uint64_t ticket = ++m_last;
+    const bool wasIdle = m_pending.empty();
     m_pending.emplace(ticket, Pending{std::move(done), std::move(sections)});
     {
         const std::lock_guard lock(m_mutex);
         m_jobs.push_back(Job{ticket, std::move(work)});
     }
     m_changed.notify_all();
+    if (wasIdle)
+        emit started();
     return ticket;
 }
 

@@ -51,6 +51,8 @@ public:
     void waitForSection(std::string_view section);
 
 signals:
+    // After start() gave an idle queue a write: busy() from now on.
+    void started();
     // After the outcome of the last pending write was handed back.
     void idle();
 

@@ -1,22 +1,34 @@
 #include "TGlowna.h"
 
-#include "ButtonIcons.h"
 #include "Cp1250Input.h"
 #include "EditorData.h"
 #include "EditorDialogs.h"
+#include "FindPanel.h"
+#include "GameFormat.h"
 #include "GameText.h"
 #include "Guard.h"
 #include "HelpWindow.h"
 #include "Hints.h"
+#include "PageWidgets.h"
+#include "ParagraphNumbers.h"
+#include "ParagraphPage.h"
 #include "Paths.h"
+#include "PreviewWindow.h"
+#include "RecoveryDialog.h"
+#include "RecoveryManager.h"
+#include "ReviewTab.h"
 #include "SaveQueue.h"
+#include "SpellFields.h"
+#include "SpellService.h"
 #include "Stamp.h"
 #include "TInfo.h"
+#include "TitleBlockPages.h"
 #include "ToolCommands.h"
 #include "UnsavedChanges.h"
 #include "VelmoraVersion.h"
 
-#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -25,47 +37,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QShortcut>
-#include <QSortFilterProxyModel>
 #include <QStatusBar>
-#include <QStringListModel>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QToolButton>
-#include <limits>
 #include <memory>
 
 namespace ed = velmora::editor;
 using namespace velmora::gui;
-
-namespace velmora::gui {
-
-// The list of paragraph numbers as the eight number drop-downs see it: the one list, or nothing
-// after New has emptied their lists (the selector keeps the list itself).
-class SwitchableList : public QSortFilterProxyModel {
-public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
-    void setShown(bool shown) {
-        if (shown == m_shown)
-            return;
-        m_shown = shown;
-        invalidateFilter();
-    }
-
-protected:
-    bool filterAcceptsRow(int, const QModelIndex&) const override { return m_shown; }
-
-private:
-    bool m_shown = true;
-};
-
-} // namespace velmora::gui
 
 namespace velmora::editor {
 
@@ -76,42 +62,206 @@ constexpr int kClientHeight = 410;
 constexpr int kPagesTop = 48;
 constexpr int kStatusHeight = 19;
 const QSize kReviewSize(960, 700); // the fourth tab's first size, where the screen allows
+constexpr int kEditHeight = 21;
 const QString kCaption = QStringLiteral("VelmoraZadev ") + QLatin1String(velmora::kVersion);
 using Page = velmora::gui::UnsavedChanges::Page;
 using Stake = velmora::gui::UnsavedChanges::Stake;
-constexpr int kEditHeight = 21;
-constexpr int kFixedLineHeight = 16; // the header and logo lines stand 16 apart, like screen rows
+// The window's side of EditorHost: every service is the window's own.
+class WindowHost final : public EditorHost {
+public:
+    explicit WindowHost(TGlowna& window) : EditorHost(&window), m_window(window) {}
+    QString gameFilePath() const override { return m_window.gameFilePath(); }
+    EditorDialogs& dialogs() override { return m_window.dialogs(); }
+    bool guard(const std::function<void()>& body) override { return m_window.guard(body); }
+    void showStatus(const QString& text) override { m_window.showStatus(text); }
+    QString shownParagraph() const override { return m_window.shownParagraph(); }
+    bool selectParagraph(const QString& number) override {
+        return m_window.selectParagraph(number);
+    }
+    void showTab(Tab tab) override { m_window.showTab(tab); }
+    bool mayReplaceFields() override { return m_window.mayReplaceFields(); }
+    bool mayReadFile() override { return m_window.mayReadFile(); }
+    void openGameFile(const QString& path) override { m_window.openGameFile(path); }
+    void addReviewPage(QWidget* page, const QString& title) override {
+        m_window.reviewTab()->addPage(page, title);
+    }
+    void showReviewPage(QWidget* page) override {
+        m_window.showTab(Tab::Review);
+        m_window.reviewTab()->setCurrentWidget(page);
+    }
 
-QFont fixedFont() {
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPixelSize(12);
-    return font;
+private:
+    TGlowna& m_window;
+};
+
+// The find window's side of the window.
+class WindowFind final : public FindHost {
+public:
+    explicit WindowFind(TGlowna& window) : m_window(window) {}
+    QString gamePath() const override { return m_window.gameFilePath(); }
+    bool askUnsaved() override {
+        // The question waits for every queued save first; "Tak" saves and waits for the write.
+        if (!m_window.mayReplaceFields())
+            return false;
+        m_window.waitForSaves();
+        return true;
+    }
+    bool openMatch(const QString& section, const QString& field, int start, int length,
+                   const QString& found) override {
+        return m_window.openMatch(section, field, start, length, found);
+    }
+    void fileRewritten() override { m_window.reloadFromFile(); }
+
+private:
+    TGlowna& m_window;
+};
+
+// The preview's side of the window: the fields as they stand, unsaved edits included.
+class WindowPreview final : public PreviewSource {
+public:
+    explicit WindowPreview(const TGlowna& window) : m_window(window) {}
+    preview::Input previewFields() const override {
+        ed::TitleBlock t;
+        m_window.settingsPage()->values(t);
+        const ed::Paragraph p = m_window.paragraphPage()->paragraph();
+        preview::Input in;
+        in.header = t.header;
+        in.headerShown = t.headerShown;
+        in.text = p.text;
+        in.labels = p.labels;
+        in.add = p.add;
+        in.remove1 = p.remove1;
+        in.remove2 = p.remove2;
+        return in;
+    }
+
+private:
+    const TGlowna& m_window;
+};
+
+// The field of `page` that shows the file's key `key` (FindReplace.h's spelling); nullptr when the
+// page has none.
+QWidget* fieldOfKey(const FieldPage& page, const QString& key) {
+    const auto is = [&key](const char* name) {
+        return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    };
+    QString name = key;
+    if (page.kind() == Page::Paragraph) {
+        if (is(game::kKeyText))
+            name = QStringLiteral("Tresc");
+        else if (is(game::kKeyAdd))
+            name = QStringLiteral("DodajPrzedmiot");
+        else if (is(game::kKeyRemove1))
+            name = QStringLiteral("PrzedmiotUsun1");
+        else if (is(game::kKeyRemove2))
+            name = QStringLiteral("PrzedmiotUsun2");
+        else
+            for (const char* label : game::kKeyChoiceLabels)
+                if (is(label))
+                    name = QLatin1String(label) + QLatin1Char('2');
+    } else if (page.kind() == Page::TitleBlock) {
+        if (is(game::kKeyName))
+            name = QStringLiteral("NazwaGry");
+        else if (is(game::kKeyAuthor))
+            name = QStringLiteral("Copyrights");
+        else if (is(game::kKeyPage))
+            name = QStringLiteral("Strona");
+        else if (is(game::kKeyMail))
+            name = QStringLiteral("Mail");
+    }
+    for (QWidget* field : page.fields())
+        if (field->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return field;
+    return nullptr;
 }
 
-const std::array<QString, 4> kOrdinalsMale = {QStringLiteral("Pierwszy"), QStringLiteral("Drugi"),
-                                              QStringLiteral("Trzeci"), QStringLiteral("Czwarty")};
-const std::array<QString, 4> kOrdinalsDative = {
-    QStringLiteral("pierwszemu"), QStringLiteral("drugiemu"), QStringLiteral("trzeciemu"),
-    QStringLiteral("czwartemu")};
-const std::array<QString, 10> kLogoOrdinals = {
-    QStringLiteral("Pierwsza"), QStringLiteral("Druga"), QStringLiteral("Trzecia"),
-    QStringLiteral("Czwarta"),  QStringLiteral("Piąta"), QStringLiteral("Szósta"),
-    QStringLiteral("Siódma"),   QStringLiteral("Ósma"),  QStringLiteral("Dziewiąta"),
-    QStringLiteral("Dziesiąta")};
+// The window's side of the crash recovery: the pages' fields as the recovery file keeps them.
+class WindowRecovery final : public RecoveryHost {
+public:
+    explicit WindowRecovery(TGlowna& window) : m_window(window) {}
 
-QGroupBox* group(QWidget* parent, const char* name, const QString& title, QRect rect) {
-    auto* box = new QGroupBox(title, parent);
-    box->setObjectName(QLatin1String(name));
-    box->setGeometry(rect);
-    // The caption sits on the frame's top line, so the contents keep the places they were laid
-    // out at, whatever the desktop style does with group captions.
-    box->setStyleSheet(QStringLiteral(
-        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
-        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-        " left: 6px; padding: 0px 2px; }"));
-    return box;
-}
+    QString recoveryGamePath() const override { return m_window.gameFilePath(); }
+
+    std::vector<recovery::Page> modifiedPages() const override {
+        std::vector<recovery::Page> pages;
+        // The paragraph first: the offer names the pages in this order.
+        const std::array<FieldPage*, 3> order = {m_window.paragraphPage(), m_window.settingsPage(),
+                                                 m_window.startPage()};
+        for (FieldPage* page : order) {
+            if (!m_window.unsaved().isModified(page->kind()))
+                continue;
+            recovery::Page kept{kindOf(page->kind()), {}, {}};
+            if (kept.kind == recovery::PageKind::Paragraph) {
+                // Fields that show no paragraph of the file have no place to be saved to.
+                if (m_window.shownParagraph().isEmpty())
+                    continue;
+                kept.paragraph = m_window.shownParagraph().toStdString();
+            }
+            const QStringList values = page->snapshot();
+            for (qsizetype i = 0; i < values.size(); ++i)
+                kept.fields.push_back(
+                    {page->keys()[static_cast<std::size_t>(i)], fileValue(page, i, values[i]), {}});
+            pages.push_back(std::move(kept));
+        }
+        return pages;
+    }
+
+    bool openGameForRecovery(const QString& gamePath) override {
+        if (gamePath == m_window.gameFilePath())
+            return true;
+        if (!m_window.mayReplaceFields())
+            return false;
+        // A game that is gone opens as a new one of that path: nothing is written until a save.
+        m_window.openGameFile(gamePath);
+        return m_window.gameFilePath() == gamePath;
+    }
+
+    void applyRecoveredPage(const recovery::Page& page) override {
+        FieldPage* target = nullptr;
+        for (FieldPage* candidate : m_window.fieldPages())
+            if (kindOf(candidate->kind()) == page.kind)
+                target = candidate;
+        if (page.kind == recovery::PageKind::Paragraph &&
+            !m_window.selectParagraph(QString::fromStdString(page.paragraph)))
+            return;
+        QStringList values = target->snapshot();
+        for (const recovery::Field& field : page.fields) {
+            const auto& keys = target->keys();
+            const auto at = std::find(keys.begin(), keys.end(), field.key);
+            if (at == keys.end())
+                continue;
+            const auto i = static_cast<qsizetype>(at - keys.begin());
+            QString value = QString::fromStdString(field.value);
+            if (qobject_cast<QCheckBox*>(target->fields()[i]))
+                value = value == QLatin1String("0") ? QString() : QStringLiteral("1");
+            values[i] = value;
+        }
+        // The guard compares the fields with the file: what differs counts as modified.
+        target->restore(values);
+        m_window.unsaved().recheck();
+    }
+
+private:
+    static recovery::PageKind kindOf(Page page) {
+        switch (page) {
+        case Page::TitleBlock:
+            return recovery::PageKind::Settings;
+        case Page::Start:
+            return recovery::PageKind::Start;
+        case Page::Paragraph:
+            break;
+        }
+        return recovery::PageKind::Paragraph;
+    }
+    // A field's value as the file writes it: a check box is "1" or "0".
+    static std::string fileValue(const FieldPage* page, qsizetype i, const QString& value) {
+        if (qobject_cast<const QCheckBox*>(page->fields()[i]))
+            return value.isEmpty() ? "0" : "1";
+        return value.toStdString();
+    }
+
+    TGlowna& m_window;
+};
 
 QFrame* separator(QWidget* parent, int left) {
     auto* line = new QFrame(parent);
@@ -135,40 +285,48 @@ TGlowna::TGlowna(EditorDialogs& dialogs, const QString& executablePath, QWidget*
     m_validator = new Cp1250Validator(this);
     connect(m_validator, &Cp1250Validator::refused, this, &TGlowna::refuseCharacters);
     m_saves = new SaveQueue(this);
-    m_numbers = new QStringListModel(this);
-    m_targetList = new SwitchableList(this);
-    m_targetList->setSourceModel(m_numbers);
+    m_numbers = new ParagraphNumbers(this);
+    m_host = new WindowHost(*this);
 
     buildToolbar();
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("Zakladki"));
     m_pages->setGeometry(0, kPagesTop, kClientWidth, 337);
-    const std::array<std::pair<const char*, QString>, 3> tabs = {{
-        {"Glowne", QStringLiteral("Ustawienia gry")},
-        {"Paragraf0", QStringLiteral("Paragraf startowy")},
-        {"Paragrafy", QStringLiteral("Paragrafy")},
-    }};
-    std::array<QWidget*, 3>& sheets = m_sheets;
-    for (std::size_t i = 0; i < tabs.size(); ++i) {
-        sheets[i] = new QWidget;
-        sheets[i]->setObjectName(QLatin1String(tabs[i].first));
-        m_pages->addTab(sheets[i], tabs[i].second);
-    }
-    buildSettingsTab(sheets[0]);
-    buildStartTab(sheets[1]);
-    buildParagraphTab(sheets[2]);
+    const FieldKit kit{m_validator, m_numbers};
+    m_settings = new SettingsPage(kit);
+    m_start = new StartPage(kit);
+    m_paragraph = new ParagraphPage(kit);
+    m_pages->addTab(m_settings, QStringLiteral("Ustawienia gry"));
+    m_pages->addTab(m_start, QStringLiteral("Paragraf startowy"));
+    m_pages->addTab(m_paragraph, QStringLiteral("Paragrafy"));
     m_pages->setCurrentIndex(0);
+    for (FieldPage* page : fieldPages())
+        connect(page, &FieldPage::refused, this, &TGlowna::refuseCharacters);
+    connect(m_paragraph, &ParagraphPage::selectorAsks, this, &TGlowna::selectorAsks);
+    connect(m_paragraph, &ParagraphPage::addClicked, this, &TGlowna::DodajClick);
+    connect(m_paragraph, &ParagraphPage::deleteClicked, this, &TGlowna::UsunClick);
+    connect(m_paragraph, &ParagraphPage::saveClicked, this, &TGlowna::Zapisz2Click);
+    connect(m_paragraph, &ParagraphPage::testHereClicked, this, &TGlowna::TestTutajClick);
 
     m_status = new QStatusBar(this);
     m_status->setObjectName(QStringLiteral("Stan"));
     m_status->setSizeGripEnabled(false);
     m_status->setGeometry(0, kClientHeight - kStatusHeight, kClientWidth, kStatusHeight);
+    // Stands beside the hint line until the last write has landed, whatever the mouse shows.
+    m_saving = new QLabel(QStringLiteral("Zapisywanie…"));
+    m_saving->setObjectName(QStringLiteral("Zapisywanie"));
+    m_status->addPermanentWidget(m_saving);
+    m_saving->hide();
+    connect(m_saves, &SaveQueue::started, m_saving, &QWidget::show);
+    connect(m_saves, &SaveQueue::idle, m_saving, &QWidget::hide);
 
     m_hints = new HintTracker(this);
     connect(m_hints, &HintTracker::hintChanged, this, &TGlowna::AkcjeHint);
 
     watchFields();
+    watchSpelling();
+    watchRecovery();
     buildKeys();
     connect(m_pages, &QTabWidget::currentChanged, this, &TGlowna::fitTab);
 
@@ -176,6 +334,7 @@ TGlowna::TGlowna(EditorDialogs& dialogs, const QString& executablePath, QWidget*
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(kClientWidth / 2, kClientHeight / 2));
     }
+    buildTools();
 }
 
 TGlowna::~TGlowna() {
@@ -183,66 +342,32 @@ TGlowna::~TGlowna() {
     // the window may run once its destruction has begun.
     for (QObject* child : findChildren<QObject*>())
         child->disconnect(this);
+    // The tools' windows use the hosts, which go before the children.
+    delete m_preview;
+    delete m_find;
+    // The recovery works through pages that are about to go.
+    delete m_recovery;
+    m_recovery = nullptr;
+    // The pages of the fourth tab use the host, which is an earlier child and so would go first.
+    delete m_review;
 }
 
-void TGlowna::setSelectorText(const QString& text) {
-    const QSignalBlocker block(m_selector);
-    const int item = text.isEmpty() ? -1 : m_selector->findText(text);
-    if (item >= 0)
-        m_selector->setCurrentIndex(item);
-    m_selector->setEditText(text);
+std::array<FieldPage*, 3> TGlowna::fieldPages() const {
+    return {m_settings, m_start, m_paragraph};
 }
 
 void TGlowna::setShown(const QString& number) {
     const bool changed = number != m_shown;
     m_shown = number;
     if (changed)
-        emit paragraphSelected(number);
+        emit m_host->paragraphSelected(number);
 }
 
 void TGlowna::watchFields() {
     m_unsaved = new UnsavedChanges(m_dialogs, this);
-    QList<QWidget*> title = {m_author, m_name, m_page, m_mail, m_headerShown};
-    for (QLineEdit* line : m_header)
-        title << line;
-    m_unsaved->watch(
-        Page::TitleBlock,
-        [this] {
-            QStringList v = {m_author->text(), m_name->text(), m_page->text(), m_mail->text(),
-                             m_headerShown->isChecked() ? QStringLiteral("1") : QString()};
-            for (QLineEdit* line : m_header)
-                v << line->text();
-            return v;
-        },
-        title);
-    QList<QWidget*> start;
-    for (QLineEdit* line : m_logo)
-        start << line;
-    for (int i = 0; i < 4; ++i)
-        start << m_startLabels[i] << m_startTargets[i];
-    m_unsaved->watch(
-        Page::Start,
-        [this] {
-            QStringList v;
-            for (QLineEdit* line : m_logo)
-                v << line->text();
-            for (int i = 0; i < 4; ++i)
-                v << m_startLabels[i]->text() << m_startTargets[i]->currentText();
-            return v;
-        },
-        start);
-    QList<QWidget*> paragraph = {m_text, m_add, m_remove1, m_remove2};
-    for (int i = 0; i < 4; ++i)
-        paragraph << m_labels[i] << m_targets[i];
-    m_unsaved->watch(
-        Page::Paragraph,
-        [this] {
-            QStringList v = {m_text->text(), m_add->text(), m_remove1->text(), m_remove2->text()};
-            for (int i = 0; i < 4; ++i)
-                v << m_labels[i]->text() << m_targets[i]->currentText();
-            return v;
-        },
-        paragraph);
+    for (FieldPage* page : fieldPages())
+        m_unsaved->watch(
+            page->kind(), [page] { return page->snapshot(); }, page->fields());
     const auto fileOpen = [this] { return !m_path->text().isEmpty(); };
     m_unsaved->setSave(Page::TitleBlock, fileOpen, [this] { return saveTitleBlock(true); });
     m_unsaved->setSave(
@@ -257,6 +382,70 @@ void TGlowna::watchFields() {
     });
     m_unsaved->setParagraphName([this] { return m_shown; });
     connect(m_unsaved, &UnsavedChanges::modifiedChanged, this, &TGlowna::updateCaption);
+    // The boxes showed other texts while their lists were replaced.
+    connect(m_numbers, &ParagraphNumbers::listReplaced, m_unsaved, &UnsavedChanges::recheck);
+}
+
+void TGlowna::watchSpelling() {
+    m_spell = new SpellService(this);
+    connect(m_host, &EditorHost::currentFileChanged, m_spell, &SpellService::setGame);
+    connect(m_spell, &SpellService::writeFailed, this, [this](const QString& message) {
+        m_dialogs.error(this, QString::fromLatin1(kErrorCaption), message);
+    });
+    // Why nothing is underlined: no dictionary installed.
+    connect(m_spell, &SpellService::changed, this, [this] {
+        if (!m_spell->unavailable().isEmpty())
+            showStatus(m_spell->unavailable());
+    });
+    // Every text the reader sees; the page's address and the e-mail are no words.
+    const std::array<std::string, 2> skipped = {game::kKeyPage, game::kKeyMail};
+    for (FieldPage* page : fieldPages())
+        for (qsizetype i = 0; i < page->fields().size(); ++i) {
+            QWidget* field = page->fields()[i];
+            if (std::find(skipped.begin(), skipped.end(),
+                          page->keys()[static_cast<std::size_t>(i)]) != skipped.end())
+                continue;
+            if (auto* line = qobject_cast<QLineEdit*>(field))
+                attachSpelling(line, m_spell);
+            else if (auto* text = qobject_cast<QPlainTextEdit*>(field))
+                attachSpelling(text, m_spell);
+        }
+}
+
+void TGlowna::watchRecovery() {
+    m_recoveryHost = std::make_unique<WindowRecovery>(*this);
+    m_recovery = new RecoveryManager(*m_recoveryHost, this, this);
+    m_recovery->setAsker([this](const RecoveryManager::Offer& offer) {
+        RecoveryDialog dialog(offer.text, offer.differences, this);
+        return m_dialogs.execDialog(&dialog) == QDialog::Accepted
+                   ? RecoveryManager::Answer::Restore
+                   : RecoveryManager::Answer::Discard;
+    });
+    // A copy that cannot be written leaves the typing in the fields: said, never in the way.
+    connect(m_recovery, &RecoveryManager::writeFailed, this, [this](const QString& message) {
+        showStatus(QStringLiteral("Nie można zapisać kopii niezapisanych zmian: %1").arg(message));
+    });
+    connect(m_host, &EditorHost::currentFileChanged, m_recovery, &RecoveryManager::update);
+    for (FieldPage* page : fieldPages())
+        for (QWidget* field : page->fields()) {
+            if (auto* line = qobject_cast<QLineEdit*>(field))
+                connect(line, &QLineEdit::textChanged, m_recovery, &RecoveryManager::noteEdit);
+            else if (auto* box = qobject_cast<QComboBox*>(field))
+                connect(box, &QComboBox::editTextChanged, m_recovery, &RecoveryManager::noteEdit);
+            else if (auto* check = qobject_cast<QCheckBox*>(field))
+                connect(check, &QCheckBox::toggled, m_recovery, &RecoveryManager::noteEdit);
+            else if (auto* text = qobject_cast<QPlainTextEdit*>(field))
+                connect(text, &QPlainTextEdit::textChanged, m_recovery, &RecoveryManager::noteEdit);
+        }
+}
+
+void TGlowna::offerRecovery() {
+    const RecoveryManager::Outcome outcome =
+        m_path->text().isEmpty() ? m_recovery->offerAtStart() : m_recovery->offer(m_path->text());
+    // Loading the paragraph on the way found nothing modified yet: the restored pages are kept
+    // at once, not after the next keystroke.
+    if (outcome == RecoveryManager::Outcome::Restored)
+        m_recovery->update();
 }
 
 void TGlowna::updateCaption() {
@@ -268,9 +457,10 @@ void TGlowna::buildKeys() {
         auto* shortcut = new QShortcut(sequence, this);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, handler);
+        return shortcut;
     };
     key(QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
-        if (m_pages->currentWidget() == m_sheets[2])
+        if (m_pages->currentWidget() == m_paragraph)
             Zapisz2Click();
         else
             ZapiszClick();
@@ -279,26 +469,182 @@ void TGlowna::buildKeys() {
     key(QKeySequence(Qt::CTRL | Qt::Key_O), &TGlowna::OtworzClick);
     key(QKeySequence(Qt::Key_F9), &TGlowna::TestClick);
     key(QKeySequence(Qt::SHIFT | Qt::Key_F9), &TGlowna::TestTutajClick);
+    key(QKeySequence(Qt::Key_F4), [this] {
+        // In a number box F4 still opens its list, as it does in every drop-down.
+        QWidget* focus = QApplication::focusWidget();
+        auto* box = qobject_cast<QComboBox*>(focus);
+        if (!box && focus)
+            box = qobject_cast<QComboBox*>(focus->parentWidget());
+        if (box && isAncestorOf(box)) {
+            box->showPopup();
+            return;
+        }
+        PodgladClick();
+    });
+    // The window's tabs from anywhere in the window: the fourth tab's inner pages would take
+    // these keys for themselves when the focus is in them.
+    const auto stepTab = [this](int step) {
+        const int count = m_pages->count();
+        m_pages->setCurrentIndex((m_pages->currentIndex() + step + count) % count);
+    };
+    key(QKeySequence(Qt::CTRL | Qt::Key_Tab), [stepTab] { stepTab(1); });
+    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), [stepTab] { stepTab(-1); });
+    // The fourth tab's inner pages, while it is in front; elsewhere the fields keep these keys.
+    m_innerPageKeys = {
+        key(QKeySequence(Qt::CTRL | Qt::Key_PageDown), [this] { m_review->step(1); }),
+        key(QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] { m_review->step(-1); })};
+    for (QShortcut* shortcut : m_innerPageKeys)
+        shortcut->setEnabled(false);
+}
+
+void TGlowna::buildTools() {
+    m_findHost = std::make_unique<WindowFind>(*this);
+    m_find = new FindPanel(*m_findHost, this);
+    m_find->setWindowFlags(Qt::Tool);
+    m_find->setWindowTitle(QStringLiteral("Znajdź i zamień"));
+    m_find->resize(kClientWidth, kClientHeight);
+    placeBeside(m_find);
+    m_find->hide();
+    // Ctrl+F, Ctrl+H, F3 and Shift+F3 work in this window too, whatever has the focus.
+    addActions(m_find->actions());
+    connect(m_host, &EditorHost::currentFileChanged, m_find, &FindPanel::gameChanged);
+
+    m_previewSource = std::make_unique<WindowPreview>(*this);
+    connect(m_paragraph, &ParagraphPage::previewClicked, this, &TGlowna::PodgladClick);
+    // The text box's changes reach the preview through its document; the other fields it shows
+    // are followed here.
+    for (FieldPage* page :
+         {static_cast<FieldPage*>(m_settings), static_cast<FieldPage*>(m_paragraph)})
+        for (QWidget* field : page->fields()) {
+            if (auto* line = qobject_cast<QLineEdit*>(field))
+                connect(line, &QLineEdit::textChanged, this, &TGlowna::refreshPreview);
+            else if (auto* check = qobject_cast<QCheckBox*>(field))
+                connect(check, &QCheckBox::toggled, this, &TGlowna::refreshPreview);
+        }
+    connect(m_host, &EditorHost::paragraphSelected, this, &TGlowna::refreshPreview);
+}
+
+void TGlowna::placeBeside(QWidget* tool) const {
+    QPoint at = frameGeometry().topRight() + QPoint(8, 0);
+    if (QScreen* screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        if (at.x() + tool->width() > area.right())
+            at.setX(std::max(area.left(), area.right() - tool->width()));
+    }
+    tool->move(at);
+}
+
+PreviewWindow* TGlowna::previewWindow() {
+    if (!m_preview) {
+        m_preview = new PreviewWindow(*m_paragraph->textBox(), *m_previewSource, this);
+        connect(m_preview, &PreviewWindow::refused, this, &TGlowna::refuseCharacters);
+        m_preview->adjustSize();
+        placeBeside(m_preview);
+    }
+    return m_preview;
+}
+
+void TGlowna::refreshPreview() {
+    if (m_preview && m_preview->isVisible())
+        m_preview->refresh();
+}
+
+void TGlowna::PodgladClick() {
+    PreviewWindow* preview = previewWindow();
+    preview->refresh();
+    preview->show();
+    preview->raise();
+    preview->activateWindow();
+}
+
+bool TGlowna::openMatch(const QString& section, const QString& key, int start, int length,
+                        const QString& found) {
+    if (m_path->text().isEmpty())
+        return false;
+    FieldPage* page = nullptr;
+    if (section.compare(QLatin1String(game::kSectionMain), Qt::CaseInsensitive) == 0) {
+        page = m_settings;
+    } else {
+        bool numeric = false;
+        const int number = section.toInt(&numeric);
+        if (!numeric)
+            return false;
+        if (number == 0) {
+            page = m_start;
+        } else {
+            if (!selectParagraph(section))
+                return false;
+            page = m_paragraph;
+        }
+    }
+    m_pages->setCurrentWidget(page);
+    raise();
+    activateWindow();
+    QWidget* field = fieldOfKey(*page, key);
+    if (!field)
+        return true;
+    field->setFocus();
+    const auto place = [&](const QString& text) {
+        if (start >= 0 && text.mid(start, length) == found)
+            return start;
+        return found.isEmpty() ? -1 : static_cast<int>(text.indexOf(found));
+    };
+    if (auto* line = qobject_cast<QLineEdit*>(field)) {
+        const int at = place(line->text());
+        if (at >= 0)
+            line->setSelection(at, static_cast<int>(found.size()));
+    } else if (auto* box = qobject_cast<QPlainTextEdit*>(field)) {
+        const int at = place(box->toPlainText());
+        if (at >= 0) {
+            QTextCursor cursor = box->textCursor();
+            cursor.setPosition(at);
+            cursor.setPosition(at + static_cast<int>(found.size()), QTextCursor::KeepAnchor);
+            box->setTextCursor(cursor);
+            box->ensureCursorVisible();
+        }
+    }
+    return true;
+}
+
+void TGlowna::reloadFromFile() {
+    m_saves->waitForAll();
+    guard([this] {
+        if (m_path->text().isEmpty())
+            return;
+        const ed::TitleBlock t = ed::readTitleBlock(m_store);
+        m_settings->setValues(t);
+        m_start->setValues(t);
+        m_unsaved->markUnchanged(Page::TitleBlock);
+        m_unsaved->markUnchanged(Page::Start);
+        OdswiezNumery();
+        if (!m_shown.isEmpty()) {
+            m_paragraph->setValues(ed::readParagraph(m_store, toGame(m_shown)));
+            m_unsaved->markUnchanged(Page::Paragraph);
+        }
+    });
+    emit m_host->gameFileWritten();
 }
 
 void TGlowna::showTab(Tab tab) {
     switch (tab) {
     case Tab::Settings:
+        m_pages->setCurrentWidget(m_settings);
+        break;
     case Tab::Start:
+        m_pages->setCurrentWidget(m_start);
+        break;
     case Tab::Paragraphs:
-        m_pages->setCurrentWidget(m_sheets[static_cast<std::size_t>(tab)]);
+        m_pages->setCurrentWidget(m_paragraph);
         break;
     case Tab::Review:
-        m_pages->setCurrentWidget(reviewPages());
+        m_pages->setCurrentWidget(reviewTab());
         break;
     }
 }
 
-QTabWidget* TGlowna::reviewPages() {
+ReviewTab* TGlowna::reviewTab() {
     if (!m_review) {
-        m_review = new QTabWidget;
-        m_review->setObjectName(QStringLiteral("Przeglad"));
-        m_review->setDocumentMode(true);
+        m_review = new ReviewTab;
         m_pages->addTab(m_review, QStringLiteral("Sprawdzanie i mapa"));
     }
     return m_review;
@@ -306,6 +652,8 @@ QTabWidget* TGlowna::reviewPages() {
 
 void TGlowna::fitTab(int index) {
     const bool review = m_review && m_pages->widget(index) == m_review;
+    for (QShortcut* shortcut : m_innerPageKeys)
+        shortcut->setEnabled(review);
     if (!review) {
         if (width() != kClientWidth || height() != kClientHeight)
             m_reviewSize = size();
@@ -343,23 +691,11 @@ void TGlowna::resizeEvent(QResizeEvent* event) {
 }
 
 void TGlowna::closeEvent(QCloseEvent* event) {
-    if (m_unsaved->mayReplace(Stake::Everything))
+    if (m_unsaved->mayReplace(Stake::Everything)) {
+        m_recovery->discard(); // answered for: saved, or dropped with "Nie"
         event->accept();
-    else
+    } else
         event->ignore();
-}
-
-QToolButton* TGlowna::toolButton(QWidget* parent, const char* name, const QString& hint, int left,
-                                 int top, int width, int height) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::TabFocus); // reachable with Tab; a click leaves the focus
-    button->setGeometry(left, top, width, height);
-    button->setIcon(buttonIcon(QLatin1String(name), std::min(width, height) - 5));
-    button->setIconSize(QSize(std::min(width, height) - 5, std::min(width, height) - 5));
-    setHint(button, hint);
-    return button;
 }
 
 void TGlowna::buildToolbar() {
@@ -381,33 +717,39 @@ void TGlowna::buildToolbar() {
         {"Otworz", 40, QStringLiteral("Otwórz|Otwiera wybrany plik do edycji"),
          &TGlowna::OtworzClick},
         {"Zapisz", 72, QStringLiteral("Zapisz|Zapisuje zmiany do pliku"), &TGlowna::ZapiszClick},
-        {"Test", 112, QStringLiteral("Testuj|Uruchamia grę w celach testowych"),
+        {"Importuj", 104,
+         QStringLiteral("Importuj…|Tworzy nową grę z opowieści Twee 3 albo z gry w JSON-ie"),
+         &TGlowna::ImportujClick},
+        {"Eksportuj", 132,
+         QStringLiteral("Eksportuj…|Zapisuje grę jako opowieść Twee 3 albo jako JSON"),
+         &TGlowna::EksportujClick},
+        {"Test", 172, QStringLiteral("Testuj|Uruchamia grę w celach testowych"),
          &TGlowna::TestClick},
-        {"Optim", 152,
+        {"Optim", 212,
          QStringLiteral("Optymalizuj|Optymalizuje plik (zalecane użycie po skończenu gry)"),
          &TGlowna::OptimClick},
-        {"Buduj", 184, QStringLiteral("Buduj|Tworzy gotową do dystrybucji grę"),
+        {"Buduj", 244, QStringLiteral("Buduj|Tworzy gotową do dystrybucji grę"),
          &TGlowna::BudujClick},
-        {"Publikuj", 212,
+        {"Publikuj", 272,
          QStringLiteral("Publikuj|Zapisuje grę jako jedną stronę WWW, grywalną w przeglądarce"),
          &TGlowna::PublikujClick},
-        {"Informacje", 252,
+        {"Informacje", 312,
          QStringLiteral("Informacje|Wyświetla informacje o autorze i wersji programu"),
          &TGlowna::InformacjeClick},
-        {"Pomoc", 284, QStringLiteral("Pomoc|Wyświetla listę tematów pomocy"),
+        {"Pomoc", 344, QStringLiteral("Pomoc|Wyświetla listę tematów pomocy"),
          &TGlowna::PomocClick},
-        {"Wyjscie", 324, QStringLiteral("Wyjście|Zamyka program"), &TGlowna::WyjscieClick},
+        {"Wyjscie", 384, QStringLiteral("Wyjście|Zamyka program"), &TGlowna::WyjscieClick},
     };
     for (const Button& b : buttons) {
         QToolButton* button = toolButton(bar, b.name, b.hint, b.left, 8, 25, 25);
         connect(button, &QToolButton::clicked, this, b.handler);
     }
-    for (int left : {104, 144, 244, 316})
+    for (int left : {164, 204, 304, 376})
         separator(bar, left);
 
     m_path = new QLineEdit(bar);
     m_path->setObjectName(QStringLiteral("NazwaPliku"));
-    m_path->setGeometry(356, 10, 229, kEditHeight);
+    m_path->setGeometry(416, 10, 169, kEditHeight);
     m_path->setReadOnly(true);
     m_path->setFocusPolicy(Qt::NoFocus);
     m_path->setContextMenuPolicy(Qt::NoContextMenu);
@@ -418,184 +760,16 @@ void TGlowna::buildToolbar() {
     setHint(m_path, QStringLiteral("|Ścieżka aktualnie edytowanego pliku"));
 }
 
-QLineEdit* TGlowna::edit(QWidget* parent, const char* name, const QString& hint, bool fixed) {
-    auto* line = new QLineEdit(parent);
-    line->setObjectName(QLatin1String(name));
-    line->setMaxLength(std::numeric_limits<int>::max()); // no field limits its length
-    line->setValidator(m_validator);
-    if (fixed) {
-        line->setFont(fixedFont());
-        line->setFrame(false);
-        line->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid palette(mid); padding: "
-                                           "0px 1px; background: palette(base); }"));
-    }
-    setHint(line, QLatin1Char('|') + hint);
-    return line;
-}
-
-QComboBox* TGlowna::numberBox(QWidget* parent, const char* name, const QString& hint) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setCompleter(nullptr); // no completion: every typed character is the author's own
-    box->setMaxVisibleItems(16);
-    box->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
-    box->setValidator(m_validator);
-    if (auto* view = qobject_cast<QListView*>(box->view()))
-        view->setUniformItemSizes(true); // lists of thousands of paragraphs open at once
-    box->setModel(m_targetList);
-    setHint(box, QLatin1Char('|') + hint);
-    return box;
-}
-
-void TGlowna::buildSettingsTab(QWidget* page) {
-    auto place = [](QLineEdit* line, int top, int width) {
-        line->setGeometry(8, top, width, kEditHeight);
-    };
-    m_author =
-        edit(group(page, "Prawa", QStringLiteral("Prawa autorskie"), {8, 8, 281, 49}), "Copyrights",
-             QStringLiteral("Prawa autorskie wyświetlane w okienku informacji"), false);
-    place(m_author, 20, 265);
-    m_name = edit(group(page, "Nazwa", QStringLiteral("Nazwa gry"), {296, 8, 281, 49}), "NazwaGry",
-                  QStringLiteral("Nazwa gry widoczna na pasku tytułowym głównego okna i w okienku "
-                                 "Informacje"),
-                  false);
-    place(m_name, 20, 265);
-    m_page =
-        edit(group(page, "grupa3", QStringLiteral("Strona WWW autora"), {8, 56, 281, 49}), "Strona",
-             QStringLiteral("Strona WWW autora, wyświetlana po kliknięciu linku w okienku "
-                            "Informacje"),
-             false);
-    place(m_page, 20, 265);
-    m_mail = edit(group(page, "grupa4", QStringLiteral("E-mail autora"), {296, 56, 281, 49}),
-                  "Mail", QStringLiteral("E-mail autora"), false);
-    place(m_mail, 20, 265);
-
-    QGroupBox* header = group(page, "Naglowek", QStringLiteral("Nagłówek"), {8, 104, 569, 105});
-    m_headerShown = new QCheckBox(QStringLiteral("Nagłówek obecny"), header);
-    m_headerShown->setObjectName(QStringLiteral("NaglowekJest"));
-    m_headerShown->setGeometry(8, 18, 553, 17);
-    m_headerShown->setChecked(true);
-    const std::array<QString, 3> lines = {QStringLiteral("Pierwsza"), QStringLiteral("Druga"),
-                                          QStringLiteral("Trzecia")};
-    for (int i = 0; i < 3; ++i) {
-        const QByteArray name = "Naglowek" + QByteArray::number(i + 1);
-        m_header[i] = edit(header, name.constData(),
-                           lines[i] + QStringLiteral(" linia wyświetlanego nad każdym paragrafem "
-                                                     "nagłówka"),
-                           true);
-        m_header[i]->setGeometry(8, 40 + 16 * i, 553, kFixedLineHeight);
-    }
-}
-
-void TGlowna::buildChoices(QWidget* group, std::array<QLineEdit*, 4>& labels,
-                           std::array<QComboBox*, 4>& targets, const char* suffix,
-                           const std::array<QString, 4>& labelHints) {
-    static const std::array<const char*, 4> names = {"Pierwsza", "Druga", "Trzecia", "Czwarta"};
-    for (int i = 0; i < 4; ++i) {
-        const int top = 16 + 24 * i;
-        const QByteArray label = QByteArray(names[i]) + suffix;
-        labels[i] = edit(group, label.constData(), labelHints[i], false);
-        labels[i]->setGeometry(16, top, 369, kEditHeight);
-        auto* arrow = new QLabel(QStringLiteral(">>>"), group);
-        QFont bold = arrow->font();
-        bold.setBold(true);
-        arrow->setFont(bold);
-        arrow->setGeometry(424, top, 40, kEditHeight);
-        const QByteArray target = QByteArray(names[i]) + "Nr" + suffix;
-        targets[i] = numberBox(
-            group, target.constData(),
-            QStringLiteral("Numer paragrafu odpowiadający %1 wyborowi").arg(kOrdinalsDative[i]));
-        targets[i]->setGeometry(472, top, 81, kEditHeight);
-    }
-}
-
-void TGlowna::buildStartTab(QWidget* page) {
-    QGroupBox* logo = group(page, "Logo", QStringLiteral("Logo"), {8, 0, 569, 193});
-    for (int i = 0; i < 10; ++i) {
-        const QByteArray name = "Linia" + QByteArray::number(i + 1);
-        m_logo[i] =
-            edit(logo, name.constData(),
-                 kLogoOrdinals[i] + QStringLiteral(" linia loga widocznego w ekranie głównym gry"),
-                 true);
-        m_logo[i]->setGeometry(8, 16 + 16 * i, 553, kFixedLineHeight);
-    }
-    QGroupBox* choices =
-        group(page, "DrogiWyboru", QStringLiteral("Wyjścia z sytuacji"), {8, 184, 569, 121});
-    choices->setAutoFillBackground(true); // it stands over the foot of the logo group
-    std::array<QString, 4> hints;
-    for (int i = 0; i < 4; ++i)
-        hints[i] = kOrdinalsMale[i] + QStringLiteral(" wybór dostępny w menu głównym");
-    buildChoices(choices, m_startLabels, m_startTargets, "", hints);
-}
-
-void TGlowna::buildParagraphTab(QWidget* page) {
-    m_selector = numberBox(page, "NumerParagrafu", QStringLiteral("Numer paragrafu do edycji"));
-    m_selector->setModel(m_numbers); // the selector keeps its list through New
-    m_selector->setGeometry(8, 0, 81, kEditHeight);
-    connect(m_selector->lineEdit(), &QLineEdit::textEdited, this,
-            [this](const QString& text) { selectorAsks(text, false); });
-    // A pick from the list (mouse or arrow key).
-    connect(m_selector, &QComboBox::activated, this,
-            [this] { selectorAsks(m_selector->currentText(), true); });
-
-    connect(toolButton(page, "Dodaj", QStringLiteral("Dodaj|Dodaje nowy pusty paragraf"), 96, 0, 23,
-                       22),
-            &QToolButton::clicked, this, &TGlowna::DodajClick);
-    connect(toolButton(page, "Usun", QStringLiteral("Usuń|Usuwa cały paragraf wraz z zawartością"),
-                       120, 0, 23, 22),
-            &QToolButton::clicked, this, &TGlowna::UsunClick);
-    connect(toolButton(page, "Zapisz2",
-                       QStringLiteral("Zapisz|Zapisuje zmiany dokonane w danym paragrafie "
-                                      "(zalecane użycie po każdej zmianie)"),
-                       144, 0, 23, 22),
-            &QToolButton::clicked, this, &TGlowna::Zapisz2Click);
-    QToolButton* here =
-        toolButton(page, "TestTutaj",
-                   QStringLiteral("Testuj stąd (Shift+F9)|Uruchamia grę od tego paragrafu z "
-                                  "podanym ekwipunkiem"),
-                   176, 0, 121, 22);
-    here->setIcon(buttonIcon(QStringLiteral("Test"), 16));
-    here->setIconSize(QSize(16, 16));
-    here->setText(QStringLiteral("Testuj stąd…"));
-    here->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    connect(here, &QToolButton::clicked, this, &TGlowna::TestTutajClick);
-
-    QGroupBox* text = group(page, "grupa2", QStringLiteral("Treść paragrafu"), {8, 24, 569, 105});
-    m_text = new ParagraphTextEdit(text);
-    m_text->setObjectName(QStringLiteral("Tresc"));
-    m_text->setFont(fixedFont());
-    m_text->setGeometry(8, 20, 553, 73);
-    setHint(m_text, QStringLiteral("|Treść danego paragrafu"));
-    connect(m_text, &ParagraphTextEdit::refused, this, &TGlowna::refuseCharacters);
-
-    QGroupBox* add =
-        group(page, "EwkipunekDodaj", QStringLiteral("Ewkipunek - dodaj"), {8, 128, 273, 57});
-    m_add =
-        edit(add, "DodajPrzedmiot", QStringLiteral("Przedmioty do dodania do ekwipunku"), false);
-    m_add->setGeometry(8, 24, 257, kEditHeight);
-    QGroupBox* remove =
-        group(page, "EkwipunekUsun", QStringLiteral("Ewkipunek - usuń 1 i 2"), {288, 128, 289, 57});
-    m_remove1 = edit(remove, "PrzedmiotUsun1",
-                     QStringLiteral("Pierwszy przedmiot do usunięcia z ekwipunku"), false);
-    m_remove1->setGeometry(8, 24, 137, kEditHeight);
-    m_remove2 = edit(remove, "PrzedmiotUsun2",
-                     QStringLiteral("Drugi przedmiot do usunięcia z ekwipunku"), false);
-    m_remove2->setGeometry(152, 24, 129, kEditHeight);
-
-    QGroupBox* choices =
-        group(page, "grupa1", QStringLiteral("Wyjścia z sytuacji"), {8, 184, 569, 121});
-    std::array<QString, 4> hints;
-    for (int i = 0; i < 4; ++i)
-        hints[i] = kOrdinalsMale[i] + QStringLiteral(" wybór dostępny w danym paragrafie");
-    buildChoices(choices, m_labels, m_targets, "2", hints);
-}
-
 // --- the window's services ---
 
 QString TGlowna::gameFilePath() const {
     return m_path->text();
+}
+
+QString TGlowna::gameName() const {
+    ed::TitleBlock t;
+    m_settings->values(t);
+    return fromGame(t.name);
 }
 
 std::string TGlowna::currentPath() const {
@@ -618,7 +792,7 @@ void TGlowna::waitForSaves() {
 }
 
 QStringList TGlowna::paragraphNumbers() const {
-    return m_numbers->stringList();
+    return m_numbers->numbers();
 }
 
 void TGlowna::setInfoWindow(QDialog* info) {
@@ -636,8 +810,8 @@ bool TGlowna::selectParagraph(const QString& number) {
         return false;
     if (!m_unsaved->mayReplace(Stake::Paragraph))
         return false;
-    setSelectorText(number);
-    NumerParagrafuChange();
+    m_paragraph->setSelectorText(number);
+    loadParagraph(number);
     return m_shown == number;
 }
 
@@ -646,15 +820,15 @@ void TGlowna::selectorAsks(const QString& number, bool picked) {
     if (m_path->text().isEmpty() || number.isEmpty())
         return;
     if (number == m_shown && (!picked || !m_unsaved->isModified(Page::Paragraph))) {
-        setSelectorText(number);
+        m_paragraph->setSelectorText(number);
         return;
     }
     if (!m_unsaved->mayReplace(Stake::Paragraph)) {
-        setSelectorText(m_shown); // the selector names the paragraph still on screen
+        m_paragraph->setSelectorText(m_shown); // the selector names the paragraph still on screen
         return;
     }
-    setSelectorText(number);
-    NumerParagrafuChange();
+    m_paragraph->setSelectorText(number);
+    loadParagraph(number);
 }
 
 void TGlowna::showStatus(const QString& text) {
@@ -679,34 +853,8 @@ void TGlowna::refuseCharacters(const QString& characters) {
                    .arg(characters));
 }
 
-std::vector<QComboBox*> TGlowna::listBoxes() const {
-    return {m_startTargets[0], m_targets[0],      m_startTargets[1],
-            m_targets[1],      m_startTargets[2], m_targets[2],
-            m_startTargets[3], m_targets[3],      m_selector};
-}
-
 void TGlowna::OdswiezNumery() {
-    const std::vector<std::string> list = ed::paragraphList(m_store.ReadSections());
-    QStringList items;
-    items.reserve(static_cast<qsizetype>(list.size()));
-    for (const std::string& name : list)
-        items.push_back(fromGame(name));
-
-    // Replacing a list must not change what the boxes show.
-    const std::vector<QComboBox*> boxes = listBoxes();
-    std::vector<QString> texts;
-    for (QComboBox* box : boxes)
-        texts.push_back(box->currentText());
-    m_numbers->setStringList(items);
-    m_targetList->setShown(true);
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        const QSignalBlocker block(boxes[i]);
-        boxes[i]->setCurrentIndex(-1);
-        boxes[i]->setEditText(texts[i]);
-    }
-    setSelectorText(texts.back());
-    // The boxes showed other texts while their lists were replaced.
-    m_unsaved->recheck();
+    m_numbers->refresh(m_store.ReadSections());
 }
 
 // --- game file commands ---
@@ -721,25 +869,13 @@ void TGlowna::NowyClick() {
             return;
         m_path->setText(path);
         m_store.Create(currentPath());
-        for (QLineEdit* line : {m_author, m_name, m_page, m_mail})
-            line->clear();
-        for (QLineEdit* line : m_header)
-            line->clear();
-        for (QLineEdit* line : m_logo)
-            line->clear();
-        for (auto* labels : {&m_startLabels, &m_labels})
-            for (QLineEdit* line : *labels)
-                line->clear();
-        for (QLineEdit* line : {m_add, m_remove1, m_remove2})
-            line->clear();
-        m_text->clear();
-        m_targetList->setShown(false); // the eight drop-downs lose their lists, the selector not
-        for (QComboBox* box : listBoxes())
-            box->setEditText(QString());
-        setSelectorText(QString());
+        m_numbers->hideFromTargets(); // the eight drop-downs lose their lists, the selector not
+        for (FieldPage* page : fieldPages())
+            page->clear();
+        m_paragraph->setSelectorText(QString());
         setShown(QString());
         m_unsaved->markAllUnchanged();
-        emit currentFileChanged(path);
+        emit m_host->currentFileChanged(path);
     });
 }
 
@@ -748,12 +884,20 @@ void TGlowna::OtworzClick() {
         if (!m_unsaved->mayReplace(Stake::Everything))
             return;
         const QString path = m_dialogs.openGameFile(this);
-        if (!path.isEmpty())
-            openGameFile(path);
+        if (path.isEmpty())
+            return;
+        openGameFile(path);
+        if (m_path->text() == path)
+            offerRecovery();
     });
 }
 
 bool TGlowna::mayReplaceFields() {
+    return m_unsaved->mayReplace(Stake::Everything);
+}
+
+bool TGlowna::mayReadFile() {
+    // The same question: Tak saves first, Nie reads the file as it is, Anuluj stays.
     return m_unsaved->mayReplace(Stake::Everything);
 }
 
@@ -763,24 +907,48 @@ void TGlowna::openGameFile(const QString& path) {
         m_path->setText(path);
         m_store.Create(currentPath());
         const ed::TitleBlock t = ed::readTitleBlock(m_store);
-        m_author->setText(fromGame(t.author));
-        m_name->setText(fromGame(t.name));
-        m_page->setText(fromGame(t.page));
-        m_mail->setText(fromGame(t.mail));
-        for (int i = 0; i < 3; ++i)
-            m_header[i]->setText(fromGame(t.header[i]));
-        m_headerShown->setChecked(t.headerShown);
-        for (int i = 0; i < 10; ++i)
-            m_logo[i]->setText(fromGame(t.logo[i]));
-        for (int i = 0; i < 4; ++i)
-            m_startLabels[i]->setText(fromGame(t.labels[i]));
-        for (int i = 0; i < 4; ++i)
-            m_startTargets[i]->setEditText(fromGame(t.targets[i]));
+        m_settings->setValues(t);
+        m_start->setValues(t);
         OdswiezNumery();
-        setSelectorText(QString());
+        m_paragraph->setSelectorText(QString());
         setShown(QString());
         m_unsaved->markAllUnchanged();
-        emit currentFileChanged(path);
+        emit m_host->currentFileChanged(path);
+    });
+}
+
+void TGlowna::ImportujClick() {
+    guard([this] {
+        // The imported game replaces the one open, as Open does.
+        if (!mayReplaceFields())
+            return;
+        const std::optional<ImportedGame> imported = velmora::gui::importCommand(this, m_dialogs);
+        if (!imported)
+            return;
+        openGameFile(imported->path);
+        showReport(
+            this, m_dialogs, QStringLiteral("Import"),
+            QStringLiteral("Gra zapisana w pliku %1. ").arg(imported->path) +
+                (imported->report.isEmpty()
+                     ? QStringLiteral("Cała opowieść zmieściła się w grze.")
+                     : QStringLiteral("Co nie pasowało do gry (%1):").arg(imported->report.size())),
+            imported->report);
+    });
+}
+
+void TGlowna::EksportujClick() {
+    guard([this] {
+        if (m_path->text().isEmpty()) {
+            m_dialogs.information(this, kInformationCaption,
+                                  QStringLiteral("Otwórz najpierw plik gry, który chcesz "
+                                                 "wyeksportować."));
+            return;
+        }
+        // Tak saves first, Nie exports the file as saved.
+        if (!mayReadFile())
+            return;
+        m_saves->waitForAll();
+        velmora::gui::exportCommand(this, m_dialogs, m_path->text());
     });
 }
 
@@ -795,19 +963,8 @@ bool TGlowna::saveTitleBlock(bool wait) {
         if (m_path->text().isEmpty())
             return;
         ed::TitleBlock t;
-        t.author = toGame(m_author->text());
-        t.name = toGame(m_name->text());
-        t.page = toGame(m_page->text());
-        t.mail = toGame(m_mail->text());
-        for (int i = 0; i < 3; ++i)
-            t.header[i] = toGame(m_header[i]->text());
-        t.headerShown = m_headerShown->isChecked();
-        for (int i = 0; i < 10; ++i)
-            t.logo[i] = toGame(m_logo[i]->text());
-        for (int i = 0; i < 4; ++i)
-            t.labels[i] = toGame(m_startLabels[i]->text());
-        for (int i = 0; i < 4; ++i)
-            t.targets[i] = toGame(m_startTargets[i]->currentText());
+        m_settings->values(t);
+        m_start->values(t);
         saved = save(ed::titleBlockEntries(t, toGame(m_stamp())), {Page::TitleBlock, Page::Start},
                      QStringLiteral("Zapisano ustawienia gry i paragraf startowy"), wait);
     });
@@ -834,11 +991,13 @@ bool TGlowna::save(std::vector<ProfileEntry> entries, std::vector<Page> pages,
                 guard([&error] { std::rethrow_exception(error); });
                 for (Page page : pages)
                     m_unsaved->markNotSaved(page);
+                m_recovery->update();
                 return;
             }
             *wrote = true;
             showStatus(message);
-            emit gameFileWritten();
+            m_recovery->update();
+            emit m_host->gameFileWritten();
         },
         std::move(sections));
     if (std::find(pages.begin(), pages.end(), Page::Paragraph) != pages.end())
@@ -853,23 +1012,19 @@ bool TGlowna::save(std::vector<ProfileEntry> entries, std::vector<Page> pages,
 
 // The load step: shows the paragraph the selector names.
 void TGlowna::NumerParagrafuChange() {
-    guard([this] {
-        const QString number = m_selector->currentText();
+    loadParagraph(m_paragraph->selectorText());
+}
+
+void TGlowna::loadParagraph(const QString& number) {
+    guard([this, number] {
         if (m_path->text().isEmpty() || number.isEmpty())
             return;
         // A save of this paragraph still being written is waited for.
         m_saves->waitForSection(toGame(number));
-        const ed::Paragraph p = ed::readParagraph(m_store, toGame(number));
-        m_text->setText(fromGame(p.text));
-        m_add->setText(fromGame(p.add));
-        m_remove1->setText(fromGame(p.remove1));
-        m_remove2->setText(fromGame(p.remove2));
-        for (int i = 0; i < 4; ++i)
-            m_labels[i]->setText(fromGame(p.labels[i]));
-        for (int i = 0; i < 4; ++i)
-            m_targets[i]->setEditText(fromGame(p.targets[i]));
+        m_paragraph->setValues(ed::readParagraph(m_store, toGame(number)));
         m_unsaved->markUnchanged(Page::Paragraph);
         setShown(number);
+        m_recovery->update();
     });
 }
 
@@ -895,16 +1050,16 @@ void TGlowna::DodajClick() {
         // An existing paragraph is only selected: writing "Text" would empty its text.
         const bool exists = !ed::addParagraph(m_store, section);
         OdswiezNumery();
-        setSelectorText(*number);
-        NumerParagrafuChange();
+        m_paragraph->setSelectorText(*number);
+        loadParagraph(*number);
         if (!exists)
-            emit gameFileWritten();
+            emit m_host->gameFileWritten();
     });
 }
 
 void TGlowna::UsunClick() {
     guard([this] {
-        const QString number = m_selector->currentText();
+        const QString number = m_paragraph->selectorText();
         if (m_path->text().isEmpty() || number.isEmpty())
             return;
         if (!m_unsaved->mayReplace(Stake::Paragraph))
@@ -916,11 +1071,12 @@ void TGlowna::UsunClick() {
             return;
         m_store.EraseSection(toGame(number));
         OdswiezNumery();
-        setSelectorText(QString());
+        m_paragraph->setSelectorText(QString());
         // The fields still show what the paragraph held, but no paragraph of the file.
         setShown(QString());
         m_unsaved->markUnchanged(Page::Paragraph);
-        emit gameFileWritten();
+        m_recovery->update();
+        emit m_host->gameFileWritten();
     });
 }
 
@@ -935,17 +1091,8 @@ bool TGlowna::saveParagraph(bool wait) {
         const QString number = m_shown;
         if (m_path->text().isEmpty() || number.isEmpty())
             return;
-        ed::Paragraph p;
-        p.text = toGame(m_text->text());
-        p.add = toGame(m_add->text());
-        p.remove1 = toGame(m_remove1->text());
-        p.remove2 = toGame(m_remove2->text());
-        for (int i = 0; i < 4; ++i)
-            p.labels[i] = toGame(m_labels[i]->text());
-        for (int i = 0; i < 4; ++i)
-            p.targets[i] = toGame(m_targets[i]->currentText());
-        saved = save(ed::paragraphEntries(toGame(number), p), {Page::Paragraph},
-                     QStringLiteral("Zapisano paragraf %1").arg(number), wait);
+        saved = save(ed::paragraphEntries(toGame(number), m_paragraph->paragraph()),
+                     {Page::Paragraph}, QStringLiteral("Zapisano paragraf %1").arg(number), wait);
     });
     return saved;
 }
@@ -953,15 +1100,19 @@ bool TGlowna::saveParagraph(bool wait) {
 // --- Test, Optimize and Build ---
 
 void TGlowna::TestClick() {
-    m_saves->waitForAll(); // the player reads what was saved
-    guard([this] { velmora::gui::testCommand(m_dialogs, executableFolder(), m_path->text()); });
+    guard([this] {
+        if (!mayReadFile())
+            return;
+        m_saves->waitForAll(); // the player reads what was saved
+        velmora::gui::testCommand(m_dialogs, executableFolder(), m_path->text());
+    });
 }
 
 void TGlowna::TestTutajClick() {
-    m_saves->waitForAll();
     guard([this] {
-        if (m_path->text().isEmpty())
+        if (m_path->text().isEmpty() || !mayReadFile())
             return;
+        m_saves->waitForAll();
         const QString number = m_shown;
         bool numeric = false;
         number.toInt(&numeric);
@@ -995,23 +1146,26 @@ void TGlowna::TestTutajClick() {
 void TGlowna::OptimClick() {
     guard([this] {
         velmora::gui::optimizeCommand(this, m_dialogs, m_path->text(), *m_saves,
-                                      [this] { emit gameFileWritten(); });
+                                      [this] { emit m_host->gameFileWritten(); });
     });
 }
 
 void TGlowna::BudujClick() {
-    m_saves->waitForAll(); // the copy holds every save
     guard([this] {
-        velmora::gui::buildCommand(this, m_dialogs, executableFolder(), m_path->text(),
-                                   m_name->text(), m_buildFolder);
+        if (!mayReadFile())
+            return;
+        m_saves->waitForAll(); // the copy holds every save
+        velmora::gui::buildCommand(this, m_dialogs, executableFolder(), m_path->text(), gameName(),
+                                   m_buildFolder);
     });
 }
 
 void TGlowna::PublikujClick() {
-    m_saves->waitForAll();
     guard([this] {
-        velmora::gui::publishCommand(this, m_dialogs, m_path->text(), m_name->text(),
-                                     m_buildFolder);
+        if (!mayReadFile())
+            return;
+        m_saves->waitForAll();
+        velmora::gui::publishCommand(this, m_dialogs, m_path->text(), gameName(), m_buildFolder);
     });
 }
 

@@ -2,16 +2,26 @@
 
 #include "Distribution.h"
 #include "EditorDialogs.h"
+#include "Exchange.h"
 #include "Guard.h"
 #include "Optimize.h"
 #include "Publish.h"
 #include "SaveQueue.h"
 
 #include "Cp1250.h"
+#include "ProfileStore.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
 #include <QStringList>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -32,7 +42,102 @@ std::string folderPath(const QString& folder) {
     return distribution::withSeparator(native(QDir::toNativeSeparators(folder)));
 }
 
+// The whole file at `path`; what cannot be read throws with the store's reason.
+std::string fileBytes(const QString& path) {
+    ReadFailure why = ReadFailure::cannotRead;
+    std::optional<std::string> bytes = readFileBytes(native(path), &why);
+    if (!bytes)
+        throw std::runtime_error(readFailureText(native(path), why));
+    return std::move(*bytes);
+}
+
+QStringList linesOf(const std::vector<std::string>& lines) {
+    QStringList list;
+    for (const std::string& line : lines)
+        list << QString::fromStdString(line);
+    return list;
+}
+
+const QString kStoryFilter =
+    QStringLiteral("Opowieść Twee 3 lub gra w JSON-ie (*.twee *.tw *.json)");
+
 } // namespace
+
+std::optional<ImportedGame> importCommand(QWidget* parent, EditorDialogs& dialogs) {
+    const QString story =
+        dialogs.openFile(parent, QStringLiteral("Importuj opowieść"), kStoryFilter);
+    if (story.isEmpty())
+        return std::nullopt;
+    const QString game =
+        dialogs.newGameFile(parent, QStringLiteral("Zapisz zaimportowaną grę jako"),
+                            fromNative(exchange::withExtension(native(story), ".pgt")));
+    if (game.isEmpty())
+        return std::nullopt;
+    const std::string bytes = fileBytes(story);
+    const exchange::Format format = exchange::formatOfName(native(story));
+    std::vector<std::string> report;
+    try {
+        report = exchange::importStory(bytes, format, native(game), false);
+    } catch (const exchange::UnknownCharacter& e) {
+        if (!dialogs.confirm(
+                parent, QStringLiteral("Importuj"),
+                QStringLiteral("%1: znak %2 nie ma odpowiednika w Windows-1250, więc nie może "
+                               "stanąć w pliku gry.\n\nZaimportować opowieść ze znakiem „?” w "
+                               "miejscu każdego takiego znaku?")
+                    .arg(QString::fromStdString(e.place), QString::fromStdString(e.character))))
+            return std::nullopt;
+        report = exchange::importStory(bytes, format, native(game), true);
+    }
+    return ImportedGame{game, linesOf(report)};
+}
+
+void exportCommand(QWidget* parent, EditorDialogs& dialogs, const QString& path) {
+    if (path.isEmpty())
+        return;
+    const QString output =
+        dialogs.saveFile(parent, QStringLiteral("Eksportuj grę"),
+                         fromNative(exchange::withExtension(native(path), ".twee")), kStoryFilter,
+                         QStringLiteral("twee"));
+    if (output.isEmpty())
+        return;
+    const std::vector<std::string> notes =
+        exchange::exportGame(fileBytes(path), native(path), exchange::formatOfName(native(output)),
+                             native(output), exchange::Replace::sameKind);
+    const QString written = QStringLiteral("Gra zapisana jako %1.").arg(output);
+    if (notes.empty())
+        dialogs.information(parent, kInformationCaption, written);
+    else
+        showReport(parent, dialogs, QStringLiteral("Eksport"),
+                   written + QStringLiteral(" Pominięto to, czego gra nie czyta:"), linesOf(notes));
+}
+
+void showReport(QWidget* parent, EditorDialogs& dialogs, const QString& caption,
+                const QString& heading, const QStringList& lines) {
+    // Deleted when closed; a test's dialogs keep it open for a look.
+    auto* window = new QDialog(parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setObjectName(QStringLiteral("Raport"));
+    window->setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(window);
+    auto* label = new QLabel(heading, window);
+    label->setObjectName(QStringLiteral("RaportNaglowek"));
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    auto* text = new QPlainTextEdit(window);
+    text->setObjectName(QStringLiteral("RaportTekst"));
+    text->setReadOnly(true);
+    text->setPlainText(lines.join(QLatin1Char('\n')));
+    layout->addWidget(text);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, window);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, window, &QDialog::accept);
+    layout->addWidget(buttons);
+    QSize size(640, 400);
+    if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(32, 64));
+    window->resize(size);
+    dialogs.execDialog(window);
+}
 
 void optimizeCommand(QWidget* parent, EditorDialogs& dialogs, const QString& path,
                      SaveQueue& writes, std::function<void()> optimized) {

@@ -1,6 +1,6 @@
-// The bodies of the toolbar commands Optimize, Test, Build and Publish of the editor's main window.
-// The window's handlers read their controls and call these; everything the commands ask or show
-// goes through the window's EditorDialogs.
+// The bodies of the toolbar commands Import, Export, Optimize, Test, Build and Publish of the
+// editor's main window. The window's handlers read their controls, ask about unsaved fields and
+// call these; everything the commands ask or show goes through the window's EditorDialogs.
 //
 // Paths are QStrings here and native file-system bytes below (QFile::encodeName). Errors of the
 // store (velmora::ProfileError) leave these functions for the window's guard to show.
@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class EditorDialogs;
 class QWidget;
@@ -54,5 +55,34 @@ void buildCommand(QWidget* parent, EditorDialogs& dialogs, const QString& editor
 // velmora::ProfileError) for the window's guard; the folder is left as it was.
 void publishCommand(QWidget* parent, EditorDialogs& dialogs, const QString& path,
                     const QString& nameField, QString& lastFolder);
+
+// Import and export go through the exchange library (Exchange.h): a Twee 3 story or a game's JSON
+// form into a new game file, and the game out into either. Their errors (a story that cannot
+// become a game, an output refused, a file that cannot be read or written) throw for the
+// window's guard, and nothing is written then.
+
+// A game an import wrote, and what of the story did not fit (one line each).
+struct ImportedGame {
+    QString path;
+    QStringList report;
+};
+
+// Import: asks for the story (.twee, .tw, .json; JSON by its extension) and for the new game file
+// (suggested: the story's name with ".pgt"), then writes the game there. An existing file is
+// never replaced (the library's refusal throws). A character Windows-1250 cannot hold is asked
+// about, naming it and its place: OK imports again with "?" in its place, Cancel writes nothing.
+// Nothing when a dialog was cancelled.
+std::optional<ImportedGame> importCommand(QWidget* parent, EditorDialogs& dialogs);
+
+// Export of the game file `path` (as saved): asks for the output, starting at the game's name
+// with ".twee" (Twee 3, or JSON for a name ending in ".json"), writes it, and shows where, with
+// the notes of what the export left out. A game file is never an output; an existing file only
+// when it is of the output's kind. Nothing for an empty path or a cancelled dialog.
+void exportCommand(QWidget* parent, EditorDialogs& dialogs, const QString& path);
+
+// A window with `heading` over a scrolling, read-only list of `lines` and an OK button, sized to
+// fit the screen, shown modally through the dialogs (object names "Raport", "RaportTekst").
+void showReport(QWidget* parent, EditorDialogs& dialogs, const QString& caption,
+                const QString& heading, const QStringList& lines);
 
 } // namespace velmora::gui

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 
 namespace velmora::gui {
 
@@ -85,6 +86,11 @@ void UnsavedChanges::update(Page page) {
 }
 
 bool UnsavedChanges::mayReplace(Stake stake) {
+    // One question at a time: a command that asks while the question's box is open (its event
+    // loop runs) is refused, so the answer is always about the fields the box names.
+    if (m_asking)
+        return false;
+    const QScopedValueRollback asking(m_asking, true);
     if (m_beforeAsking)
         m_beforeAsking(stake);
     const auto atStake = [this](Page page) {

@@ -61,7 +61,8 @@ public:
 
     // Before a command replaces the fields at `stake`: true when it may go on (nothing modified,
     // or the author answered Yes and the save succeeded, or No), false when the author chose to
-    // stay (Cancel, or a save that failed).
+    // stay (Cancel, or a save that failed). While a question is open, a further call is refused
+    // (false) without a second question.
     bool mayReplace(Stake stake);
 
 signals:
@@ -82,6 +83,7 @@ private:
     std::function<QString()> m_paragraphName;
     std::function<void(Stake)> m_beforeAsking;
     bool m_any = false;
+    bool m_asking = false; // a question (or the save it led to) is under way
 };
 
 } // namespace velmora::gui

@@ -78,49 +78,74 @@ Book readBook(std::string_view bytes) {
             continue;
         }
         paragraphs.emplace(*n, paragraphOf(&s, *n));
+        if (!GameScan::entry(s, game::kKeyText))
+            book.notes.push_back("paragraf " + utf8(s.name) +
+                                 " nie ma tekstu: w książce stoi pod nim tekst błędu gracza");
     }
 
-    // Targets without a paragraph get the player's error screen; reserved ones are noted.
+    // Targets without a paragraph are marked, never made up; reserved ones are noted.
     std::set<std::int32_t> missing;
-    const auto follow = [&](const Paragraph& p) {
-        for (const auto& c : p.choices) {
+    const auto follow = [&](Paragraph& p) {
+        for (auto& c : p.choices) {
             if (c.target == game::kTargetStart)
                 book.usesStart |= p.number != game::kTargetStart;
             else if (c.target == game::kTargetLoad)
                 book.usesLoad = true;
-            else if (c.target != game::kTargetEnd && !paragraphs.count(c.target))
+            else if (c.target != game::kTargetEnd && !paragraphs.count(c.target)) {
+                c.missing = true;
                 missing.insert(c.target);
+            }
         }
     };
     follow(book.start);
-    for (const auto& [n, p] : paragraphs)
+    for (auto& [n, p] : paragraphs) {
         follow(p);
-    for (const auto n : missing) {
-        auto p = paragraphOf(nullptr, n);
-        p.missing = true;
-        paragraphs.emplace(n, std::move(p));
-        book.notes.push_back("paragraf " + std::to_string(n) +
-                             " nie istnieje, a prowadzi do niego wybór: w książce stoi pod nim "
-                             "tekst błędu gracza");
+        if (trimBlanks(p.text).empty())
+            book.notes.push_back("paragraf " + std::to_string(n) +
+                                 " jest pusty: w książce stoi sam jego numer");
     }
+    for (const auto n : missing)
+        book.notes.push_back("paragraf " + std::to_string(n) +
+                             " nie istnieje, a prowadzi do niego wybór: w książce stoi przy nim "
+                             "znacznik [BRAK PARAGRAFU " +
+                             std::to_string(n) + "]");
     book.paragraphs.reserve(paragraphs.size());
     for (auto& [n, p] : paragraphs)
         book.paragraphs.push_back(std::move(p));
     return book;
 }
 
-std::string choiceSentence(const Choice& choice) {
-    const std::string chosen = "Jeśli wybierasz „" + choice.label + "”, ";
+std::string ChoiceParts::text() const {
+    return before + go + (go.empty() ? "" : kNoBreakSpace) + number + after;
+}
+
+ChoiceParts choiceParts(const Choice& choice) {
+    ChoiceParts parts;
+    parts.before = "Jeśli wybierasz „" + choice.label + "”, ";
     switch (choice.target) {
     case game::kTargetEnd:
-        return chosen + "to koniec przygody.";
+        parts.before += "to koniec przygody";
+        break;
     case game::kTargetStart:
-        return chosen + "wróć na początek (wymaż ekwipunek z karty postaci).";
+        parts.before += "wróć na początek (wymaż ekwipunek z karty postaci)";
+        break;
     case game::kTargetLoad:
-        return chosen + "wróć do paragrafu zapisanego na karcie postaci.";
+        parts.before += "wróć do paragrafu zapisanego na karcie postaci";
+        break;
     default:
-        return chosen + "idź do " + std::to_string(choice.target) + ".";
+        parts.go = std::string("idź") + kNoBreakSpace + "do";
+        parts.number = std::to_string(choice.target);
+        if (choice.missing) {
+            parts.missing = true;
+            parts.after = std::string(kNoBreakSpace) + "[BRAK PARAGRAFU " + parts.number + "]";
+        }
     }
+    parts.after += ".";
+    return parts;
+}
+
+std::string choiceSentence(const Choice& choice) {
+    return choiceParts(choice).text();
 }
 
 std::string addSentence(const std::string& add) {
@@ -147,6 +172,50 @@ std::vector<std::string> conventions(const Book& book) {
             "razem z ekwipunkiem. Wybór „wróć do paragrafu zapisanego na karcie postaci” "
             "przenosi cię do tego paragrafu i przywraca zapisany przy nim ekwipunek; bez zapisu "
             "wróć na początek.");
+    return out;
+}
+
+namespace {
+
+// Whether the UTF-8 sequence starting at `i` is a letter: an ASCII letter, or any character
+// from U+00C0 on (Polish letters and the rest of Latin), which is what a one-letter word is
+// made of in a game's text.
+std::size_t letterLength(std::string_view text, std::size_t i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+        return 1;
+    if (c >= 0xC3 && c < 0xE0 && i + 1 < text.size()) // U+00C0 to U+07FF
+        return 2;
+    return 0;
+}
+
+} // namespace
+
+std::string bindShortWords(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 32);
+    bool wordStart = true; // at the text's start, or after a blank or an opening mark
+    for (std::size_t i = 0; i < text.size();) {
+        if (wordStart) {
+            const auto length = letterLength(text, i);
+            if (length && i + length < text.size() && text[i + length] == ' ') {
+                out.append(text.substr(i, length));
+                out += kNoBreakSpace;
+                i += length + 1;
+                continue;
+            }
+        }
+        if (text.substr(i, 3) == "„") {
+            out += "„";
+            i += 3;
+            wordStart = true;
+            continue;
+        }
+        const char c = text[i];
+        wordStart = c == ' ' || c == '(' || c == '"' || c == '\'';
+        out += c;
+        ++i;
+    }
     return out;
 }
 

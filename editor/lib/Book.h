@@ -13,10 +13,12 @@
 //       again with the introduction's choices;
 //   -2  the saved game: the reader goes back to the paragraph noted on the character sheet, with
 //       the inventory noted beside it.
-// A choice that leads to a number without a paragraph gets a paragraph of its own in the book,
-// holding the player's error text and no choices, as the player shows it; it is reported.
-// Sections the player never shows (names that are no plain number, "-1", "-2") are left out and
-// reported. Nothing here throws for any input.
+// A choice that leads to a number without a paragraph is marked `missing`: the book prints a
+// clear marker in its place and no paragraph is made up for it; each such target is reported
+// once. A paragraph whose text is empty (or only blanks), or that has no "Text" at all (the
+// player shows its error text there), is reported too. Sections the player never shows (names
+// that are no plain number, "-1", "-2") are left out and reported. Nothing here throws for any
+// input.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +31,7 @@ namespace velmora::book {
 struct Choice {
     std::string label;       // UTF-8, not empty
     std::int32_t target = 0; // as the player reads it
+    bool missing = false;    // a paragraph number without a paragraph in the game
 };
 
 struct Paragraph {
@@ -37,7 +40,6 @@ struct Paragraph {
     std::string add;                  // "Dodaj", UTF-8; may be empty
     std::vector<std::string> removes; // the non-empty of "Usun1", "Usun2", UTF-8
     std::vector<Choice> choices;      // offered choices, in order 1 to 4
-    bool missing = false;             // a target without a section: the error text stands in
 };
 
 struct Book {
@@ -54,8 +56,25 @@ struct Book {
 
 Book readBook(std::string_view bytes);
 
+// The non-breaking space (U+00A0) in UTF-8, which keeps two words on one line.
+inline constexpr const char* kNoBreakSpace = "\u00A0";
+
+// A choice's sentence in its parts, so that a typesetter can link and embolden the target:
+// "Jeśli wybierasz „label”, " + "idź do" + NBSP + "214" + "." for a paragraph; for -1, 0 and -2
+// (and nothing to link) `go` and `number` are empty and `before` holds the whole sentence but its
+// final `after`. A missing target keeps `go` and `number` and adds the marker
+// " [BRAK PARAGRAFU 214]" to `after`, and is not to be linked. "idź do" and the number are
+// joined by a non-breaking space, so the number never starts a line of its own.
+struct ChoiceParts {
+    std::string before, go, number, after;
+    bool missing = false;
+    std::string text() const; // the whole sentence
+    bool linked() const { return !number.empty() && !missing; }
+};
+ChoiceParts choiceParts(const Choice& choice);
+
 // The book's sentences, in Polish (UTF-8).
-// "Jeśli wybierasz „label”, idź do 214." and the forms for -1, 0 and -2.
+// "Jeśli wybierasz „label”, idź do 214." and the forms for -1, 0 and -2 (choiceParts' text).
 std::string choiceSentence(const Choice& choice);
 // "Zapisz na karcie postaci: …" for an add-text.
 std::string addSentence(const std::string& add);
@@ -64,5 +83,10 @@ std::string removeSentence(const std::string& remove);
 // The paragraphs of the introduction that explain the book's conventions, for the targets and
 // inventory lines this book uses.
 std::vector<std::string> conventions(const Book& book);
+
+// Running text as a book sets it: the blank after a one-letter word ("a", "i", "o", "u", "w",
+// "z", any single letter, with or without a capital) becomes a non-breaking space, so that no
+// line ends with such a word. Everything else is kept as it is.
+std::string bindShortWords(std::string_view text);
 
 } // namespace velmora::book

@@ -3,6 +3,9 @@
 #include "Cp1250.h"
 #include "GameFormat.h"
 #include "GameScan.h"
+#include "GameSpelling.h"
+#include "Merge.h"
+#include "ProfileLines.h"
 #include "ProfileStore.h"
 
 #include <algorithm>
@@ -50,14 +53,6 @@ std::int32_t playerTarget(const Choice& c) {
     if (!c.target)
         return game::kPlayerDefaultTarget;
     return parseInt32(c.target->value).value_or(game::kPlayerDefaultTarget);
-}
-
-// The display line on which the paragraph text ends, laid out as the player's redraw lays it out.
-int lastTextRow(const Screen& prepared, int row, std::string_view text) {
-    Screen screen = prepared;
-    const auto before = static_cast<int>(screen.displayLines().size());
-    screen.writeRow(row, text);
-    return row + static_cast<int>(screen.displayLines().size()) - before;
 }
 
 // For each of `patterns` (none empty), whether it occurs in `text`. All are sought in one pass
@@ -196,10 +191,12 @@ std::optional<Utf8Sign> utf8Evidence(std::string_view bytes) {
 class Checker {
 public:
     Checker(std::string_view bytes, const Options& options)
-        : m_bytes(bytes), m_scan(bytes), m_columns(std::max(1, options.columns)) {}
+        : m_bytes(bytes), m_scan(bytes), m_columns(std::max(1, options.columns)),
+          m_spelling(options.spelling) {}
 
     std::vector<Finding> run() {
         readTitleBlock();
+        checkConflicts();
         checkSectionNames();
         walkChoices();
         checkReachability();
@@ -208,6 +205,7 @@ public:
         checkWideLines();
         checkDuplicateKeys();
         checkEncoding();
+        checkSpelling();
         std::stable_sort(m_findings.begin(), m_findings.end(),
                          [](const Finding& a, const Finding& b) { return a.line < b.line; });
         return std::move(m_findings);
@@ -379,7 +377,7 @@ private:
                         " jest pusta: po optymalizacji gracz pokaże " + bad);
                 continue;
             }
-            const int last = lastTextRow(m_screen, row, text->value);
+            const int last = m_screen.lastRowOf(row, text->value);
             if (last >= Screen::kFirstChoiceRow)
                 add(Rule::TextOverflow, text->line, s.name,
                     "treść paragrafu " + shown(s.name) + " zajmuje " +
@@ -454,6 +452,8 @@ private:
             std::unordered_map<std::string_view, const ScanEntry*> first;
             first.reserve(s.entries.size());
             for (const auto& e : s.entries) {
+                if (inConflict(e.line))
+                    continue;
                 const auto [it, isFirst] = first.try_emplace(e.folded, &e);
                 if (isFirst)
                     continue;
@@ -463,6 +463,40 @@ private:
                         "): czytany jest tylko pierwszy");
             }
         }
+    }
+
+    // Conflict blocks a merge left: one finding per block, on its opening marker.
+    void checkConflicts() {
+        int number = 0;
+        int open = 0;
+        std::string section;
+        const auto report = [&](int last) {
+            add(Rule::MergeConflict, open, section,
+                "nierozstrzygnięty konflikt scalania (wiersze " + std::to_string(open) + "-" +
+                    std::to_string(last) +
+                    "): między „<<<<<<<” a „=======” stoi nasza wersja, dalej do „>>>>>>>” ich; "
+                    "gra czyta pierwszą; zostaw jedną wersję i usuń znaczniki");
+            m_conflicts.emplace_back(open, last);
+            open = 0;
+        };
+        forEachFileLine(m_bytes, [&](std::string_view line, std::string_view) {
+            ++number;
+            if (const auto name = headerName(line); name && !open)
+                section = std::string(*name);
+            if (merge::isOpeningMarker(line) && !open)
+                open = number;
+            else if (merge::isClosingMarker(line) && open)
+                report(number);
+        });
+        if (open)
+            report(number);
+    }
+    // The blocks stand in line order and do not overlap: one binary search.
+    bool inConflict(int line) const {
+        const auto after = std::upper_bound(
+            m_conflicts.begin(), m_conflicts.end(), line,
+            [](int l, const std::pair<int, int>& block) { return l < block.first; });
+        return after != m_conflicts.begin() && line <= std::prev(after)->second;
     }
 
     void checkEncoding() {
@@ -482,15 +516,26 @@ private:
                       consequence);
     }
 
+    void checkSpelling() {
+        if (!m_spelling)
+            return;
+        for (const auto& m : spell::misspellingsOf(m_scan, *m_spelling))
+            add(Rule::Spelling, m.line, m.section,
+                quoted(m.word) + " (" + shown(m.key) +
+                    "): tego słowa nie ma w słowniku ani na listach słów gry i użytkownika");
+    }
+
     std::string_view m_bytes;
     GameScan m_scan;
     int m_columns;
+    const spell::Spelling* m_spelling;
     bool m_headerShown = true;
     Screen m_screen;
     std::map<const ScanSection*, std::vector<std::int32_t>> m_edges;
     std::map<const ScanSection*, int> m_offered; // labelled choices
     std::set<const ScanSection*> m_reached;
     std::vector<Finding> m_findings;
+    std::vector<std::pair<int, int>> m_conflicts; // first and last line of each block
 };
 
 } // namespace
@@ -517,6 +562,7 @@ Severity severityOf(Rule rule) {
     case Rule::UnreachableName:
     case Rule::CaseTwin:
     case Rule::TextOverflow:
+    case Rule::MergeConflict:
         return Severity::Error;
     default:
         return Severity::Warning;
@@ -553,6 +599,10 @@ const char* ruleName(Rule rule) {
         return "duplicate-key";
     case Rule::Utf8File:
         return "utf8-file";
+    case Rule::MergeConflict:
+        return "merge-conflict";
+    case Rule::Spelling:
+        return "pisownia";
     }
     return "?";
 }

@@ -16,7 +16,11 @@
 //   CaseTwin         a section whose name differs from an earlier one only in letter case (the
 //                    store reads only the first);
 //   TextOverflow     a paragraph text that, laid out on the player's screen model with the header
-//                    as the game sets it, reaches the choice rows (display line 16 on).
+//                    as the game sets it, reaches the choice rows (display line 16 on);
+//   MergeConflict    a conflict block that a merge left (git's markers "<<<<<<<", "=======",
+//                    ">>>>>>>", see Merge.h): two versions of entries, of which the programs read
+//                    the first; reported on the opening marker's line. Entries inside such a
+//                    block are not reported as DuplicateKey.
 // Warnings (probably not what the author meant):
 //   Unreachable         a paragraph no chain of labelled choices leads to from the start screen;
 //   EmptyTarget         a labelled choice without a target (start screen, inventory emptied);
@@ -31,6 +35,9 @@
 //   Utf8File            a file saved as UTF-8 instead of Windows-1250: on the line of its
 //                       byte-order mark, or of its first UTF-8 letter when the whole file is valid
 //                       UTF-8 (the programs would show its Polish letters as other characters).
+//   Spelling            ("pisownia") a word of a field that neither the dictionary nor a word
+//                       list knows, one finding per word and field (GameSpelling.h says which
+//                       fields); only when Options::spelling is given.
 //
 // Reachability follows labelled choices only; -1 ends the game and -2 (the saved game) leads
 // nowhere new. Checks of paragraph content apply to the visible section of each name.
@@ -45,6 +52,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace velmora::spell {
+class Spelling;
+}
 
 namespace velmora::check {
 
@@ -65,6 +76,8 @@ enum class Rule {
     WideLine,
     DuplicateKey,
     Utf8File,
+    MergeConflict,
+    Spelling,
 };
 
 struct Finding {
@@ -79,6 +92,8 @@ struct Finding {
 
 struct Options {
     int columns = Screen::kDefaultColumns; // the width of the player's screen
+    // The spell checking of the rule "pisownia"; none: the rule is not applied.
+    const spell::Spelling* spelling = nullptr;
 };
 
 std::vector<Finding> checkGame(std::string_view bytes, const Options& options = {});

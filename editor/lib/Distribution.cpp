@@ -132,11 +132,31 @@ std::string withSeparator(std::string folder) {
     return folder;
 }
 
+namespace {
+
+// The name the package installs the player under, where "player" would be too generic a command.
+std::string installedPlayerFileName() {
+    return std::string("velmora-player") + paths::executableSuffix();
+}
+
+// The player program in the editor's folder: "player" in a build folder, "velmora-player" beside
+// an installed editor; nothing when neither is there.
+std::optional<std::string> playerBeside(const std::string& editorFolder) {
+    if (editorFolder.empty())
+        return std::nullopt;
+    for (const std::string& name : {playerFileName(), installedPlayerFileName()})
+        if (isRegularFile(editorFolder + name))
+            return editorFolder + name;
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<std::string> findPlayer(const std::string& editorFolder,
                                       std::string_view searchPath) {
+    if (auto beside = playerBeside(editorFolder))
+        return beside;
     const std::string name = playerFileName();
-    if (!editorFolder.empty() && isRegularFile(editorFolder + name))
-        return editorFolder + name;
     while (!searchPath.empty()) {
         const std::size_t end = searchPath.find(kSearchPathSeparator);
         const std::string_view folder = searchPath.substr(0, end);
@@ -190,8 +210,10 @@ BuildResult build(const std::string& editorFolder, const std::string& gameFile,
                   const std::string& folder, const std::string& name) {
     const std::string target = withSeparator(folder) + name;
     BuildResult result;
-    result.player = {
-        editorFolder + playerFileName(), target + paths::executableSuffix(), false, {}};
+    result.player = {playerBeside(editorFolder).value_or(editorFolder + playerFileName()),
+                     target + paths::executableSuffix(),
+                     false,
+                     {}};
     result.game = {gameFile, target + ".pgt", false, {}};
     if (!nameFitsFileName(name)) {
         const std::string reason = "nazwa gry „" + name + "” nie może być nazwą pliku";

@@ -21,9 +21,9 @@ std::string gameName(std::string_view field);
 std::string playerFileName();
 
 // The program Test starts: the player in the editor's folder (which ends in a separator) when a
-// file of that name is there; else the first one found in the folders of `searchPath` (the
-// PATH variable's value; empty entries are skipped, never read as the current folder); nothing
-// when there is none.
+// file of that name is there, or "velmora-player", the name the package installs it under; else the
+// first one found in the folders of `searchPath` (the PATH variable's value; empty entries are
+// skipped, never read as the current folder); nothing when there is none.
 std::optional<std::string> findPlayer(const std::string& editorFolder, std::string_view searchPath);
 
 // `folder` with the platform's separator appended when it does not already end in one.
@@ -49,7 +49,8 @@ struct BuildResult {
 // target that are one file already count as copied.
 Copy copyReplacing(const std::string& source, const std::string& target);
 
-// Build: copies "<editorFolder>player<suffix>" to "<folder><name><suffix>" and `gameFile` to
+// Build: copies the player in the editor's folder ("player<suffix>", else the installed
+// "velmora-player<suffix>") to "<folder><name><suffix>" and `gameFile` to
 // "<folder><name>.pgt". The second copy is made whether or not the first succeeded. A name that
 // cannot stand as a file name in the folder (empty, ".", "..", holding a folder separator or a
 // control character) fails both copies before anything is written, instead of writing elsewhere.

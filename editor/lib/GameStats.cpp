@@ -5,6 +5,7 @@
 #include "ProfileStore.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace velmora {
 namespace {
@@ -21,11 +22,23 @@ int countWords(std::string_view text) {
     return words;
 }
 
+// Equality of two add-texts that counts how often it is asked.
+struct CountedEqual {
+    std::size_t* count;
+    bool operator()(std::string_view a, std::string_view b) const {
+        ++*count;
+        return a == b;
+    }
+};
+
 } // namespace
 
-GameStats gameStats(std::string_view bytes, int columns) {
+GameStats gameStats(std::string_view bytes, int columns, std::size_t* itemComparisons) {
     const GameScan scan(bytes);
     GameStats stats;
+    std::size_t comparisons = 0;
+    std::unordered_set<std::string_view, std::hash<std::string_view>, CountedEqual> seen(
+        0, std::hash<std::string_view>{}, CountedEqual{&comparisons});
     for (const auto& s : scan.sections()) {
         if (!s.visible || GameScan::isMain(s))
             continue;
@@ -39,8 +52,7 @@ GameStats gameStats(std::string_view bytes, int columns) {
                 ++stats.endings;
         }
         if (const auto* add = GameScan::entry(s, game::kKeyAdd);
-            add && !add->value.empty() &&
-            std::find(stats.items.begin(), stats.items.end(), add->value) == stats.items.end())
+            add && !add->value.empty() && seen.insert(add->value).second)
             stats.items.push_back(add->value);
         if (s.name == game::kSectionStart)
             continue;
@@ -56,6 +68,8 @@ GameStats gameStats(std::string_view bytes, int columns) {
             stats.longestTextParagraph = s.name;
         }
     }
+    if (itemComparisons)
+        *itemComparisons = comparisons;
     return stats;
 }
 

@@ -20,7 +20,10 @@ struct GameStats {
     std::vector<std::string> items;   // distinct non-empty add-texts, in file order (Windows-1250)
 };
 
-// Reads the bytes of a game file as the store reads them (first of each name only).
-GameStats gameStats(std::string_view bytes, int columns = Screen::kDefaultColumns);
+// Reads the bytes of a game file as the store reads them (first of each name only). The work is
+// linear in the size of the file: each add-text is looked up once among those already seen, by
+// hash. `itemComparisons`, when given, counts the comparisons of two add-texts that lookup made.
+GameStats gameStats(std::string_view bytes, int columns = Screen::kDefaultColumns,
+                    std::size_t* itemComparisons = nullptr);
 
 } // namespace velmora

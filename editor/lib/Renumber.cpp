@@ -84,6 +84,93 @@ readingOrder(const GameScan& scan, const std::map<std::int32_t, const ScanSectio
     return order;
 }
 
+// Whether two new numbers stand next to each other.
+bool adjacent(std::int32_t a, std::int32_t b) {
+    return a - b == 1 || b - a == 1;
+}
+
+// Repairs choices into a neighbouring number by swapping numbers among the paragraphs not in
+// `fixed` (see the header); notes what is left.
+void separateNeighbours(const std::map<std::int32_t, const ScanSection*>& paragraphs,
+                        const std::set<std::int32_t>& fixed, std::mt19937_64& random,
+                        Result& result) {
+    auto& number = result.map;
+    // Both ends of every choice between two different paragraphs, as the paragraphs' old numbers.
+    std::map<std::int32_t, std::vector<std::int32_t>> linked;
+    std::vector<std::pair<std::int32_t, std::int32_t>> choices;
+    for (const auto& [n, section] : paragraphs)
+        for (const auto t : offeredTargets(*section))
+            if (t != n && paragraphs.count(t)) {
+                linked[n].push_back(t);
+                linked[t].push_back(n);
+                choices.emplace_back(n, t);
+            }
+    std::vector<std::int32_t> movable;
+    for (const auto& [n, section] : paragraphs)
+        if (!fixed.count(n))
+            movable.push_back(n);
+    const auto around = [&](std::int32_t p) {
+        int count = 0;
+        const auto it = linked.find(p);
+        if (it != linked.end())
+            for (const auto q : it->second)
+                count += adjacent(number[p], number[q]);
+        return count;
+    };
+    // A swap of p's number with q's, kept when it clears the choice and leaves fewer such
+    // choices around both (or, when no swap does, as many: a step out of a dead end).
+    const auto trySwap = [&](std::int32_t p, std::int32_t q, std::int32_t from, std::int32_t to,
+                             bool sideways) {
+        if (p == q)
+            return false;
+        const int before = around(p) + around(q);
+        std::swap(number[p], number[q]);
+        const int after = around(p) + around(q);
+        if (!adjacent(number[from], number[to]) &&
+            (after < before || (sideways && after == before)))
+            return true;
+        std::swap(number[p], number[q]);
+        return false;
+    };
+    constexpr int kPasses = 30;
+    for (int pass = 0; pass < kPasses && movable.size() > 1; ++pass) {
+        bool left = false;
+        for (const auto& [from, to] : choices) {
+            if (!adjacent(number[from], number[to]))
+                continue;
+            std::vector<std::int32_t> ends;
+            for (const auto p : {from, to})
+                if (!fixed.count(p))
+                    ends.push_back(p);
+            if (ends.empty())
+                continue;
+            bool repaired = false;
+            // Every other paragraph in turn, from a place the generator draws.
+            for (int sideways = 0; sideways < 2 && !repaired; ++sideways)
+                for (const auto p : ends) {
+                    const std::size_t offset = random() % movable.size();
+                    for (std::size_t k = 0; k < movable.size() && !repaired; ++k)
+                        repaired = trySwap(p, movable[(offset + k) % movable.size()], from, to,
+                                           sideways == 1);
+                    if (repaired)
+                        break;
+                }
+            left |= !repaired;
+        }
+        // A step sideways may have moved a neighbour elsewhere: look again.
+        for (const auto& [from, to] : choices)
+            left |= adjacent(number[from], number[to]) && !(fixed.count(from) && fixed.count(to));
+        if (!left)
+            break;
+    }
+    for (const auto& [from, to] : choices)
+        if (adjacent(number[from], number[to])) {
+            const auto* section = paragraphs.at(from);
+            result.notes.push_back(
+                {NoteKind::NeighbourTarget, section->line, section->name, number[to]});
+        }
+}
+
 } // namespace
 
 Result renumberGame(std::string_view bytes, const Options& options) {
@@ -144,14 +231,24 @@ Result renumberGame(std::string_view bytes, const Options& options) {
     for (std::int32_t n = 1; pool.size() < wanted; ++n)
         if (!taken.count(n))
             pool.push_back(n);
+    // With keepFirst the first paragraph read takes the first number and stays out of the shuffle.
+    const bool pinFirst = options.shuffle && options.keepFirst && !result.readingOrder.empty() &&
+                          !kept.count(result.readingOrder.front()) && !pool.empty();
+    std::mt19937_64 random(options.seed);
     if (options.shuffle) {
-        std::mt19937_64 random(options.seed);
-        for (std::size_t i = pool.size(); i > 1; --i)
-            std::swap(pool[i - 1], pool[random() % i]);
+        const std::size_t from = pinFirst ? 1 : 0;
+        for (std::size_t i = pool.size(); i > from + 1; --i)
+            std::swap(pool[i - 1], pool[from + random() % (i - from)]);
     }
     auto next = pool.begin();
     for (const auto n : result.readingOrder)
         result.map[n] = kept.count(n) ? n : *next++;
+    if (options.shuffle) {
+        std::set<std::int32_t> fixed = kept;
+        if (pinFirst)
+            fixed.insert(result.readingOrder.front());
+        separateNeighbours(paragraphs, fixed, random, result);
+    }
 
     // The changed lines, by index.
     std::unordered_map<std::size_t, std::string> changed;
@@ -227,6 +324,10 @@ std::string describe(const Note& note) {
     case NoteKind::ReservedSection:
         return "sekcja " + name + " nosi numer zastrzeżony (" + std::to_string(note.number) +
                "), gracz jej nie pokazuje; zostaje bez zmian";
+    case NoteKind::NeighbourTarget:
+        return "po przetasowaniu wybór w sekcji " + name +
+               " (numer sprzed zmiany) nadal prowadzi do sąsiedniego numeru " +
+               std::to_string(note.number) + ": żadna z wypróbowanych zamian tego nie usunęła";
     case NoteKind::NonNumericSection:
         return "sekcja " + name +
                " nie jest numerem paragrafu, który gracz odczyta; zostaje bez zmian";

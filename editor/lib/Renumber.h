@@ -35,6 +35,23 @@
 // `shuffle`, the same numbers in a random order drawn from std::mt19937_64 seeded with `seed`
 // (Fisher-Yates, each index drawn as the generator's next number modulo the remaining count), so
 // a seed gives the same numbers on every platform.
+//
+// Shuffling as a printed gamebook wants it:
+//   - with `keepFirst` (the default) the first paragraph read (the start screen's first choice
+//     that leads to a paragraph) gets the first of those numbers, 1 in a game without kept
+//     numbers or missing targets, so the reader starts at 1; the rest are shuffled;
+//   - then no choice is left leading to a number one above or below its own paragraph's, which
+//     would let the reader's eye fall on the next paragraph: each such choice is repaired by
+//     swapping the numbers of one of its two paragraphs with another shuffled paragraph's, trying
+//     them all in turn from a place drawn from the same generator (so the result is still the
+//     seed's); a swap is taken when it clears the choice and leaves fewer such choices around
+//     both paragraphs, or, when none does, as many (a step out of a dead end), for at most 30
+//     rounds over all choices. What is guaranteed: the result has no such
+//     choice unless none of the tried swaps could remove it (in practice only when the kept
+//     numbers, the first paragraph or a game of a few paragraphs leave no other order); every
+//     choice left so is reported as a NeighbourTarget note. A choice into its own paragraph is
+//     no neighbour. Without `shuffle` the numbers follow the reading order and none of this
+//     applies.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +68,7 @@ struct Options {
     bool shuffle = false;
     std::uint64_t seed = 1;
     std::vector<std::int32_t> keep; // paragraph numbers that stay as they are
+    bool keepFirst = true;          // with shuffle: the first paragraph read gets the first number
 };
 
 enum class NoteKind {
@@ -58,13 +76,14 @@ enum class NoteKind {
     MissingTarget,     // a target names a number without a paragraph (left as it is)
     ReservedSection,   // a section named "-1" or "-2" (left as it is)
     NonNumericSection, // a section the player never looks up by its name (left as it is)
+    NeighbourTarget,   // after shuffling, a choice still leads one number above or below
 };
 
 struct Note {
     NoteKind kind = NoteKind::MissingTarget;
     int line = 0;            // 1-based line of the header or entry
     std::string section;     // the section it concerns, as written (Windows-1250)
-    std::int32_t number = 0; // MissingTarget: the target's number
+    std::int32_t number = 0; // MissingTarget: the target's number; NeighbourTarget: its new one
 };
 
 struct Result {

@@ -335,7 +335,7 @@ std::string layoutHelper() {
     const std::string self = paths::ownExecutable();
     if (self.empty())
         return {};
-    return paths::folderOf(self) + "velmora-layout" + paths::executableSuffix();
+    return paths::helperProgram(self, "velmora-layout");
 #endif
 }
 

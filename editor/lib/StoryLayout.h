@@ -105,8 +105,9 @@ private:
 Layout layOut(const Drawing& drawing, Engine engine, LayoutCancel& cancel);
 std::string renderSvg(const Drawing& drawing, Engine engine, LayoutCancel& cancel);
 
-// The helper program: "velmora-layout" (plus the executable suffix) in the running program's
-// folder, unless set otherwise (tests set it; an empty path means "the default").
+// The helper program: "velmora-layout" as paths::helperProgram finds it (the running program's
+// folder, or the installed kit's libexec/velmora/), unless set otherwise (tests set it; an empty
+// path means "the default").
 std::string layoutHelper();
 void setLayoutHelper(const std::string& path);
 

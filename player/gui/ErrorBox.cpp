@@ -7,7 +7,7 @@ bool guarded(QWidget* parent, PlayerDialogs& dialogs,
              const std::function<void()>& handler) noexcept {
     return velmora::gui::guarded(
         [&](const QString& text) {
-            dialogs.showError(parent, QString::fromLatin1(kApplicationTitle), text);
+            dialogs.error(parent, QString::fromLatin1(kApplicationTitle), text);
         },
         handler);
 }

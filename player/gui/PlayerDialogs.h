@@ -21,7 +21,7 @@ public:
     // A colour chooser in its basic form, preset with `initial`; nothing when cancelled.
     virtual std::optional<QColor> chooseColour(QWidget* parent, const QColor& initial) = 0;
     // The error box: error icon, one OK button, `caption` as its caption.
-    virtual void showError(QWidget* parent, const QString& caption, const QString& text) = 0;
+    virtual void error(QWidget* parent, const QString& caption, const QString& text) = 0;
     // Hands an address to the desktop (the caller has already checked its scheme).
     virtual void openUrl(const QUrl& url) = 0;
     // Shows a window modally and returns its result.
@@ -32,7 +32,7 @@ class QtPlayerDialogs : public PlayerDialogs {
 public:
     QString openGameFile(QWidget* parent) override;
     std::optional<QColor> chooseColour(QWidget* parent, const QColor& initial) override;
-    void showError(QWidget* parent, const QString& caption, const QString& text) override;
+    void error(QWidget* parent, const QString& caption, const QString& text) override;
     void openUrl(const QUrl& url) override;
     int execDialog(QDialog* dialog) override;
 };

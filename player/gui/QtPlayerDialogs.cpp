@@ -27,7 +27,7 @@ std::optional<QColor> QtPlayerDialogs::chooseColour(QWidget* parent, const QColo
     return dialog.selectedColor();
 }
 
-void QtPlayerDialogs::showError(QWidget* parent, const QString& caption, const QString& text) {
+void QtPlayerDialogs::error(QWidget* parent, const QString& caption, const QString& text) {
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     box.exec();

@@ -5,9 +5,11 @@
 #include "ErrorBox.h"
 #include "GameFormat.h"
 #include "GameText.h"
+#include "InputLine.h"
 #include "Paths.h"
 #include "PlayerDialogs.h"
 #include "SavedGame.h"
+#include "ScreenFont.h"
 #include "TInfo.h"
 
 #include <QAction>
@@ -31,14 +33,6 @@ constexpr int kInputTop = 336;
 constexpr int kInputHeight = 23;
 constexpr int kScreenMargin = 2; // between the frame-less screen's edge and its text
 constexpr int kWindowFrame = 1;  // the line that stands in for the border of the frameless window
-
-QFont screenFont() {
-    QFont font(QStringLiteral("Courier New"));
-    font.setPixelSize(12);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    return font;
-}
 
 using velmora::gui::fromGame;
 
@@ -273,7 +267,7 @@ bool TGlowna::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TGlowna::WpiszKeyPress(QChar& key) {
-    if (key < QLatin1Char('1') || key > QLatin1Char('4'))
+    if (key.unicode() >= 128 || !velmora::input::takes(key.toLatin1()))
         key = QChar(0);
 }
 
@@ -282,6 +276,7 @@ void TGlowna::WpiszKeyDown(int key) {
         return;
     if (Wpisz->text().isEmpty())
         return;
+    // A pasted text that is no number is the conversion's error box, as it always was.
     const std::int32_t n = velmora::StrToInt(Wpisz->text().toStdString());
     if (m_engine && m_engine->hasChoice(n))
         LadujParagraf(m_engine->ChoiceTargets[static_cast<std::size_t>(n - 1)]);

@@ -44,6 +44,9 @@ constexpr std::array<NamedColour, 42> kNames = {{
     {system(24), "clInfoBk"},        {kNone, "clNone"},
 }};
 
+static_assert(kNames[kBasicColourCount - 1].value == 0x00FFFFFF,
+              "the basic colours lead the table");
+
 char asciiLower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -115,6 +118,12 @@ std::optional<std::int32_t> readNumber(std::string_view text) {
 }
 
 } // namespace
+
+const char* basicColourName(int index) {
+    if (index < 0 || index >= kBasicColourCount)
+        throw std::out_of_range("basicColourName");
+    return kNames[static_cast<std::size_t>(index)].name;
+}
 
 ConversionError::ConversionError(std::string_view text)
     : std::runtime_error("'" + cp1250::toUtf8(text) + "' is not a valid integer value"),

@@ -34,6 +34,11 @@ private:
     std::string m_text;
 };
 
+// The basic colours, the first rows of the table: "clBlack", "clMaroon" ... "clWhite".
+inline constexpr int kBasicColourCount = 16;
+// The name of basic colour `index` (0 to kBasicColourCount - 1), in the table's order.
+const char* basicColourName(int index);
+
 // The name of the table row holding `value`, else "$" and eight upper-case hex digits.
 std::string ColourToText(std::int32_t value);
 // A name of the table (any letter case); else a whole number: decimal digits with an optional

@@ -42,9 +42,16 @@ void Engine::LadujParagraf(std::int32_t number) {
     RemoveText1 = m_gameFile.ReadString(section, kKeyRemove1, "");
     RemoveText2 = m_gameFile.ReadString(section, kKeyRemove2, "");
     AddText = m_gameFile.ReadString(section, kKeyAdd, "");
+    if (number == kTargetStart)
+        for (int r = 0; r < kLogoLines; ++r)
+            m_logo[r] = m_gameFile.ReadString(kSectionStart, logoKey(r + 1), "");
+    showParagraph(number);
+}
+
+void Engine::showParagraph(std::int32_t number) {
     CurrentParagraph = number;
     updateInventory();
-    redraw(number);
+    drawScreen();
 }
 
 std::string Engine::DeleteSubstring(std::string text, std::string_view part) {
@@ -107,15 +114,6 @@ void Engine::updateInventory() {
         Inventory = DeleteSubstring(std::move(Inventory), RemoveText1);
     if (!RemoveText2.empty())
         Inventory = DeleteSubstring(std::move(Inventory), RemoveText2);
-}
-
-void Engine::redraw(std::int32_t number) {
-    using namespace game;
-    if (number == kTargetStart) {
-        for (int r = 0; r < kLogoLines; ++r)
-            m_logo[r] = m_gameFile.ReadString(kSectionStart, logoKey(r + 1), "");
-    }
-    drawScreen();
 }
 
 void Engine::redrawInventoryRow() {

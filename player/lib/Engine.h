@@ -31,6 +31,13 @@ public:
     // becomes CurrentParagraph, updates the inventory and redraws the screen.
     void LadujParagraf(std::int32_t number);
 
+    // Shows paragraph `number` from the paragraph state as it is set (texts, labels, targets, add
+    // and remove texts; Inventory as the reader carries it on arrival), without reading the file:
+    // makes it CurrentParagraph, updates the inventory and draws the screen, the last step of
+    // LadujParagraf. Number 0 shows the logo of the last start screen loaded. For previews of a
+    // paragraph not saved yet.
+    void showParagraph(std::int32_t number);
+
     // `text` with every occurrence of `part` removed, leftmost first, searching again after each
     // deletion (so an occurrence formed by a deletion goes too). Case-sensitive, exact. An empty
     // part returns the text unchanged.
@@ -76,7 +83,6 @@ public:
 
 private:
     void updateInventory();
-    void redraw(std::int32_t number);
     void drawScreen();
 
     const ProfileStore& m_gameFile;

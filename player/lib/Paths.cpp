@@ -91,19 +91,16 @@ bool folderWritable(const std::string& folder) {
 #endif
 }
 
-std::string perUserDataFolder() {
-#ifdef _WIN32
-    if (const char* appData = std::getenv("APPDATA"); appData && *appData)
-        return appData;
-    return ".";
-#else
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+#ifndef _WIN32
+// $`variable` when it is an absolute path, else $HOME/`fallback`.
+std::string xdgFolder(const char* variable, const char* fallback) {
+    if (const char* xdg = std::getenv(variable); xdg && *xdg == '/')
         return xdg;
     if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share";
+        return std::string(home) + "/" + fallback;
     return "/tmp";
-#endif
 }
+#endif
 
 bool isFile(const std::string& path) {
     std::error_code ec;
@@ -111,6 +108,26 @@ bool isFile(const std::string& path) {
 }
 
 } // namespace
+
+std::string userDataFolder() {
+#ifdef _WIN32
+    if (const char* appData = std::getenv("APPDATA"); appData && *appData)
+        return appData;
+    return ".";
+#else
+    return xdgFolder("XDG_DATA_HOME", ".local/share");
+#endif
+}
+
+std::string userStateFolder() {
+#ifdef _WIN32
+    if (const char* local = std::getenv("LOCALAPPDATA"); local && *local)
+        return local;
+    return userDataFolder();
+#else
+    return xdgFolder("XDG_STATE_HOME", ".local/state");
+#endif
+}
 
 std::string folderOf(const std::string& executablePath) {
     const auto cut = executablePath.find_last_of(separator() == '\\' ? "/\\" : "/");
@@ -152,12 +169,31 @@ std::string dataFile(const std::string& executablePath, const std::string& name)
     return beside;
 }
 
+std::string helperProgram(const std::string& executablePath, const std::string& name) {
+    const std::string beside = folderOf(executablePath) + name + executableSuffix();
+    if (isFile(beside))
+        return beside;
+    if (const auto data = installedDataFolder(executablePath)) {
+        // "<prefix>/share/velmora/" -> "<prefix>/libexec/velmora/".
+        const std::string helper =
+            (fs::path(*data) / ".." / ".." / "libexec" / "velmora" / (name + executableSuffix()))
+                .lexically_normal()
+                .make_preferred()
+                .string();
+        if (isFile(helper))
+            return helper;
+    }
+    return beside;
+}
+
 std::string sideFolder(const std::string& executablePath) {
     const std::string own = folderOf(executablePath);
-    if (!installedDataFolder(executablePath) && folderWritable(own))
+    const bool installed = installedDataFolder(executablePath).has_value();
+    if (!installed && folderWritable(own))
         return own;
-    std::string folder = withSeparator(perUserDataFolder()) + "velmora" + separator() +
-                         safeFileName(baseNameOf(executablePath));
+    std::string folder =
+        withSeparator(userDataFolder()) + "velmora" + separator() +
+        (installed ? std::string("player") : safeFileName(baseNameOf(executablePath)));
     std::error_code ec;
     fs::create_directories(folder, ec); // a failure shows later as the store's write error
     return withSeparator(folder);

@@ -36,13 +36,28 @@ std::optional<std::string> installedDataFolder(const std::string& executablePath
 // it is missing).
 std::string dataFile(const std::string& executablePath, const std::string& name);
 
+// A helper program of the kit (velmora-layout, velmora-print) for a program: "<its folder><name>"
+// (plus the executable suffix) when that file exists, as in a build folder; else, for an
+// installed program, "<prefix>/libexec/velmora/<name>", where the package keeps the helpers off
+// the PATH; else the first (for the message saying it is missing).
+std::string helperProgram(const std::string& executablePath, const std::string& name);
+
+// The per-user folders of the platform, without a separator at the end. Data (word lists, a
+// player's side files): $XDG_DATA_HOME, else $HOME/.local/share (%APPDATA% on Windows). State
+// that outlives a run but is no document (the editor's crash recovery): $XDG_STATE_HOME, else
+// $HOME/.local/state (%LOCALAPPDATA% on Windows). A variable that is not an absolute path is
+// ignored, as the XDG base directory rules say. Neither folder is created here.
+std::string userDataFolder();
+std::string userStateFolder();
+
 // The folder of the side files of a player executable. An installed player (one with an
 // installed data folder, above) never writes beside itself, whoever runs it, root included: its
-// side files are always in "<per-user data folder>/velmora/<base name>/". Any other player (a
+// side files are always in "<per-user data folder>/velmora/player/", whatever name it is
+// installed under ("velmora-player"), the folder `velmora play` shares with it. Any other player (a
 // copy made by Build, one in a build tree) uses its own folder when that folder can be written,
-// else the same per-user folder. The per-user folder is created when missing. Ends in a
-// separator. The per-user data folder is $XDG_DATA_HOME, else $HOME/.local/share (on Windows
-// %APPDATA%).
+// else "<per-user data folder>/velmora/<base name>/". The per-user folder is created when missing.
+// Ends in a separator. The per-user data folder is $XDG_DATA_HOME, else $HOME/.local/share (on
+// Windows %APPDATA%).
 std::string sideFolder(const std::string& executablePath);
 
 // The game file a player executable plays, by the start-up rule: "<folder><base name>.pgt" when

@@ -1,5 +1,7 @@
 #include "Screen.h"
 
+#include "Cp1250.h"
+
 #include <algorithm>
 
 namespace velmora {
@@ -34,12 +36,31 @@ void Screen::writeRow(int row, std::string_view text) {
     rewrap();
 }
 
+int Screen::lastRowOf(int row, std::string_view text) const {
+    Screen after = *this;
+    const auto before = static_cast<int>(after.displayLines().size());
+    after.writeRow(row, text);
+    return row + static_cast<int>(after.displayLines().size()) - before;
+}
+
 std::string Screen::choiceLine(int k, std::string_view label) {
     return std::to_string(k) + std::string(kChoiceSeparator) + std::string(label);
 }
 
 std::string Screen::inventoryLine(std::string_view inventory) {
     return std::string(kInventoryPrefix) + std::string(inventory);
+}
+
+std::string Screen::printable(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == '\t')
+            c = ' ';
+        else if (cp1250::isControl(b))
+            c = '?';
+    }
+    return out;
 }
 
 std::string Screen::row(int row) const {

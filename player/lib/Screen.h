@@ -65,8 +65,19 @@ public:
     std::string row(int row) const;
     // The hard lines as they stand.
     const std::vector<std::string>& hardLines() const { return m_hard; }
+    // The index into hardLines() of the hard line that display line `row` shows (0 to
+    // displayLines().size() - 1).
+    std::size_t hardLineOf(std::size_t row) const { return m_places.at(row).hard; }
     // The display lines joined with "\n" (for tests and text front ends).
     std::string text() const;
+
+    // Text as a screen of fixed-width columns shows it, one column for every byte: a tab as a
+    // blank, every other control character (Cp1250.h) as "?".
+    static std::string printable(std::string_view text);
+
+    // The display line that the last line of `text` would stand on if writeRow(row, text) were
+    // made now (this screen stays as it is): how far a text written there reaches.
+    int lastRowOf(int row, std::string_view text) const;
 
     // The display lines one hard line takes at `columns` columns.
     static std::vector<std::string> wrap(std::string_view line, int columns);

@@ -1,6 +1,7 @@
 // Runs the built velmora tool and captures what it prints and its exit status.
 #pragma once
 
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -64,11 +65,13 @@ inline std::vector<std::string> environmentWithLocale(const std::string& locale)
 
 // Runs `program` (VELMORA_BIN/velmora by default) with `args` in the locale `locale` (C.UTF-8
 // unless told, whatever the locale of the test run; this process's own when empty); its output
-// goes through files in `scratch`.
+// goes through files in `scratch`. With `input`, standard input is a pipe that gives those bytes
+// and then ends; without, the test's own standard input.
 inline ToolResult runTool(const std::vector<std::string>& args,
                           const std::filesystem::path& scratch,
                           const std::string& locale = "C.UTF-8",
-                          const std::string& program = std::string(VELMORA_BIN) + "/velmora") {
+                          const std::string& program = std::string(VELMORA_BIN) + "/velmora",
+                          const std::string* input = nullptr) {
     const auto outPath = (scratch / "stdout.txt").string();
     const auto errPath = (scratch / "stderr.txt").string();
     std::vector<char*> argv;
@@ -88,10 +91,29 @@ inline ToolResult runTool(const std::vector<std::string>& args,
     for (auto& e : environment)
         envp.push_back(e.data());
     envp.push_back(nullptr);
+    int pipeEnds[2] = {-1, -1};
+    if (input && ::pipe(pipeEnds) == 0) {
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], 0);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    }
     pid_t pid = 0;
     ToolResult result;
     const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    if (pipeEnds[0] >= 0) {
+        ::close(pipeEnds[0]);
+        // A tool that ends without reading (a usage error) must not end the test by SIGPIPE.
+        std::signal(SIGPIPE, SIG_IGN);
+        // The tool reads its input whole before it writes, so writing it all first cannot stall.
+        for (std::size_t done = 0; rc == 0 && done < input->size();) {
+            const ssize_t n = ::write(pipeEnds[1], input->data() + done, input->size() - done);
+            if (n <= 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::close(pipeEnds[1]);
+    }
     if (rc != 0)
         return result;
     int wstatus = 0;
@@ -101,6 +123,12 @@ inline ToolResult runTool(const std::vector<std::string>& args,
     result.out = readAll(outPath);
     result.err = readAll(errPath);
     return result;
+}
+
+// runTool with `input` piped to standard input.
+inline ToolResult runToolWithInput(const std::vector<std::string>& args,
+                                   const std::filesystem::path& scratch, const std::string& input) {
+    return runTool(args, scratch, "C.UTF-8", std::string(VELMORA_BIN) + "/velmora", &input);
 }
 
 // A fresh folder for one test, removed at the end.

@@ -52,13 +52,43 @@ const std::vector<ExitCase> kExitCases = {
     {"RenumberKeepReserved",
      {"renumber", example("zamek.pgt"), "--keep", "-1", "-o", "OUT/z.pgt"},
      2},
-    {"RenumberBadSeed", {"renumber", example("zamek.pgt"), "--seed", "x", "-o", "OUT/z.pgt"}, 2},
+    {"RenumberBadSeed",
+     {"renumber", example("zamek.pgt"), "--shuffle", "--seed", "x", "-o", "OUT/z.pgt"},
+     2},
+    {"RenumberSeedWithoutShuffle",
+     {"renumber", example("zamek.pgt"), "--seed", "3", "-o", "OUT/z.pgt"},
+     2},
+    {"RenumberShuffleFirstWithoutShuffle",
+     {"renumber", example("zamek.pgt"), "--shuffle-first", "-o", "OUT/z.pgt"},
+     2},
     {"RenumberUnwritable", {"renumber", example("zamek.pgt"), "-o", "/nonexistent/z.pgt"}, 1},
     {"PrintHelp", {"print", "--help"}, 0},
     {"PrintNoOutput", {"print", example("zamek.pgt")}, 2},
     {"PrintBadPaper", {"print", example("zamek.pgt"), "--paper", "B5", "-o", "OUT/z.pdf"}, 2},
     {"PrintBadColumns", {"print", example("zamek.pgt"), "--columns", "3", "-o", "OUT/z.pdf"}, 2},
     {"PrintMissingFile", {"print", "/nonexistent/game.pgt", "-o", "OUT/z.pdf"}, 1},
+    {"PrintBadFormat", {"print", example("zamek.pgt"), "--format", "mobi", "-o", "OUT/z"}, 2},
+    {"PrintFontTooLarge",
+     {"print", example("zamek.pgt"), "--font-size", "30", "-o", "OUT/z.pdf"},
+     2},
+    {"PrintFontNoNumber",
+     {"print", example("zamek.pgt"), "--font-size", "x", "-o", "OUT/z.pdf"},
+     2},
+    {"PrintThreeMargins",
+     {"print", example("zamek.pgt"), "--margins", "10,10,10", "-o", "OUT/z.pdf"},
+     2},
+    {"PrintMarginTooSmall",
+     {"print", example("zamek.pgt"), "--margins", "1", "-o", "OUT/z.pdf"},
+     2},
+    {"PrintEpubWithPaper",
+     {"print", example("zamek.pgt"), "--format", "epub", "--paper", "A4", "-o", "OUT/z.epub"},
+     2},
+    {"PrintEpubWithDuplex", {"print", example("zamek.pgt"), "--duplex", "-o", "OUT/z.epub"}, 2},
+    {"PrintPdfOptions",
+     {"print", example("zamek.pgt"), "--font-size", "12", "--margins", "20,10,15,15", "--duplex",
+      "-o", "OUT/z.pdf"},
+     0},
+    {"PrintEpub", {"print", example("zamek.pgt"), "--format", "epub", "-o", "OUT/z.epub"}, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cli, BookCommandExitTest, ::testing::ValuesIn(kExitCases),
@@ -188,14 +218,22 @@ TEST(RenumberCommand, WritesBesideTheGameAndNeverOverwritesWithoutBeingTold) {
 }
 
 // pdftotext's text of a PDF in the order it was drawn (-raw: the columns one after the other, as
-// the reader reads them), whitespace collapsed to single blanks.
+// the reader reads them), whitespace collapsed to single blanks, and a word hyphenated at a
+// line's end joined again.
 std::string pdfText(const std::string& pdf, const fs::path& dir) {
     const auto txt = (dir / "book.txt").string();
     const std::string command = "pdftotext -raw -enc UTF-8 '" + pdf + "' '" + txt + "'";
     const int status = std::system(command.c_str());
     EXPECT_EQ(status, 0) << "pdftotext (Debian package poppler-utils) is needed: " << command;
+    std::string joined;
+    std::istringstream lines(readAll(txt));
+    for (std::string line; std::getline(lines, line);) {
+        const bool hyphenated = line.size() > 1 && line.back() == '-' &&
+                                line[line.size() - 2] != ' ' && line[line.size() - 2] != '-';
+        joined += hyphenated ? line.substr(0, line.size() - 1) : line + "\n";
+    }
     std::string text, word;
-    std::istringstream in(readAll(txt));
+    std::istringstream in(joined);
     while (in >> word)
         text += (text.empty() ? "" : " ") + word;
     return text;
@@ -269,15 +307,15 @@ INSTANTIATE_TEST_SUITE_P(Cli, PrintCommandTest,
                                            std::vector<std::string>{"--paper", "A4", "--columns",
                                                                     "2"}));
 
-TEST(PrintCommand, PrintsTheErrorTextWhereATargetIsMissing) {
+TEST(PrintCommand, MarksAMissingTargetAndMakesUpNoParagraph) {
     ScratchDir dir;
     const auto pdf = (dir.path() / "messy.pdf").string();
     const auto r = runTool({"print", messy(), "-o", pdf}, dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("paragraf 2 nie istnieje"), std::string::npos) << r.err;
     const auto text = pdfText(pdf, dir.path());
-    EXPECT_NE(text.find("2 Błędny numer paragrafu lub część gry w budowie !!!"), std::string::npos)
-        << text;
+    EXPECT_NE(text.find("idź do 2 [BRAK PARAGRAFU 2]."), std::string::npos) << text;
+    EXPECT_EQ(text.find("Błędny numer paragrafu"), std::string::npos) << "a made-up paragraph";
     // The sections the player never shows are not printed.
     EXPECT_EQ(text.find("Z zerem."), std::string::npos);
     EXPECT_EQ(text.find("Zastrzeżony."), std::string::npos);

@@ -1,5 +1,6 @@
-// Every command that reads a game file, handed a FIFO, a device or a folder: it says it cannot
-// read the file and ends with status 1 at once, instead of waiting on the FIFO for ever.
+// Every command that reads a game file, handed a FIFO, a device, a folder or a file above the
+// size limit: it says it cannot read the file and ends with status 1 at once, instead of
+// waiting on the FIFO for ever or playing an empty game.
 #include "RunTool.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ namespace fs = std::filesystem;
 
 struct SpecialCommandCase {
     std::string name;
-    std::string kind;                // "fifo", "device" or "folder"
+    std::string kind;                // "fifo", "device", "folder" or "tooLarge"
     std::vector<std::string> before; // arguments before the file
     std::vector<std::string> after;  // arguments after it
 };
@@ -33,6 +34,10 @@ TEST_P(SpecialFileCommand, CannotReadAtOnce) {
         ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
     } else if (c.kind == "device") {
         file = "/dev/zero";
+    } else if (c.kind == "tooLarge") {
+        file = (dir.path() / "wielka.pgt").string();
+        std::ofstream(file) << "[Glowne]\r\n";
+        fs::resize_file(file, (256u << 20) + 1); // sparse: no disk is used
     } else {
         file = (dir.path() / "folder.pgt").string();
         fs::create_directory(file);
@@ -45,6 +50,9 @@ TEST_P(SpecialFileCommand, CannotReadAtOnce) {
     EXPECT_NE(r.err.find(file), std::string::npos) << r.err;
     if (c.kind == "folder") {
         EXPECT_TRUE(fs::is_directory(file));
+    }
+    if (c.kind == "tooLarge") {
+        EXPECT_NE(r.err.find("większy niż 256 MiB"), std::string::npos) << r.err;
     }
 }
 
@@ -59,9 +67,12 @@ std::vector<SpecialCommandCase> specialCases() {
             {"sections", {{"sections"}, {}}},
             {"get", {{"get"}, {"1", "Text"}}},
             {"erase", {{"erase"}, {"1"}}},
+            {"export", {{"export"}, {}}},
+            {"diff_text", {{"diff-text"}, {}}},
+            {"play", {{"play"}, {"--script", "q"}}},
         };
     std::vector<SpecialCommandCase> out;
-    for (const auto& kind : {"fifo", "device", "folder"})
+    for (const auto& kind : {"fifo", "device", "folder", "tooLarge"})
         for (const auto& [name, args] : commands)
             out.push_back({name + "_" + kind, kind, args.first, args.second});
     return out;

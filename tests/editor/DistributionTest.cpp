@@ -271,6 +271,30 @@ TEST(TestCommand, ElseTheFirstPlayerOnThePath) {
               second.path("player" + kSuffix));
 }
 
+// An installed editor: the player beside it is the package's velmora-player.
+TEST(TestCommand, TheInstalledPlayerBesideTheEditor) {
+    TempFolder editor, onPath;
+    writeBytes(editor.path("velmora-player" + kSuffix), "installed");
+    writeBytes(onPath.path("player" + kSuffix), "other");
+    EXPECT_EQ(distribution::findPlayer(editor.folder(), onPath.folder()),
+              editor.path("velmora-player" + kSuffix));
+    writeBytes(editor.path("player" + kSuffix), "built");
+    EXPECT_EQ(distribution::findPlayer(editor.folder(), onPath.folder()),
+              editor.path("player" + kSuffix))
+        << "a build folder's player comes first";
+}
+
+TEST(Build, CopiesTheInstalledPlayerUnderTheGamesName) {
+    TempFolder editor, target, games;
+    writeBytes(editor.path("velmora-player" + kSuffix), kPlayerBytes);
+    writeBytes(games.path("gra.pgt"), kGameBytes);
+    const auto result =
+        distribution::build(editor.folder(), games.path("gra.pgt"), target.folder(), "Zamek");
+    ASSERT_TRUE(result.ok()) << distribution::buildMessage(result);
+    EXPECT_EQ(readBytes(target.path("Zamek" + kSuffix)), kPlayerBytes);
+    EXPECT_EQ(readBytes(target.path("Zamek.pgt")), kGameBytes);
+}
+
 TEST(TestCommand, NoPlayerAnywhereGivesNothing) {
     TempFolder editor, empty;
     EXPECT_EQ(distribution::findPlayer(editor.folder(), empty.folder() + ":"), std::nullopt);

@@ -149,7 +149,8 @@ TEST(Optimize, ReadOnlyFileIsAnErrorAndStaysUnchanged) {
         optimize::optimizeFile(path);
         FAIL() << "no error";
     } catch (const WriteError& error) {
-        EXPECT_EQ(std::string(error.what()), "Unable to write to " + path);
+        EXPECT_EQ(std::string(error.what()),
+                  "Unable to write to " + path + ": plik tylko do odczytu");
     }
     EXPECT_EQ(readBytes(path), input);
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace velmora::book {
 namespace {
 
@@ -24,8 +26,8 @@ TEST_P(ChoiceSentence, NamesTheTargetAsTheBookDoes) {
 INSTANTIATE_TEST_SUITE_P(
     Book, ChoiceSentence,
     ::testing::Values(
-        SentenceCase{"Paragraph", 214, "Jeśli wybierasz „Otwórz bramę”, idź do 214."},
-        SentenceCase{"Negative", -7, "Jeśli wybierasz „Otwórz bramę”, idź do -7."},
+        SentenceCase{"Paragraph", 214, "Jeśli wybierasz „Otwórz bramę”, idź\u00A0do\u00A0214."},
+        SentenceCase{"Negative", -7, "Jeśli wybierasz „Otwórz bramę”, idź\u00A0do\u00A0-7."},
         SentenceCase{"End", -1, "Jeśli wybierasz „Otwórz bramę”, to koniec przygody."},
         SentenceCase{"Start", 0,
                      "Jeśli wybierasz „Otwórz bramę”, wróć na początek (wymaż ekwipunek z karty "
@@ -43,7 +45,7 @@ TEST(Book, ReadsAsThePlayerReads) {
                              "[2]\r\nText=Dwa\xB3\r\nDodaj=[klucz] \r\nUsun2=[mapa]\r\n"
                              "Pierwsza=Dalej\r\nPierwszaNr=0x3\r\nDruga=\r\nDrugaNr=5\r\n"
                              "Trzecia=Brak\r\nTrzeciaNr=9\r\nCzwarta=Wr\xF3\xE6\r\nCzwartaNr=x\r\n"
-                             "[3]\r\nPierwsza=Zapis\r\nPierwszaNr=-2\r\n"
+                             "[3]\r\nPierwsza=Zapis\r\nPierwszaNr=-2\r\n[5]\r\nText= \r\n"
                              "[007]\r\nText=Nigdy\r\n[-1]\r\nText=Nigdy\r\n";
     const auto book = readBook(game);
     EXPECT_EQ(book.name, "Gra bez nazwy");
@@ -54,7 +56,7 @@ TEST(Book, ReadsAsThePlayerReads) {
     ASSERT_EQ(book.start.choices.size(), 1u);
     EXPECT_EQ(book.start.choices[0].target, 2);
 
-    ASSERT_EQ(book.paragraphs.size(), 3u);
+    ASSERT_EQ(book.paragraphs.size(), 3u) << "2, 3 and 5; nothing made up for 9";
     const auto& two = book.paragraphs[0];
     EXPECT_EQ(two.number, 2);
     EXPECT_EQ(two.text, "Dwał");
@@ -68,14 +70,25 @@ TEST(Book, ReadsAsThePlayerReads) {
     EXPECT_EQ(two.choices[2].target, 0);
     // Paragraph 3 has no "Text": the player's error text.
     EXPECT_EQ(book.paragraphs[1].text, "Błędny numer paragrafu lub część gry w budowie !!!");
-    EXPECT_FALSE(book.paragraphs[1].missing);
-    // 9 is a target without a section: printed as the player shows it, and reported.
-    EXPECT_EQ(book.paragraphs[2].number, 9);
-    EXPECT_TRUE(book.paragraphs[2].missing);
-    EXPECT_TRUE(book.paragraphs[2].choices.empty());
+    // 9 is a target without a section: the choice is marked, no paragraph is made up for it.
+    EXPECT_TRUE(two.choices[1].missing);
+    EXPECT_FALSE(two.choices[0].missing);
+    EXPECT_EQ(choiceSentence(two.choices[1]),
+              "Jeśli wybierasz „Brak”, idź\u00A0do\u00A09\u00A0[BRAK PARAGRAFU 9].");
+    EXPECT_FALSE(choiceParts(two.choices[1]).linked());
+    EXPECT_TRUE(choiceParts(two.choices[0]).linked());
+    EXPECT_EQ(book.paragraphs[2].number, 5) << "paragraph 5: the empty one";
     EXPECT_TRUE(book.usesStart);
     EXPECT_TRUE(book.usesLoad);
-    EXPECT_EQ(book.notes.size(), 3u) << "007, -1 and the missing 9";
+    // 007 and -1 left out, 3 without text, 5 empty, the missing 9.
+    ASSERT_EQ(book.notes.size(), 5u);
+    for (const auto* expected :
+         {"paragraf 3 nie ma tekstu", "paragraf 5 jest pusty", "[BRAK PARAGRAFU 9]", "\"007\""}) {
+        const bool found = std::any_of(book.notes.begin(), book.notes.end(), [&](const auto& n) {
+            return n.find(expected) != std::string::npos;
+        });
+        EXPECT_TRUE(found) << expected;
+    }
     EXPECT_EQ(conventions(book).size(), 5u);
 }
 
@@ -96,6 +109,33 @@ TEST(Book, AnythingReadsAsABook) {
         EXPECT_TRUE(book.paragraphs.empty());
     }
 }
+
+struct BindCase {
+    std::string name, text, expected;
+};
+std::ostream& operator<<(std::ostream& os, const BindCase& c) {
+    return os << c.name;
+}
+
+class BindShortWords : public ::testing::TestWithParam<BindCase> {};
+
+TEST_P(BindShortWords, KeepsAOneLetterWordWithTheNext) {
+    EXPECT_EQ(bindShortWords(GetParam().text), GetParam().expected);
+}
+
+#define NB "\u00A0"
+INSTANTIATE_TEST_SUITE_P(
+    Book, BindShortWords,
+    ::testing::Values(
+        BindCase{"Conjunctions", "las i rzeka a góry", "las i" NB "rzeka a" NB "góry"},
+        BindCase{"Chain", "w i z domu", "w" NB "i" NB "z" NB "domu"},
+        BindCase{"Capital", "W lesie. Z góry", "W" NB "lesie. Z" NB "góry"},
+        BindCase{"PolishLetter", "ó ś", "ó" NB "ś"},
+        BindCase{"AfterQuote", "„w drogę” (a potem)", "„w" NB "drogę” (a" NB "potem)"},
+        BindCase{"NotInAWord", "kot w", "kot w"}, BindCase{"NotALongerWord", "ta os", "ta os"},
+        BindCase{"DigitsStay", "3 konie", "3 konie"}, BindCase{"AtTheEnd", "idę w", "idę w"}),
+    [](const auto& info) { return info.param.name; });
+#undef NB
 
 } // namespace
 } // namespace velmora::book

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 
@@ -211,6 +212,112 @@ TEST(Renumber, TheSeedRepeatsAndAnotherSeedShufflesOtherwise) {
     for (const auto& [from, to] : renumber::renumberGame(bytes, {}).map)
         compact.insert(to);
     EXPECT_EQ(shuffled, compact);
+}
+
+// Every choice between two different paragraphs, as (old number, old target).
+std::vector<std::pair<std::int32_t, std::int32_t>> choicesOf(const std::string& bytes) {
+    std::vector<std::pair<std::int32_t, std::int32_t>> out;
+    const auto shown = shownParagraphs(bytes);
+    for (const auto& [n, s] : shown)
+        if (n != 0)
+            for (const auto& [label, target] : s.choices)
+                if (target != n && shown.count(target) && target != 0)
+                    out.emplace_back(n, target);
+    return out;
+}
+
+struct ShuffleGame {
+    std::string name;
+    std::string bytes;
+    bool clears = true; // another order is known to exist for every seed tried
+};
+std::ostream& operator<<(std::ostream& os, const ShuffleGame& g) {
+    return os << g.name;
+}
+
+class ShuffleAsAuthorsExpect : public ::testing::TestWithParam<ShuffleGame> {};
+
+// Over many seeds: the first paragraph read is 1, no choice leads to a number one above or below
+// its paragraph's (none is reported as left either: these games allow another order), and the
+// same seed gives the same bytes.
+TEST_P(ShuffleAsAuthorsExpect, FirstIsOneAndNoChoiceLeadsNextDoor) {
+    const auto& bytes = GetParam().bytes;
+    const auto choices = choicesOf(bytes);
+    ASSERT_FALSE(choices.empty());
+    int neighboursBefore = 0;
+    for (std::uint64_t seed = 0; seed < 150; ++seed) {
+        const auto r = renumber::renumberGame(bytes, {true, seed, {}});
+        ASSERT_FALSE(r.readingOrder.empty());
+        EXPECT_EQ(r.map.at(r.readingOrder.front()), 1) << "seed " << seed;
+        // Every choice left next door is reported, and in these games none is left.
+        int left = 0, reported = 0;
+        for (const auto& [from, to] : choices) {
+            left += std::abs(r.map.at(from) - r.map.at(to)) <= 1;
+            if (GetParam().clears) {
+                EXPECT_GT(std::abs(r.map.at(from) - r.map.at(to)), 1)
+                    << "seed " << seed << ": " << from << " -> " << to << " became "
+                    << r.map.at(from) << " -> " << r.map.at(to);
+            }
+        }
+        for (const auto& note : r.notes)
+            reported += note.kind == renumber::NoteKind::NeighbourTarget;
+        EXPECT_EQ(reported, left) << "seed " << seed;
+        // The numbers are a permutation of the compact ones.
+        std::set<std::int32_t> numbers;
+        for (const auto& [old, now] : r.map)
+            numbers.insert(now);
+        EXPECT_EQ(numbers.size(), r.map.size());
+        if (seed < 5) {
+            EXPECT_EQ(renumber::renumberGame(bytes, {true, seed, {}}).bytes, r.bytes);
+            // Without the repair a shuffle leaves neighbours in these games now and then.
+            const auto plain = renumber::renumberGame(bytes, {false, seed, {}});
+            for (const auto& [from, to] : choices)
+                neighboursBefore += std::abs(plain.map.at(from) - plain.map.at(to)) <= 1;
+        }
+    }
+    EXPECT_GT(neighboursBefore, 0) << "the reading order puts neighbours next to each other";
+}
+
+std::vector<ShuffleGame> shuffleGames() {
+    std::vector<ShuffleGame> out;
+    out.push_back({"wyprawa", readBytes((fs::path(VELMORA_EXAMPLES) / "wyprawa.pgt").string())});
+    // Twelve paragraphs of four choices each into the whole game: so dense that for a few seeds
+    // the repair finds no order and says so.
+    out.push_back({"generated12", gen::generateGame({12, 4}), false});
+    out.push_back({"generated300", gen::generateGame({300, 3})});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Renumber, ShuffleAsAuthorsExpect, ::testing::ValuesIn(shuffleGames()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(Renumber, ShuffleFirstAndKeptNumbersAreHonouredAndWhatCannotBeAvoidedIsReported) {
+    // 1 -> 2 -> 3: with 1 first and 3 kept, 2 can only stand between them.
+    const std::string game = "[0]\r\nPierwsza=a\r\nPierwszaNr=1\r\n"
+                             "[1]\r\nText=a\r\nPierwsza=b\r\nPierwszaNr=2\r\n"
+                             "[2]\r\nText=b\r\nPierwsza=c\r\nPierwszaNr=3\r\n"
+                             "[3]\r\nText=c\r\nPierwsza=d\r\nPierwszaNr=-1\r\n";
+    const auto r = renumber::renumberGame(game, {true, 4, {3}});
+    EXPECT_EQ(r.map.at(1), 1);
+    EXPECT_EQ(r.map.at(3), 3);
+    int reported = 0;
+    for (const auto& note : r.notes)
+        reported += note.kind == renumber::NoteKind::NeighbourTarget;
+    EXPECT_EQ(reported, 2) << "1 -> 2 and 2 -> 3";
+    // zamek.pgt has two paragraphs, 1 -> 2: with 1 first there is no other order.
+    const auto zamek = renumber::renumberGame(
+        readBytes((fs::path(VELMORA_EXAMPLES) / "zamek.pgt").string()), {true, 9, {}});
+    ASSERT_EQ(zamek.notes.size(), 1u);
+    EXPECT_EQ(zamek.notes[0].kind, renumber::NoteKind::NeighbourTarget);
+    // Without keeping the first, the shuffle moves it for some seed.
+    bool moved = false;
+    const auto wyprawa = readBytes((fs::path(VELMORA_EXAMPLES) / "wyprawa.pgt").string());
+    for (std::uint64_t seed = 0; seed < 20 && !moved; ++seed) {
+        renumber::Options options{true, seed, {}};
+        options.keepFirst = false;
+        moved = renumber::renumberGame(wyprawa, options).map.at(1) != 1;
+    }
+    EXPECT_TRUE(moved);
 }
 
 TEST(Renumber, HandlesAndReportsTheOddities) {

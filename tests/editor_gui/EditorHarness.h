@@ -1,6 +1,6 @@
 // One editor window for one test: a fresh temporary folder that holds the editor's "executable"
-// path and the game files, the scripted dialogs, a fixed "Data" stamp, and helpers that drive the
-// window with real mouse and key events.
+// path, the game files and the state folder of the crash recovery, the scripted dialogs, a fixed
+// "Data" stamp, and helpers that drive the window with real mouse and key events.
 #pragma once
 
 #include "FakeEditorDialogs.h"
@@ -24,7 +24,12 @@ struct EditorHarness {
     FakeEditorDialogs dialogs;
     std::unique_ptr<TGlowna> window;
 
-    EditorHarness() {
+    // `stateFolder`: the per-user state folder, which holds the crash recovery files (by default
+    // one in the harness's folder, so no test writes the user's own).
+    explicit EditorHarness(const QString& stateFolder = QString()) {
+        qputenv("XDG_STATE_HOME",
+                QFile::encodeName(stateFolder.isEmpty() ? dir.filePath(QStringLiteral("stan"))
+                                                        : stateFolder));
         window = std::make_unique<TGlowna>(dialogs, dir.filePath(QStringLiteral("VelmoraEdit")));
         window->setStampSource([] { return kStamp; });
         window->show();

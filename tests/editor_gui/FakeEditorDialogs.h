@@ -8,6 +8,7 @@
 #include <QQueue>
 #include <QStringList>
 #include <QTest>
+#include <functional>
 #include <optional>
 
 class FakeEditorDialogs : public EditorDialogs {
@@ -16,11 +17,15 @@ public:
     QQueue<QString> openPaths;            // answers of openGameFile ("" cancels)
     QQueue<QString> mapPaths;             // answers of saveMapFile ("" cancels)
     QQueue<QString> filePaths;            // answers of saveFile ("" cancels)
+    QQueue<QString> openFilePaths;        // answers of openFile ("" cancels)
+    QQueue<QString> newGamePaths;         // answers of newGameFile ("" cancels)
     QQueue<QString> folders;              // answers of chooseFolder
     QQueue<std::optional<QString>> texts; // answers of getText
     QQueue<bool> confirms;                // answers of confirm
     QQueue<int> dialogResults;            // results of execDialog
     QQueue<SaveAnswer> saveAnswers;       // answers of askSave
+    // Runs while askSave's question is open, as a modal box would (e.g. take the focus).
+    std::function<void()> whileAsking;
 
     QStringList asked;  // one line per question, "kind|caption|text"
     QStringList errors; // the texts of the error boxes
@@ -48,6 +53,14 @@ public:
         asked << QStringLiteral("savefile|%1|%2|%3|%4").arg(caption, suggested, filter, suffix);
         return take(filePaths, "saveFile");
     }
+    QString openFile(QWidget*, const QString& caption, const QString& filter) override {
+        asked << QStringLiteral("openfile|%1|%2").arg(caption, filter);
+        return take(openFilePaths, "openFile");
+    }
+    QString newGameFile(QWidget*, const QString& caption, const QString& suggested) override {
+        asked << QStringLiteral("newgame|%1|%2").arg(caption, suggested);
+        return take(newGamePaths, "newGameFile");
+    }
     QString chooseFolder(QWidget*, const QString& title, const QString& prompt,
                          const QString& start) override {
         asked << QStringLiteral("folder|%1|%2|%3").arg(title, prompt, start);
@@ -65,6 +78,8 @@ public:
     }
     SaveAnswer askSave(QWidget*, const QString& caption, const QString& text) override {
         asked << QStringLiteral("asksave|%1|%2").arg(caption, text);
+        if (whileAsking)
+            whileAsking();
         return take(saveAnswers, "askSave");
     }
     void information(QWidget*, const QString& caption, const QString& text) override {
@@ -93,7 +108,8 @@ public:
     // Whether every queued answer was used.
     bool drained() const {
         return savePaths.isEmpty() && openPaths.isEmpty() && mapPaths.isEmpty() &&
-               folders.isEmpty() && texts.isEmpty() && confirms.isEmpty() && saveAnswers.isEmpty();
+               openFilePaths.isEmpty() && newGamePaths.isEmpty() && folders.isEmpty() &&
+               texts.isEmpty() && confirms.isEmpty() && saveAnswers.isEmpty();
     }
 
 private:

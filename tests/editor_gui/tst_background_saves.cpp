@@ -8,6 +8,7 @@
 #include "EditorHarness.h"
 #include "SafeSave.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 
 namespace {
 
@@ -33,7 +35,11 @@ public:
             velmora::SafeSave::lockFileName(QFileInfo(file).fileName().toStdString())));
         m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         QVERIFY(m_fd >= 0);
-        QCOMPARE(::flock(m_fd, LOCK_EX), 0);
+        // The write lock a save takes: an open-file-description lock on the whole file.
+        struct flock l {};
+        l.l_type = F_WRLCK;
+        l.l_whence = SEEK_SET;
+        QCOMPARE(::fcntl(m_fd, F_OFD_SETLK, &l), 0);
     }
     ~HeldLock() { release(); }
     void release() {
@@ -81,6 +87,8 @@ class TestBackgroundSaves : public QObject {
 
 private slots:
     void theAuthorTypesOnWhileTheFileIsWritten();
+    void theStatusBarSaysSavingUntilTheWriteLands_data();
+    void theStatusBarSaysSavingUntilTheWriteLands();
     void aFailedSaveMarksThePageAgain();
     void leavingTheParagraphWaitsForItsSaveAndAsks();
     void closingWaitsForTheSavesAndAsks();
@@ -89,7 +97,7 @@ private slots:
 
 void TestBackgroundSaves::theAuthorTypesOnWhileTheFileIsWritten() {
     Editor e;
-    QSignalSpy written(e.window.get(), &TGlowna::gameFileWritten);
+    QSignalSpy written(&e.window->host(), &velmora::editor::EditorHost::gameFileWritten);
     e.append(QStringLiteral("A"));
     HeldLock lock(e.file);
     e.clickOnly("Zapisz2");
@@ -114,10 +122,49 @@ void TestBackgroundSaves::theAuthorTypesOnWhileTheFileIsWritten() {
     QVERIFY(e.dialogs.errors.isEmpty());
 }
 
+// While a save waits (here for a held lock) the status bar says "Zapisywanie…", whatever the
+// hint line shows, until the write has landed or failed.
+void TestBackgroundSaves::theStatusBarSaysSavingUntilTheWriteLands_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<QString>("said"); // the status line afterwards
+    QTest::newRow("Save paragraph") << "Zapisz2" << false << "Zapisano paragraf 3";
+    QTest::newRow("Save") << "Zapisz" << false << "Zapisano ustawienia gry i paragraf startowy";
+    QTest::newRow("a save that fails") << "Zapisz2" << true << "";
+}
+
+void TestBackgroundSaves::theStatusBarSaysSavingUntilTheWriteLands() {
+    QFETCH(QString, button);
+    QFETCH(bool, fails);
+    QFETCH(QString, said);
+    std::optional<ShortLockWait> shortWait; // only the failing save gives up early
+    if (fails)
+        shortWait.emplace();
+    Editor e;
+    auto* saving = e.find<QLabel>("Zapisywanie");
+    QVERIFY(!saving->isVisible());
+    e.append(QStringLiteral("A"));
+    HeldLock lock(e.file);
+    e.clickOnly(button.toLatin1().constData());
+    QVERIFY(e.window->busy());
+    QVERIFY(saving->isVisible());
+    QCOMPARE(saving->text(), QStringLiteral("Zapisywanie…"));
+    e.window->AkcjeHint(QStringLiteral("|Treść danego paragrafu")); // the mouse moves on
+    QVERIFY(saving->isVisible());
+
+    if (!fails)
+        lock.release();
+    e.window->waitForSaves();
+    QVERIFY(!saving->isVisible());
+    QCOMPARE(e.dialogs.errors.size(), fails ? 1 : 0);
+    if (!fails)
+        QCOMPARE(e.find<QStatusBar>("Stan")->currentMessage(), said);
+}
+
 void TestBackgroundSaves::aFailedSaveMarksThePageAgain() {
     const ShortLockWait shortWait;
     Editor e;
-    QSignalSpy written(e.window.get(), &TGlowna::gameFileWritten);
+    QSignalSpy written(&e.window->host(), &velmora::editor::EditorHost::gameFileWritten);
     e.append(QStringLiteral("A"));
     {
         HeldLock lock(e.file);
@@ -184,10 +231,10 @@ void TestBackgroundSaves::closingWaitsForTheSavesAndAsks() {
 
 void TestBackgroundSaves::optimizeWritesInTheBackgroundAndTellsThePages() {
     Editor e;
-    CheckPage* check = CheckPage::install(*e.window);
+    CheckPage* check = CheckPage::install(e.window->host());
     Q_UNUSED(check);
     writeBytes(e.file, kGame + "Autor=\r\n");
-    QSignalSpy written(e.window.get(), &TGlowna::gameFileWritten);
+    QSignalSpy written(&e.window->host(), &velmora::editor::EditorHost::gameFileWritten);
     e.click("Optim");
     QCOMPARE(readBytes(e.file), kGame);
     QCOMPARE(written.count(), 1);

@@ -2,7 +2,6 @@
 // reach its place in the editor.
 #include "CheckPage.h"
 #include "EditorHarness.h"
-#include "ReviewTab.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -17,7 +16,7 @@ class TestCheckPage : public QObject {
 
     struct Editor : EditorHarness {
         CheckPage* page = nullptr;
-        Editor() { page = CheckPage::install(*window); }
+        Editor() { page = CheckPage::install(window->host()); }
 
         // Puts a fixture game of the checker's tests into the folder, opens it and shows its
         // findings.
@@ -30,7 +29,7 @@ class TestCheckPage : public QObject {
         }
         // Shows the page and waits until the check run off the UI thread is listed.
         void showList() const {
-            velmora::gui::showReviewPage(*window, page);
+            window->host().showReviewPage(page);
             waitForCheck();
         }
         // The bound only stops a hung test; a slow machine (the sanitizer build) may need it.

@@ -332,7 +332,7 @@ void TestEditorCommands::addCreatesAnEmptyParagraph() {
     writeBytes(file, kTwoParagraphs);
     h.openFile(file);
     h.selectParagraphForTest("1");
-    QSignalSpy written(h.window.get(), &TGlowna::gameFileWritten);
+    QSignalSpy written(&h.window->host(), &velmora::editor::EditorHost::gameFileWritten);
     h.dialogs.texts.enqueue(QStringLiteral("5"));
     h.click("Dodaj");
     QCOMPARE(h.dialogs.asked.last(),
@@ -351,7 +351,7 @@ void TestEditorCommands::addOnAnExistingNumberOnlySelectsIt() {
     const QString file = h.path(QStringLiteral("gra.pgt"));
     writeBytes(file, kTwoParagraphs);
     h.openFile(file);
-    QSignalSpy written(h.window.get(), &TGlowna::gameFileWritten);
+    QSignalSpy written(&h.window->host(), &velmora::editor::EditorHost::gameFileWritten);
     h.dialogs.texts.enqueue(QStringLiteral("12"));
     h.click("Dodaj");
     QCOMPARE(readBytes(file), kTwoParagraphs);

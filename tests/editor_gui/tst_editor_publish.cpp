@@ -51,13 +51,20 @@ void TestEditorPublish::publishWritesThePageAsTheGameName() {
     QTemporaryDir target;
     h.dialogs.folders.enqueue(target.path());
     h.dialogs.asked.clear();
+    // A name other than the file's is an unsaved change: Publish asks first, and "Nie" publishes
+    // the file as saved under the name the field shows.
+    QStringList expected;
+    if (nameField != QStringLiteral("Zamek żółw")) {
+        h.dialogs.saveAnswers.enqueue(EditorDialogs::SaveAnswer::No);
+        expected << QStringLiteral("asksave|Niezapisane zmiany|Zapisać zmiany w ustawieniach gry?");
+    }
 
     h.click("Publikuj");
 
     const QString page = target.filePath(fileName);
-    QCOMPARE(h.dialogs.asked,
-             QStringList({kFolderQuestion, "information|Informacja|Strona gry zapisana: " +
-                                               QDir::toNativeSeparators(page)}));
+    expected << kFolderQuestion
+             << "information|Informacja|Strona gry zapisana: " + QDir::toNativeSeparators(page);
+    QCOMPARE(h.dialogs.asked, expected);
     QCOMPARE(readBytes(page),
              QByteArray::fromStdString(velmora::web::pageFor(kGame.toStdString())));
     QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);

@@ -162,7 +162,7 @@ void TestEditorTools::optimizeOfAFileItCannotUseShowsTheError_data() {
     QTest::newRow("gone since it was opened") << "gone"
                                               << "Cannot open file \"%1\". ";
     QTest::newRow("read-only") << "read-only"
-                               << "Unable to write to %1.";
+                               << "Unable to write to %1: plik tylko do odczytu.";
 }
 
 void TestEditorTools::optimizeOfAFileItCannotUseShowsTheError() {
@@ -280,15 +280,23 @@ void TestEditorTools::testFromHereStartsOnTheParagraphShown() {
     writeStandIn(h.path(QStringLiteral("player")), record);
     const QString game = openTheGame(h);
     h.selectParagraphForTest(number);
-    if (modify)
+    if (modify) {
         h.type("Tresc", QStringLiteral("nowy"));
+        // The author tests the file as saved.
+        h.dialogs.saveAnswers.enqueue(EditorDialogs::SaveAnswer::No);
+    }
     const QString inventory = QStringLiteral("miecz, złoty klucz, ");
     h.dialogs.texts.enqueue(inventory);
     h.dialogs.asked.clear();
 
     h.click("TestTutaj");
 
-    QCOMPARE(h.dialogs.asked.first(),
+    QCOMPARE(h.dialogs.asked.filter(QStringLiteral("asksave|")),
+             modify ? QStringList{QStringLiteral("asksave|Niezapisane zmiany|Zapisać zmiany w "
+                                                 "paragrafie %1?")
+                                      .arg(number)}
+                    : QStringList());
+    QCOMPARE(h.dialogs.asked.filter(QStringLiteral("text|")).first(),
              QStringLiteral("text|Testuj od paragrafu %1|Ekwipunek na początku testu (może być "
                             "pusty):")
                  .arg(number));
@@ -388,11 +396,19 @@ void TestEditorTools::buildLeavesThePair() {
         QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner);
     }
     h.dialogs.folders.enqueue(target.path());
+    // A name typed but not saved is asked about first; the author builds the file as saved.
+    const bool modified = h.window->windowTitle().startsWith(QLatin1Char('*'));
+    if (modified)
+        h.dialogs.saveAnswers.enqueue(EditorDialogs::SaveAnswer::No);
     h.dialogs.asked.clear();
 
     h.click("Buduj");
 
-    QCOMPARE(h.dialogs.asked, QStringList({kFolderQuestion, "information|Informacja|" + kBuilt}));
+    QStringList expected = {kFolderQuestion, "information|Informacja|" + kBuilt};
+    if (modified)
+        expected.prepend(QStringLiteral("asksave|Niezapisane zmiany|Zapisać zmiany w ustawieniach "
+                                        "gry?"));
+    QCOMPARE(h.dialogs.asked, expected);
     QCOMPARE(readBytes(base), player);
     QVERIFY(runnable(base));
     QCOMPARE(readBytes(base + ".pgt"), kGame); // the file as last written
@@ -454,6 +470,8 @@ void TestEditorTools::buildSaysWhichCopyFailed() {
     h.type("NazwaGry", QStringLiteral("Zamek"));
     QTemporaryDir target;
     h.dialogs.folders.enqueue(target.path());
+    if (h.window->windowTitle().startsWith(QLatin1Char('*')))
+        h.dialogs.saveAnswers.enqueue(EditorDialogs::SaveAnswer::No); // build the file as saved
     h.dialogs.asked.clear();
 
     h.click("Buduj");
@@ -483,6 +501,7 @@ void TestEditorTools::builtPlayerPlaysItsGameWithoutAnArgument() {
     h.openFile(game);
     h.type("NazwaGry", QStringLiteral("Wyprawa żółwia")); // not saved: names the files only
     QTemporaryDir target, elsewhere;
+    h.dialogs.saveAnswers.enqueue(EditorDialogs::SaveAnswer::No);
     h.dialogs.folders.enqueue(target.path());
     h.click("Buduj");
     QCOMPARE(h.dialogs.informations, QStringList{kBuilt});

@@ -1,9 +1,11 @@
 // The editor's main window: its layout and names, the hint line and tooltips, the fixed-pitch
 // fields, Information, Help and Exit, and the error guard.
 #include "EditorHarness.h"
+#include "FindPanel.h"
 
 #include "Guard.h"
 #include "HelpWindow.h"
+#include "PreviewWindow.h"
 #include "Stamp.h"
 #include "TInfo.h"
 
@@ -59,11 +61,12 @@ void TestEditorWindow::controlsStandAtTheirPlaces_data() {
     row("Zakladki", {0, 48, 593, 337});
     row("Stan", {0, 391, 593, 19});
     const std::pair<const char*, int> buttons[] = {
-        {"Nowy", 8},    {"Otworz", 40},    {"Zapisz", 72},      {"Test", 112},  {"Optim", 152},
-        {"Buduj", 184}, {"Publikuj", 212}, {"Informacje", 252}, {"Pomoc", 284}, {"Wyjscie", 324}};
+        {"Nowy", 8},        {"Otworz", 40},      {"Zapisz", 72}, {"Importuj", 104},
+        {"Eksportuj", 132}, {"Test", 172},       {"Optim", 212}, {"Buduj", 244},
+        {"Publikuj", 272},  {"Informacje", 312}, {"Pomoc", 344}, {"Wyjscie", 384}};
     for (const auto& [name, left] : buttons)
         row(name, {left, 8, 25, 25});
-    row("NazwaPliku", {356, 10, 229, 21});
+    row("NazwaPliku", {416, 10, 169, 21});
     row("Prawa", {8, 8, 281, 49});
     row("Nazwa", {296, 8, 281, 49});
     row("grupa3", {8, 56, 281, 49});
@@ -75,6 +78,7 @@ void TestEditorWindow::controlsStandAtTheirPlaces_data() {
     row("Dodaj", {96, 0, 23, 22});
     row("Usun", {120, 0, 23, 22});
     row("Zapisz2", {144, 0, 23, 22});
+    row("Podglad", {304, 0, 81, 22});
     row("grupa2", {8, 24, 569, 105});
     row("Tresc", {8, 20, 553, 73});
     row("EwkipunekDodaj", {8, 128, 273, 57});
@@ -172,20 +176,31 @@ void TestEditorWindow::statusBarShowsTheLongHint() {
 
 void TestEditorWindow::onlyButtonsHaveTooltips() {
     EditorHarness h;
-    const std::pair<const char*, const char*> buttons[] = {
-        {"Nowy", "Nowy"},         {"Otworz", "Otwórz"},
-        {"Zapisz", "Zapisz"},     {"Test", "Testuj"},
-        {"Optim", "Optymalizuj"}, {"Buduj", "Buduj"},
-        {"Publikuj", "Publikuj"}, {"Informacje", "Informacje"},
-        {"Pomoc", "Pomoc"},       {"Wyjscie", "Wyjście"},
-        {"Dodaj", "Dodaj"},       {"Usun", "Usuń"},
-        {"Zapisz2", "Zapisz"},    {"TestTutaj", "Testuj stąd (Shift+F9)"}};
+    const std::pair<const char*, const char*> buttons[] = {{"Nowy", "Nowy"},
+                                                           {"Otworz", "Otwórz"},
+                                                           {"Zapisz", "Zapisz"},
+                                                           {"Importuj", "Importuj…"},
+                                                           {"Eksportuj", "Eksportuj…"},
+                                                           {"Test", "Testuj"},
+                                                           {"Optim", "Optymalizuj"},
+                                                           {"Buduj", "Buduj"},
+                                                           {"Publikuj", "Publikuj"},
+                                                           {"Informacje", "Informacje"},
+                                                           {"Pomoc", "Pomoc"},
+                                                           {"Wyjscie", "Wyjście"},
+                                                           {"Dodaj", "Dodaj"},
+                                                           {"Usun", "Usuń"},
+                                                           {"Zapisz2", "Zapisz"},
+                                                           {"TestTutaj", "Testuj stąd (Shift+F9)"},
+                                                           {"Podglad", "Podgląd (F4)"}};
     int withTip = 0;
     for (const auto& [name, tip] : buttons)
         QCOMPARE(h.find(name)->toolTip(), QString::fromUtf8(tip));
+    // The window's own widgets; the tools' windows (find and replace) have their own rules.
     for (QWidget* w : h.window->findChildren<QWidget*>())
-        withTip += w->toolTip().isEmpty() ? 0 : 1;
-    QCOMPARE(withTip, 14);
+        if (w->window() == h.window.get())
+            withTip += w->toolTip().isEmpty() ? 0 : 1;
+    QCOMPARE(withTip, 17);
 }
 
 void TestEditorWindow::informationShowsTheInfoWindowModally() {
@@ -296,6 +311,18 @@ void TestEditorWindow::screenshots() {
     auto* help = h.window->findChild<velmora::gui::HelpWindow*>();
     QVERIFY(help && QTest::qWaitForWindowExposed(help));
     QVERIFY(help->grab().save(folder + QStringLiteral("/help.png")));
+    // The tools' windows: the preview of paragraph 1 and the find window with its list.
+    h.window->PodgladClick();
+    velmora::gui::PreviewWindow* preview = h.window->previewWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    QVERIFY(preview->grab().save(folder + QStringLiteral("/preview.png")));
+    velmora::gui::FindPanel* find = h.window->findPanel();
+    find->showReplace();
+    QVERIFY(QTest::qWaitForWindowExposed(find));
+    auto* sought = find->findChild<QLineEdit*>(QStringLiteral("SzukanyTekst"));
+    QTest::keyClicks(sought, QStringLiteral("a"));
+    QTest::keyClick(sought, Qt::Key_Return);
+    QVERIFY(find->grab().save(folder + QStringLiteral("/find.png")));
 }
 
 QTEST_MAIN(TestEditorWindow)

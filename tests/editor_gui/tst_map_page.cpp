@@ -5,7 +5,6 @@
 #include "EditorHarness.h"
 #include "GameText.h"
 #include "MapPage.h"
-#include "ReviewTab.h"
 #include "StoryDot.h"
 #include "StoryMap.h"
 #include "StoryMapView.h"
@@ -57,8 +56,8 @@ class TestMapPage : public QObject {
     struct Editor : EditorHarness {
         MapPage* page = nullptr;
         Editor() {
-            CheckPage::install(*window);
-            page = MapPage::install(*window);
+            CheckPage::install(window->host());
+            page = MapPage::install(window->host());
         }
         QString openGame(const QString& name, const QByteArray& bytes) {
             const QString file = path(name);
@@ -68,7 +67,7 @@ class TestMapPage : public QObject {
         }
         // Shows the map page and waits until the map read or laid out off the UI thread is drawn.
         void showMap() const {
-            velmora::gui::showReviewPage(*window, page);
+            window->host().showReviewPage(page);
             QVERIFY(page->isVisible());
             waitForMap();
         }
@@ -289,7 +288,7 @@ private slots:
         Editor e;
         e.openGame(QStringLiteral("ring.pgt"), ringGame(1000));
         e.selectParagraphForTest(QStringLiteral("500"));
-        velmora::gui::showReviewPage(*e.window, e.page);
+        e.window->host().showReviewPage(e.page);
         QVERIFY(e.page->busy());
         e.window->selectParagraph(QStringLiteral("700"));
         QTRY_VERIFY_WITH_TIMEOUT(e.summary().startsWith(QStringLiteral("Otoczenie paragrafu 700")),
@@ -304,7 +303,7 @@ private slots:
     void closingWhileTheMapIsReadIsSafe() {
         auto e = std::make_unique<Editor>();
         e->openGame(QStringLiteral("ring.pgt"), ringGame(3000));
-        velmora::gui::showReviewPage(*e->window, e->page);
+        e->window->host().showReviewPage(e->page);
         QVERIFY(e->page->busy());
         e.reset();
         QCoreApplication::processEvents();
@@ -316,7 +315,7 @@ private slots:
         auto e = std::make_unique<Editor>();
         e->openGame(QStringLiteral("ends.pgt"), endsGame(int(velmora::story::kWholeMapLimit)));
         QSignalSpy shown(e->page, &MapPage::mapShown);
-        velmora::gui::showReviewPage(*e->window, e->page);
+        e->window->host().showReviewPage(e->page);
         QVERIFY(e->page->busy());
         // Until the child process is forked, so that the close meets a running layout.
         QTRY_VERIFY_WITH_TIMEOUT(hasChild(), kJobBound);
@@ -393,8 +392,10 @@ private slots:
         e.dialogs.mapPaths.enqueue(nowhere);
         e.click("MapaEksportuj");
         QTRY_VERIFY_WITH_TIMEOUT(!e.page->exporting(), kJobBound);
-        QCOMPARE(e.dialogs.errors,
-                 QStringList{QStringLiteral("Nie można zapisać mapy do pliku %1.").arg(nowhere)});
+        QCOMPARE(
+            e.dialogs.errors,
+            QStringList{QStringLiteral("Nie można zapisać mapy do pliku %1: folder nie istnieje.")
+                            .arg(nowhere)});
         QVERIFY(!QFile::exists(nowhere));
     }
 

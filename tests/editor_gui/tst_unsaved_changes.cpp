@@ -1,10 +1,10 @@
 // Unsaved fields are never dropped: every command that would replace modified fields asks once
 // (Yes saves then goes on, No drops then goes on, Cancel stays with fields and file untouched);
 // the caption marks modified fields exactly; the selector always loads what was picked; the keys.
+#include "BookPage.h"
 #include "CheckPage.h"
 #include "EditorHarness.h"
 #include "MapPage.h"
-#include "ReviewTab.h"
 #include "StoryMapView.h"
 #include "UnsavedChanges.h"
 
@@ -30,11 +30,16 @@ const QByteArray kOtherGame = "[Glowne]\r\nNazwa=Inna\r\n[0]\r\nPierwsza=Start\r
 constexpr int kJobBound = 60000; // only stops a hung test
 
 struct Editor : EditorHarness {
-    CheckPage* check = CheckPage::install(*window);
-    MapPage* map = MapPage::install(*window);
+    CheckPage* check = CheckPage::install(window->host());
+    MapPage* map = MapPage::install(window->host());
+    BookPage* book = BookPage::install(window->host());
     QString file = path(QStringLiteral("zamek.pgt"));
 
     Editor() {
+        // A player beside the editor for Test, which the fake dialogs never start.
+        writeBytes(path(QStringLiteral("player")), "#!/bin/sh\n");
+        QFile::setPermissions(path(QStringLiteral("player")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         writeBytes(file, kGame);
         openFile(file);
         selectParagraphForTest(QStringLiteral("3"));
@@ -48,7 +53,25 @@ struct Editor : EditorHarness {
 } // namespace
 
 // Ways of replacing the fields, each driven as the author would.
-enum class Path { Pick, Type, MapOpen, MapEnter, Finding, Add, Delete, New, Open, Exit, Close };
+enum class Path {
+    Pick,
+    Type,
+    MapOpen,
+    MapEnter,
+    Finding,
+    Add,
+    Delete,
+    New,
+    Open,
+    Exit,
+    Close,
+    // Commands that read the file.
+    Test,
+    TestHere,
+    Build,
+    Publish,
+    Print,
+};
 Q_DECLARE_METATYPE(Path)
 
 namespace {
@@ -68,7 +91,7 @@ void run(Editor& e, Path path) {
         break;
     case Path::MapOpen:
     case Path::MapEnter: {
-        velmora::gui::showReviewPage(*e.window, e.map);
+        e.window->host().showReviewPage(e.map);
         QTRY_VERIFY_WITH_TIMEOUT(!e.map->busy() && e.map->graph(), kJobBound);
         StoryMapView* v = e.map->view();
         std::size_t box = velmora::story::kNone;
@@ -92,7 +115,7 @@ void run(Editor& e, Path path) {
         break;
     }
     case Path::Finding: {
-        velmora::gui::showReviewPage(*e.window, e.check);
+        e.window->host().showReviewPage(e.check);
         QTRY_VERIFY_WITH_TIMEOUT(!e.check->busy(), kJobBound);
         auto* list = e.find<QTreeWidget>("Uwagi");
         QTreeWidgetItem* item = nullptr;
@@ -124,6 +147,43 @@ void run(Editor& e, Path path) {
     case Path::Close:
         e.window->close(); // what the close box does
         break;
+    case Path::Test:
+        e.click("Test");
+        break;
+    case Path::TestHere:
+        e.click("TestTutaj");
+        break;
+    case Path::Build:
+        e.click("Buduj");
+        break;
+    case Path::Publish:
+        e.click("Publikuj");
+        break;
+    case Path::Print:
+        e.window->host().showReviewPage(e.book);
+        e.click("Drukuj");
+        break;
+    }
+}
+
+bool readsTheFile(Path path) {
+    return path >= Path::Test;
+}
+
+// The first dialog of a command that reads the file, as the fake dialogs record it.
+QString commandDialog(Path path) {
+    switch (path) {
+    case Path::Test:
+        return QStringLiteral("start|");
+    case Path::TestHere:
+        return QStringLiteral("text|Testuj od paragrafu 3|");
+    case Path::Build:
+    case Path::Publish:
+        return QStringLiteral("folder|");
+    case Path::Print:
+        return QStringLiteral("savefile|Drukuj książkę|");
+    default:
+        return QString();
     }
 }
 
@@ -136,6 +196,7 @@ private slots:
     void everyPathAsksFirst_data();
     void everyPathAsksFirst();
     void bothPagesInOneQuestion();
+    void noSecondQuestionWhileOneIsOpen();
     void aFailedSaveStays();
     void undoingBackIsUnchanged();
     void nothingModifiedAsksNothing();
@@ -172,6 +233,11 @@ void TestUnsavedChanges::everyPathAsksFirst_data() {
         {"Open", Path::Open, true},
         {"Exit", Path::Exit, true},
         {"close box", Path::Close, false},
+        {"Test", Path::Test, false},
+        {"Test from here", Path::TestHere, false},
+        {"Build", Path::Build, true},
+        {"Publish", Path::Publish, false},
+        {"Print", Path::Print, true},
     };
     const struct {
         const char* name;
@@ -204,8 +270,22 @@ void TestUnsavedChanges::everyPathAsksFirst() {
             e.dialogs.savePaths.enqueue(fresh);
         else if (path == Path::Open)
             e.dialogs.openPaths.enqueue(other);
+        // Each command that reads the file stops at its own first dialog.
+        else if (path == Path::TestHere)
+            e.dialogs.texts.enqueue(std::nullopt);
+        else if (path == Path::Build || path == Path::Publish)
+            e.dialogs.folders.enqueue(QString());
+        else if (path == Path::Print)
+            e.dialogs.filePaths.enqueue(QString());
     }
     e.dialogs.asked.clear();
+    // The question box takes the focus from the field that had it, as a modal box does.
+    e.dialogs.whileAsking = [] {
+        if (QWidget* focused = QApplication::focusWidget()) {
+            QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QCoreApplication::sendEvent(focused, &out);
+        }
+    };
 
     run(e, path);
 
@@ -215,6 +295,15 @@ void TestUnsavedChanges::everyPathAsksFirst() {
                                                         : QStringLiteral("w paragrafie 3"))});
     QVERIFY(e.dialogs.drained());
     QCOMPARE(e.dialogs.errors, QStringList());
+
+    const auto commandRan = [&] {
+        for (const QString& line : e.dialogs.asked)
+            if (line.startsWith(commandDialog(path)))
+                return true;
+        return false;
+    };
+    if (readsTheFile(path))
+        QCOMPARE(commandRan(), said != Answer::Cancel);
 
     if (said == Answer::Cancel) {
         // Fields and file exactly as they were; the selector names the paragraph on screen.
@@ -275,6 +364,19 @@ void TestUnsavedChanges::everyPathAsksFirst() {
     case Path::Close:
         QVERIFY(!e.window->isVisible());
         break;
+    case Path::Test:
+    case Path::TestHere:
+    case Path::Build:
+    case Path::Publish:
+    case Path::Print:
+        // No ran the command on the file as saved; the fields keep what was typed.
+        QCOMPARE(e.marked(), said == Answer::No);
+        if (titleBlock)
+            QCOMPARE(e.line("NazwaGry")->text(), typed);
+        else
+            QCOMPARE(e.text(), typed);
+        QCOMPARE(e.window->shownParagraph(), QStringLiteral("3"));
+        break;
     }
 }
 
@@ -296,6 +398,24 @@ void TestUnsavedChanges::bothPagesInOneQuestion() {
     QVERIFY(after.contains("Linia1=LOGO\r\n"));
     QVERIFY(after.contains("Text=zmiana\r\n"));
     QCOMPARE(e.window->gameFilePath(), e.path(QStringLiteral("nowa.pgt")));
+}
+
+// A command that comes while the question's box is open (the map, the checker, a key) is
+// refused without a second question; the answer is about the paragraph the box names.
+void TestUnsavedChanges::noSecondQuestionWhileOneIsOpen() {
+    Editor e;
+    e.type("Tresc", QStringLiteral("zmiana"));
+    bool nested = true;
+    e.dialogs.whileAsking = [&] { nested = e.window->host().selectParagraph(QStringLiteral("5")); };
+    e.dialogs.saveAnswers.enqueue(Answer::Yes);
+    QVERIFY(e.window->host().selectParagraph(QStringLiteral("5")));
+    QVERIFY(!nested);
+    QCOMPARE(
+        e.dialogs.asked.filter(QStringLiteral("asksave|")),
+        QStringList{QStringLiteral("asksave|Niezapisane zmiany|Zapisać zmiany w paragrafie 3?")});
+    QVERIFY(readBytes(e.file).contains("[3]\r\nText=zmiana\r\n"));
+    QCOMPARE(e.window->shownParagraph(), QStringLiteral("5"));
+    QCOMPARE(e.text(), QStringLiteral("pięć"));
 }
 
 // Yes whose save fails (a read-only file) stays: the error is shown and nothing is lost.
@@ -478,7 +598,8 @@ void TestUnsavedChanges::keys() {
     } else if (effect == "title") {
         QVERIFY(bytes.contains(field == "NazwaGry" ? "Nazwa=ZamekQ\r\n" : "Linia1=Q\r\n"));
     } else if (effect == "start") {
-        QCOMPARE(e.dialogs.asked.size(), 0); // no player beside the test: nothing, as Test does
+        QCOMPARE(e.dialogs.asked,
+                 QStringList{QStringLiteral("start|") + e.path(QStringLiteral("player"))});
     } else if (effect == "here") {
         QCOMPARE(e.dialogs.asked,
                  QStringList{QStringLiteral("text|Testuj od paragrafu 3|Ekwipunek na początku "
@@ -505,8 +626,9 @@ void TestUnsavedChanges::tabReachesEveryButton() {
             reached << focus->objectName();
         QTest::keyClick(focus, Qt::Key_Tab);
     }
-    const QStringList toolbar = {"Nowy",  "Otworz",   "Zapisz",     "Test",  "Optim",
-                                 "Buduj", "Publikuj", "Informacje", "Pomoc", "Wyjscie"};
+    const QStringList toolbar = {"Nowy",      "Otworz",     "Zapisz", "Importuj",
+                                 "Eksportuj", "Test",       "Optim",  "Buduj",
+                                 "Publikuj",  "Informacje", "Pomoc",  "Wyjscie"};
     for (int i = 0; i < toolbar.size(); ++i)
         QCOMPARE(reached.indexOf(toolbar[i]), i);
     for (const char* name : {"NumerParagrafu", "Dodaj", "Usun", "Zapisz2", "TestTutaj", "Tresc",
@@ -515,25 +637,51 @@ void TestUnsavedChanges::tabReachesEveryButton() {
     QVERIFY(reached.indexOf("Dodaj") < reached.indexOf("Tresc"));
 }
 
-// The help names the keys above, and Ctrl+Tab / Ctrl+Shift+Tab, which switch tabs from a field;
-// not Ctrl+PageUp/PageDown, which the fields keep.
+// The help names the keys above, Ctrl+Tab / Ctrl+Shift+Tab, which switch the window's tabs from
+// anywhere in it (the fourth tab's inner pages included), and Ctrl+PageDown / Ctrl+PageUp, which
+// switch the fourth tab's pages there and leave the fields elsewhere alone.
 void TestUnsavedChanges::helpListsTheKeysThatWork() {
     const QByteArray help = readBytes(QStringLiteral(VELMORA_TEST_DATA "/../../editor/Pomoc.html"));
-    for (const char* key :
-         {"Ctrl+S", "Ctrl+N", "Ctrl+O", "F9", "Shift+F9", "Ctrl+Tab", "Ctrl+Shift+Tab"})
+    for (const char* key : {"Ctrl+S", "Ctrl+N", "Ctrl+O", "F9", "Shift+F9", "Ctrl+Tab",
+                            "Ctrl+Shift+Tab", "Ctrl+PageDown", "Ctrl+PageUp"})
         QVERIFY2(help.contains(key), key);
-    QVERIFY(!help.contains("PageUp"));
     Editor e;
     e.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(e.window.get()));
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    };
     QWidget* name = e.find("NazwaGry");
     e.showTabOf(name);
     name->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    press(Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(e.tab(), QStringLiteral("Paragraf0"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
-                    Qt::ControlModifier | Qt::ShiftModifier);
+    press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(e.tab(), QStringLiteral("Glowne"));
+    press(Qt::Key_PageDown, Qt::ControlModifier); // no page of the fourth tab in front
+    QCOMPARE(e.tab(), QStringLiteral("Glowne"));
+
+    // From inside the fourth tab's checker list.
+    e.window->host().showReviewPage(e.check);
+    auto* inner = e.find<QTabWidget>("Przeglad");
+    auto* list = e.find<QTreeWidget>("Uwagi");
+    list->setFocus();
+    QCOMPARE(QApplication::focusWidget(), list);
+    press(Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(inner->currentWidget(), e.map);
+    press(Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(inner->currentWidget(), e.check);
+    press(Qt::Key_PageUp, Qt::ControlModifier); // round the end
+    QCOMPARE(inner->currentWidget(), e.book);
+    list = e.find<QTreeWidget>("Uwagi");
+    e.window->host().showReviewPage(e.check);
+    list->setFocus();
+    press(Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(e.tab(), QStringLiteral("Glowne")); // round the end of the window's tabs
+    QCOMPARE(inner->currentWidget(), e.check);
+    press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(e.tab(), QStringLiteral("Przeglad"));
+    QTRY_VERIFY_WITH_TIMEOUT(!e.check->busy() && !e.map->busy(), kJobBound);
 }
 
 // The fourth tab may be resized; the three pages of fields keep the window's fixed size.
@@ -541,7 +689,7 @@ void TestUnsavedChanges::theFourthTabGrows() {
     Editor e;
     const QSize fixed(593, 410);
     QCOMPARE(e.window->size(), fixed);
-    velmora::gui::showReviewPage(*e.window, e.check);
+    e.window->host().showReviewPage(e.check);
     QVERIFY(e.window->width() > fixed.width());
     QVERIFY(e.window->height() > fixed.height());
     QVERIFY(e.window->maximumWidth() > fixed.width());
@@ -582,10 +730,10 @@ void TestUnsavedChanges::screenshots() {
                  QStringLiteral("Zapisać zmiany w paragrafie 3?"));
     e.click("Zapisz2");
     shoot("editor_saved");
-    velmora::gui::showReviewPage(*e.window, e.check);
+    e.window->host().showReviewPage(e.check);
     QTRY_VERIFY_WITH_TIMEOUT(!e.check->busy(), kJobBound);
     shoot("editor_checker");
-    velmora::gui::showReviewPage(*e.window, e.map);
+    e.window->host().showReviewPage(e.map);
     QTRY_VERIFY_WITH_TIMEOUT(!e.map->busy(), kJobBound);
     shoot("editor_map");
 }

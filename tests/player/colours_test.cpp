@@ -193,4 +193,15 @@ TEST(ColourText, TextOfEveryValueReadsBackToIt) {
     }
 }
 
+TEST(ColourText, BasicColoursAreTheFirstSixteenNamesInOrder) {
+    const char* names[] = {"clBlack", "clMaroon",  "clGreen",  "clOlive", "clNavy", "clPurple",
+                           "clTeal",  "clGray",    "clSilver", "clRed",   "clLime", "clYellow",
+                           "clBlue",  "clFuchsia", "clAqua",   "clWhite"};
+    ASSERT_EQ(velmora::colours::kBasicColourCount, 16);
+    for (int i = 0; i < velmora::colours::kBasicColourCount; ++i)
+        EXPECT_STREQ(velmora::colours::basicColourName(i), names[i]);
+    EXPECT_THROW(velmora::colours::basicColourName(16), std::out_of_range);
+    EXPECT_THROW(velmora::colours::basicColourName(-1), std::out_of_range);
+}
+
 } // namespace

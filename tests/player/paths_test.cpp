@@ -162,6 +162,29 @@ TEST_F(SideFolderTest, AnInstalledPlayerNeverWritesBesideItself) {
     EXPECT_EQ(sideFolder(player), m_data.path() + "velmora/player/");
 }
 
+// Installed under its package name, the player keeps the side files `velmora play` shares.
+TEST_F(SideFolderTest, AnInstalledPlayerKeepsThePlayersFolderUnderItsInstalledName) {
+    std::filesystem::create_directories(m_bin.file("bin"));
+    std::filesystem::create_directories(m_bin.file("share/velmora"));
+    EXPECT_EQ(sideFolder(m_bin.file("bin/velmora-player")), m_data.path() + "velmora/player/");
+}
+
+TEST_F(SideFolderTest, HelpersAreBesideTheProgramFirstThenInTheInstalledLibexec) {
+    std::filesystem::create_directories(m_bin.file("bin"));
+    const std::string tool = m_bin.file("bin/velmora");
+    // A build folder: beside the program, found or not.
+    EXPECT_EQ(helperProgram(tool, "velmora-print"), m_bin.file("bin/velmora-print"));
+    m_bin.write("libexec/velmora/velmora-print", "#!");
+    EXPECT_EQ(helperProgram(tool, "velmora-print"), m_bin.file("bin/velmora-print"))
+        << "without share/velmora/ the folder is no installed kit";
+    m_bin.write("share/velmora/Pomoc.html", "<html>");
+    EXPECT_EQ(helperProgram(tool, "velmora-print"), m_bin.file("libexec/velmora/velmora-print"));
+    EXPECT_EQ(helperProgram(tool, "velmora-layout"), m_bin.file("bin/velmora-layout"))
+        << "a helper that is nowhere is named beside the program";
+    m_bin.write("bin/velmora-print", "#!");
+    EXPECT_EQ(helperProgram(tool, "velmora-print"), m_bin.file("bin/velmora-print"));
+}
+
 TEST_F(SideFolderTest, ABinFolderWithoutTheKitsDataIsNoInstallation) {
     std::filesystem::create_directories(m_bin.file("bin"));
     const std::string player = m_bin.file("bin/player");

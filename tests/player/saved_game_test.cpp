@@ -248,7 +248,8 @@ TEST_F(SavedGameTest, SaveInAFolderThatCannotBeWrittenThrowsTheWriteError) {
         saved::save(engine(), side());
         FAIL() << "no error";
     } catch (const velmora::WriteError& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to write to " + side() + "Zamek.ini");
+        EXPECT_EQ(std::string(e.what()),
+                  "Unable to write to " + side() + "Zamek.ini: folder tylko do odczytu");
     }
 }
 

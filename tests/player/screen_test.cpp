@@ -92,3 +92,44 @@ TEST(ScreenTest, NarrowerColumnsWrapTheTextAgain) {
 }
 
 } // namespace
+
+namespace {
+
+struct PrintableCase {
+    const char* name;
+    std::string text;
+    std::string shown;
+    friend void PrintTo(const PrintableCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PrintableTest : public ::testing::TestWithParam<PrintableCase> {};
+
+TEST_P(PrintableTest, EveryByteTakesOneColumn) {
+    EXPECT_EQ(Screen::printable(GetParam().text), GetParam().shown);
+}
+
+const PrintableCase kPrintableCases[] = {
+    {"TabIsABlank", "a\tb", "a b"},
+    {"ControlIsAQuestionMark",
+     std::string("a\x01\x7F"
+                 "b"),
+     "a??b"},
+    {"UndefinedByteIsAQuestionMark", "\x81\x98", "??"},
+    {"LettersStay", "\xB9\xEA\xB3", "\xB9\xEA\xB3"},
+    {"LineEndsAreControls", "a\r\nb", "a??b"},
+};
+INSTANTIATE_TEST_SUITE_P(Screen, PrintableTest, ::testing::ValuesIn(kPrintableCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+TEST(ScreenTest, HardLineOfEveryDisplayLine) {
+    Screen screen(10);
+    screen.appendEmptyRows(3);
+    screen.writeRow(1, "one two three four five"); // three display lines
+    ASSERT_EQ(screen.displayLines().size(), 5u);
+    const std::vector<std::size_t> hard = {0, 1, 1, 1, 2};
+    for (std::size_t r = 0; r < hard.size(); ++r)
+        EXPECT_EQ(screen.hardLineOf(r), hard[r]) << "display line " << r;
+    EXPECT_THROW(screen.hardLineOf(5), std::out_of_range);
+}

@@ -33,7 +33,7 @@ public:
         colourQuestions.append(initial);
         return colourAnswers.isEmpty() ? std::nullopt : colourAnswers.dequeue();
     }
-    void showError(QWidget*, const QString& caption, const QString& text) override {
+    void error(QWidget*, const QString& caption, const QString& text) override {
         errors.append({caption, text});
     }
     void openUrl(const QUrl& url) override { urls.append(url); }

@@ -32,7 +32,7 @@ public:
         colourAnswers.pop_front();
         return answer;
     }
-    void showError(QWidget*, const QString& caption, const QString& text) override {
+    void error(QWidget*, const QString& caption, const QString& text) override {
         errors.append(caption + QLatin1Char('|') + text);
     }
     void openUrl(const QUrl& url) override { openedUrls.append(url); }

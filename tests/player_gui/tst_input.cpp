@@ -262,8 +262,9 @@ void TestInput::saveErrorGoesToTheErrorBox() {
     ::chmod(p.binFolder().toLocal8Bit().constData(), 0755);
     QCOMPARE(p.dialogs.errors.size(), 1);
     QCOMPARE(p.dialogs.errors[0].caption, QStringLiteral("VelmoraPlayer"));
-    QCOMPARE(p.dialogs.errors[0].text, QStringLiteral("Unable to write to ") + p.binFolder() +
-                                           QStringLiteral("/Pr\u00f3ba.ini."));
+    QCOMPARE(p.dialogs.errors[0].text,
+             QStringLiteral("Unable to write to ") + p.binFolder() +
+                 QStringLiteral("/Pr\u00f3ba.ini: folder tylko do odczytu."));
     p.choose('1'); // and the window goes on
     QCOMPARE(p.window->engine()->CurrentParagraph, 1);
 }

@@ -2,6 +2,7 @@
 // lock holder, odd folders, long names, and readers handed what is no regular file.
 #include "ProfileStore.h"
 #include "SafeSave.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -13,43 +14,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace fs = std::filesystem;
 using velmora::LinkPolicy;
 using velmora::ProfileStore;
 using velmora::SafeSave;
+using namespace velmora::test;
 
 namespace {
-
-// A fresh folder with a subfolder "game" (where the saves happen) and, beside it, the files an
-// attacker aims at, so "nothing outside the folder changes" can be checked.
-class Arena {
-public:
-    Arena() {
-        char pattern[] = "/tmp/velmora-safe-XXXXXX";
-        m_root = ::mkdtemp(pattern);
-        fs::create_directory(game());
-    }
-    ~Arena() {
-        std::error_code ec;
-        for (auto& e : fs::recursive_directory_iterator(m_root, ec))
-            fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(m_root, ec);
-    }
-    fs::path game() const { return m_root / "game"; }
-    fs::path outside(const std::string& name) const { return m_root / name; }
-
-private:
-    fs::path m_root;
-};
-
-void put(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string get(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 struct Snapshot {
     std::string bytes;
@@ -128,7 +98,7 @@ TEST(SafeSaveAttack, AGameFileLinkTheAuthorChoseIsStillFollowed) {
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(arena.game() / "link.pgt")));
 }
 
-int failingLock(int, int) {
+int failingLock(int, int, struct flock*) {
     errno = EIO;
     return -1;
 }
@@ -173,7 +143,9 @@ TEST(SafeSaveLock, AStoppedHolderMakesTheNextWriterFailWithinItsBound) {
         ProfileStore(game.string()).WriteString("a", "k", "2");
         ADD_FAILURE() << "wrote while another writer held the lock";
     } catch (const velmora::LockError& e) {
-        EXPECT_NE(std::string(e.what()).find(game.string()), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + game.string() +
+                                             ": inny program zapisuje ten plik i od 1 s nie "
+                                             "robi postępu");
     }
     velmora::safe_save_testing::setLockWait(std::chrono::milliseconds(5000));
     EXPECT_EQ(get(game), "[a]\r\nk=1\r\n");
@@ -234,24 +206,6 @@ TEST(SafeSave, StaleTemporariesGoOnlyWhenTheyAreOurRegularFiles) {
     if (foreign) {
         EXPECT_EQ(get(*foreign), "another user's");
     }
-}
-
-// Runs `body` in a child process as an unprivileged user (when the test runs as root), and
-// gives its exit status.
-template <typename Body> int asUser(uid_t uid, Body&& body) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::geteuid() == 0 && (::setgid(uid) != 0 || ::setuid(uid) != 0))
-            ::_exit(90);
-        try {
-            ::_exit(body());
-        } catch (const std::exception&) {
-            ::_exit(91);
-        }
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
 }
 
 struct FolderCase {

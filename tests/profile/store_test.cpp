@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -362,6 +364,40 @@ TEST(Store, SeesChangesMadeByOthersBetweenReads) {
     EXPECT_EQ(reader.ReadString("1", "Text", "none"), "none");
 }
 
+// A file rewritten in place with the same size, its old modification time put back (as
+// "touch -d" or a restoring copy does): only the change time shows it, and the reads must.
+TEST(Store, SeesARewriteOfTheSameSizeWithItsOldModificationTimePutBack) {
+    TempDir dir;
+    const auto path = dir.file("g.pgt");
+    put(path, "[1]\r\nText=a\r\n");
+    ProfileStore reader(path);
+    EXPECT_EQ(reader.ReadString("1", "Text", ""), "a");
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    // The kernel stamps times from a clock that moves in ticks: wait (without sleeping) until it
+    // has moved past the file's change time, so the rewrite gets another one.
+    for (timespec now{};;) {
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        if (now.tv_sec > before.st_ctim.tv_sec ||
+            (now.tv_sec == before.st_ctim.tv_sec && now.tv_nsec > before.st_ctim.tv_nsec))
+            break;
+    }
+    {
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(10);
+        f.put('b');
+    }
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(reader.ReadString("1", "Text", ""), "b");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Failures.
 
@@ -412,7 +448,7 @@ TEST(Store, ReadOnlyFileFailsWithTheMessageAndStaysAsItWas) {
         store.WriteString("a", "k", "2");
         FAIL() << "the write went through";
     } catch (const velmora::WriteError& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + path + ": plik tylko do odczytu");
     }
     EXPECT_THROW(store.EraseSection("a"), velmora::WriteError);
     EXPECT_EQ(get(path), "[a]\r\nk=1\r\n");
@@ -437,7 +473,7 @@ TEST(Store, VanishedFolderFailsWithTheMessage) {
         ProfileStore(path).WriteString("a", "k", "1");
         FAIL();
     } catch (const velmora::WriteError& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + path + ": folder nie istnieje");
     }
     EXPECT_THROW(ProfileStore("").WriteString("a", "k", "1"), velmora::WriteError);
 }

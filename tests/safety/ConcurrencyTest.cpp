@@ -130,6 +130,7 @@ int runReader(const std::string& path, const std::string& original, Pipe& starte
 }
 
 TEST(Concurrency, twoWritersAndAPlayerOnOneGame) {
+    const testing::Burners burners; // every core busy, as on a loaded machine
     TempFolder folder;
     const std::string path = folder.file("gra.pgt");
     const std::string original = gen::generateGame({kParagraphs, 99});
@@ -179,6 +180,50 @@ TEST(Concurrency, twoWritersAndAPlayerOnOneGame) {
         for (const auto& op : *ops)
             replay = profile_text::writeEntries(replay, op);
     EXPECT_TRUE(final == replay) << "the file differs from the writes replayed in order";
+}
+
+// A writer that saves without pause must not starve another: the second one queues behind it
+// and gets its turn, every time, within the lock's bound, while both cores are busy.
+TEST(Concurrency, aWriterSavingWithoutPauseDoesNotStarveAnother) {
+    const testing::Burners burners;
+    TempFolder folder;
+    const std::string path = folder.file("gra.pgt");
+    testing::spit(path, gen::generateGame({kParagraphs, 5}));
+
+    Pipe stop, counted;
+    const pid_t hog = testing::spawn([&] {
+        stop.closeWrite();
+        counted.closeRead();
+        ProfileStore store(path);
+        std::uint32_t writes = 0;
+        while (!stop.readable())
+            store.WriteString("hog", "n", std::to_string(++writes));
+        counted.send(writes);
+        return 0;
+    });
+    stop.closeRead();
+    counted.closeWrite();
+
+    constexpr int kTurns = 40;
+    int failed = 0;
+    ProfileStore store(path);
+    for (int i = 0; i < kTurns; ++i) {
+        try {
+            store.WriteString("second", "n", std::to_string(i));
+        } catch (const LockError& e) {
+            if (failed++ == 0)
+                ADD_FAILURE() << e.what();
+        }
+    }
+    stop.closeWrite();
+    const auto hogWrites = counted.receive();
+    EXPECT_EQ(testing::waitFor(hog), 0);
+    EXPECT_EQ(failed, 0) << "of " << kTurns << " saves";
+    EXPECT_EQ(store.ReadString("second", "n", ""), std::to_string(kTurns - 1));
+    ASSERT_TRUE(hogWrites);
+    EXPECT_GT(*hogWrites, 0u);
+    EXPECT_EQ(store.ReadString("hog", "n", ""), std::to_string(*hogWrites));
+    RecordProperty("hog_writes", static_cast<int>(*hogWrites));
 }
 
 } // namespace

@@ -90,6 +90,24 @@ int waitFor(pid_t pid) {
     return WEXITSTATUS(status);
 }
 
+Burners::Burners() {
+    const long cores = std::max(2L, ::sysconf(_SC_NPROCESSORS_ONLN));
+    for (long i = 0; i < cores; ++i)
+        m_pids.push_back(spawn([] {
+            volatile std::uint64_t spin = 0;
+            for (;;)
+                spin = spin + 1;
+            return 0;
+        }));
+}
+
+Burners::~Burners() {
+    for (const pid_t pid : m_pids)
+        ::kill(pid, SIGKILL);
+    for (const pid_t pid : m_pids)
+        waitFor(pid);
+}
+
 std::vector<std::string> folderEntries(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder))

@@ -41,6 +41,19 @@ pid_t spawn(const std::function<int()>& body);
 // Waits for the child; its exit status, or -(signal) when a signal ended it.
 int waitFor(pid_t pid);
 
+// Processes that keep every core busy while they live (one per core of this machine, at least
+// two), so that what a test checks holds on a loaded machine too. Killed on destruction.
+class Burners {
+public:
+    Burners();
+    ~Burners();
+    Burners(const Burners&) = delete;
+    Burners& operator=(const Burners&) = delete;
+
+private:
+    std::vector<pid_t> m_pids;
+};
+
 // The names in a folder, sorted.
 std::vector<std::string> folderEntries(const std::string& folder);
 

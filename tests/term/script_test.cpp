@@ -226,8 +226,8 @@ TEST(ScriptTest, AFailedSaveIsPrintedAndPlayGoesOn) {
     ASSERT_EQ(printed.size(), 3u) << run.out;
     EXPECT_EQ(printed[1].heading, "save: failed");
     ASSERT_EQ(printed[1].errors.size(), 1u);
-    EXPECT_EQ(printed[1].errors[0],
-              "Unable to write to " + saved::path(missing + "/", "Wyprawa") + ".");
+    EXPECT_EQ(printed[1].errors[0], "Unable to write to " + saved::path(missing + "/", "Wyprawa") +
+                                        ": folder nie istnieje.");
     EXPECT_EQ(printed[2].heading, "1 Enter: paragraph 1");
 }
 

@@ -104,7 +104,8 @@ TEST(SessionTest, AFailedSaveIsShownAndPlayGoesOn) {
     Session session(kWyprawa, missing, 74);
     session.start();
     EXPECT_EQ(session.press({Command::Save}), Outcome::Failed);
-    EXPECT_EQ(session.error(), "Unable to write to " + session.savedGamePath() + ".");
+    EXPECT_EQ(session.error(),
+              "Unable to write to " + session.savedGamePath() + ": folder nie istnieje.");
     EXPECT_EQ(session.frame(24).back(), session.error());
 
     type(session, "1");

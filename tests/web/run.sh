@@ -7,10 +7,10 @@ root=$(cd "$here/../.." && pwd)
 bin=$1
 work=$2
 for tool in node npm; do
-  command -v "$tool" >/dev/null || { echo "web test: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
+  command -v "$tool" >/dev/null || { echo "web test: $tool is missing (scripts/setup.sh --tests installs it)" >&2; exit 1; }
 done
 [ -x /usr/bin/chromium ] || [ -n "${VELMORA_CHROMIUM:-}" ] ||
-  { echo "web test: /usr/bin/chromium is missing (scripts/setup.sh installs it)" >&2; exit 1; }
+  { echo "web test: /usr/bin/chromium is missing (scripts/setup.sh --tests installs it)" >&2; exit 1; }
 mkdir -p "$work"
 cp "$here/package.json" "$here/package-lock.json" "$here/web_test.mjs" "$work/"
 cd "$work"

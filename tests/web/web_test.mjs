@@ -1,17 +1,23 @@
-// The web edition in a real browser (Debian's Chromium, headless, driven by playwright-core).
+// The web edition in real browsers (Debian's Chromium, headless, driven by playwright-core; a
+// smoke run in Firefox ESR through WebDriver BiDi with puppeteer-core).
 //
-//   node web_test.mjs --bin BUILD/bin --data tests/data --examples examples --out DIR
+//   node web_test.mjs --bin BUILD/bin --data tests/data --examples examples --out DIR [--only NAME]
 //
 // Publishes games with "velmora publish" and plays them in the page, comparing every screen with
 // what "velmora play --script" shows for the same keys: the example games and games made by
-// velmora_gen, with keys and with clicks; a saved game and the colours survive a reload; hostile
-// game files show no markup and run no script; nothing is fetched. Screenshots at a desktop and
-// a phone size land in DIR. Exits 1 on the first failed check, with what differed.
+// velmora_gen, with keys and with clicks, in the grid of a wide screen and in the reading layout
+// of phones 320, 360 and 390 px wide (every word of the engine's screen shown, none overlapped).
+// The reader's place survives a reload, Back and reopening; the focus returns to the choice line
+// after every control; two games of one name keep their own saves; the live region tells the
+// new paragraph; a saved game and the colours survive a reload; hostile game files show no
+// markup and run no script; nothing is fetched. Screenshots land in DIR. Exits 1 on the first
+// failed check, with what differed.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import assert from 'node:assert/strict';
 import { chromium } from 'playwright-core';
+import puppeteer from 'puppeteer-core';
 
 const args = Object.fromEntries(process.argv.slice(2).reduce((pairs, a, i, all) => {
   if (a.startsWith('--')) pairs.push([a.slice(2), all[i + 1]]);
@@ -108,13 +114,97 @@ function sameScreen(actual, expected, what) {
   throw new Error(`${what}: the page's screen differs from velmora play's\n${diff.slice(0, 6).join('\n')}`);
 }
 
+// Answers a dialog of the page (a click on its button, or a key) and waits for its "close"
+// event, which the browser fires after the click: the page acts on the answer there.
+async function answer(page, dialog, act) {
+  await page.evaluate((id) => {
+    const node = document.getElementById(id);
+    node.dataset.closed = '';
+    node.addEventListener('close', () => { node.dataset.closed = '1'; }, { once: true });
+  }, dialog);
+  if (act.startsWith('#')) await page.click(act);
+  else await page.keyboard.press(act);
+  await page.waitForFunction((id) => document.getElementById(id).dataset.closed === '1', dialog);
+}
+
+// The reading layout of a narrow screen against the engine's screen for the same keys: every
+// character of the screen model shows, in order (blanks aside, since the text flows), each word
+// has a box of its own that no other word's box overlaps, inside the page's width (or inside a
+// drawing that scrolls sideways), the blocks stand one under the other, nothing is cut, and the
+// text is at least 14 px.
+async function sameReading(page, expected, what) {
+  const m = await page.evaluate(() => {
+    const pole = document.getElementById('Pole');
+    const width = document.documentElement.clientWidth;
+    const words = [];
+    const walker = document.createTreeWalker(pole, NodeFilter.SHOW_TEXT);
+    let text = '';
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      text += node.data;
+      const re = /\S+/g;
+      for (let w = re.exec(node.data); w; w = re.exec(node.data)) {
+        const range = document.createRange();
+        range.setStart(node, w.index);
+        range.setEnd(node, w.index + w[0].length);
+        const scroller = node.parentElement.closest('.scroll');
+        for (const r of range.getClientRects())
+          if (r.width > 0.5) words.push({ word: w[0], l: r.left, r: r.right, t: r.top, b: r.bottom, scroller: !!scroller });
+        if (![...range.getClientRects()].some((r) => r.width > 0.5 && r.height > 0.5))
+          words.push({ word: w[0], empty: true });
+      }
+    }
+    const blocks = [...pole.children].map((b) => {
+      const r = b.getBoundingClientRect();
+      return { cls: b.className, t: r.top, b: r.bottom, l: r.left, r: r.right,
+        cut: !b.classList.contains('scroll') && b.scrollWidth > b.clientWidth + 1,
+        font: parseFloat(getComputedStyle(b).fontSize) };
+    });
+    return { layout: pole.dataset.layout, text, words, blocks, width,
+      pageWidth: document.documentElement.scrollWidth };
+  });
+  const fail = (why) => { throw new Error(`${what}: ${why}`); };
+  if (m.layout !== 'reading') fail(`layout ${m.layout}, not the reading layout`);
+  if (m.pageWidth > m.width) fail(`the page is ${m.pageWidth} px wide in ${m.width} px`);
+  const squeeze = (t) => t.replace(/\s+/g, '');
+  if (squeeze(m.text) !== squeeze(expected.join(''))) {
+    const a = squeeze(m.text), b = squeeze(expected.join(''));
+    let i = 0;
+    while (i < a.length && a[i] === b[i]) ++i;
+    fail(`the text differs from the engine's screen at ${i}: page ${JSON.stringify(a.slice(i, i + 40))}, player ${JSON.stringify(b.slice(i, i + 40))}`);
+  }
+  for (const w of m.words) {
+    if (w.empty) fail(`"${w.word}" has no box`);
+    if (!w.scroller && (w.l < -0.5 || w.r > m.width + 0.5)) fail(`"${w.word}" runs out of the page (${w.l}..${w.r} of ${m.width})`);
+  }
+  const boxes = m.words.filter((w) => !w.empty).sort((a, b) => a.t - b.t);
+  for (let i = 0; i < boxes.length; ++i)
+    for (let j = i + 1; j < boxes.length && boxes[j].t < boxes[i].b - 0.5; ++j) {
+      const a = boxes[i], b = boxes[j];
+      if (a.l < b.r - 0.5 && b.l < a.r - 0.5 && a.t < b.b - 0.5 && b.t < a.b - 0.5)
+        fail(`"${a.word}" and "${b.word}" overlap`);
+    }
+  for (let i = 0; i < m.blocks.length; ++i) {
+    const b = m.blocks[i];
+    if (b.cut) fail(`block ${i} (${b.cls}) cuts its text`);
+    if (i > 0 && b.t < m.blocks[i - 1].b - 0.5) fail(`block ${i} (${b.cls}) overlaps the one above`);
+    if (b.r > m.width + 0.5) fail(`block ${i} (${b.cls}) is wider than the page`);
+    if (!/drawing|gap/.test(b.cls) && b.font < 14) fail(`block ${i} (${b.cls}) has ${b.font} px text`);
+  }
+}
+
 // Plays `keys` in the page (digits and Enter as keys, or a choice as a click on its row when
 // `clicks`; "s" and "l" as the menu's buttons) and checks each event against the script.
-async function playBoth(name, game, keys, { clicks = false, restart = false } = {}) {
+async function playBoth(name, game, keys, { clicks = false, restart = false, viewport, shots } = {}) {
   const events = playScript(game, keys, tempDir(name));
-  const page = await openPage(publish(game, name));
+  const page = await openPage(publish(game, name), null, viewport);
+  const compare = viewport
+    ? async (expected, what) => {
+      await sameReading(page, expected, what);
+      if (shots && shots.length) await page.screenshot({ path: shots.shift(), fullPage: true });
+    }
+    : async (expected, what) => sameScreen(await rows(page), expected, what);
   let screen = events[0].screen;
-  sameScreen(await rows(page), screen, `${name}: start screen`);
+  await compare(screen, `${name}: start screen`);
   let event = 1;
   let typed = '';
   for (let i = 0; i < keys.length && event < events.length; ++i) {
@@ -127,7 +217,11 @@ async function playBoth(name, game, keys, { clicks = false, restart = false } = 
           ++i; // the click is the digit and Enter
           const e = events[event++];
           if (e.screen) screen = e.screen;
-          sameScreen(await rows(page), screen, `${name}: click ${k} (event ${event - 1})`);
+          if (await ended(page)) {
+            assert.equal(event, events.length, `${name}: the page ended the game before the player did`);
+            break;
+          }
+          await compare(screen, `${name}: click ${k} (event ${event - 1})`);
           continue;
         }
       }
@@ -146,7 +240,7 @@ async function playBoth(name, game, keys, { clicks = false, restart = false } = 
       assert.equal(event, events.length, `${name}: the page ended the game before the player did`);
       break;
     }
-    sameScreen(await rows(page), screen, `${name}: key ${JSON.stringify(k)} (event ${event - 1})`);
+    await compare(screen, `${name}: key ${JSON.stringify(k)} (event ${event - 1})`);
   }
   assert.equal(event, events.length, `${name}: the page took fewer steps than the player`);
   const playerEnded = event === events.length && !events[events.length - 1].screen &&
@@ -155,7 +249,7 @@ async function playBoth(name, game, keys, { clicks = false, restart = false } = 
     // The closing screen's button starts the game again, with an empty inventory.
     await page.click('#odNowa');
     assert.equal(await ended(page), false);
-    sameScreen(await rows(page), events[0].screen, `${name}: start again`);
+    await compare(events[0].screen, `${name}: start again`);
   }
   assert.deepEqual(page.problems, [], `${name}: ${page.problems.join('; ')}`);
   await page.context().close();
@@ -216,7 +310,7 @@ try {
     await page.click('#Kolory1');
     await page.click('#paletaTlo input[aria-label="granatowy"]');
     await page.click('#paletaCzcionka input[aria-label="żółty"]');
-    await page.click('#koloryOk');
+    await answer(page, 'Kolory', '#koloryOk');
     await page.reload();
     await page.waitForSelector('body[data-ready="1"]');
     const colours = await page.$eval('#Pole', (e) => [getComputedStyle(e.parentElement.parentElement).backgroundColor, getComputedStyle(e).color]);
@@ -225,9 +319,14 @@ try {
     sameScreen(await rows(page), loaded, 'Wczytaj after a reload');
     await page.reload();
     await page.waitForSelector('body[data-ready="1"]');
+    sameScreen(await rows(page), loaded, 'the place after a reload');
+    // Restart asks first and keeps the saved game: -2 on the start screen loads it.
+    await page.click('#OdNowa1');
+    await answer(page, 'Restart', '#restartTak');
+    sameScreen(await rows(page), playScript(game, '', tempDir('reload-start'))[0].screen, 'restart');
     await page.press('#Wpisz', '2');
     await page.press('#Wpisz', 'Enter');
-    sameScreen(await rows(page), loaded, 'choice -2 after a reload');
+    sameScreen(await rows(page), loaded, 'choice -2 after a restart');
     assert.deepEqual(page.problems, []);
     await page.screenshot({ path: path.join(out, 'desktop.png') });
     await context.close();
@@ -269,20 +368,256 @@ try {
     });
   }
 
-  // A phone in portrait: no wider than the screen, a readable font, the grid wrapped.
-  await check('phone 390 x 844', async () => {
+  // Phones: the reading layout at 320, 360 and 390 px shows every word of every screen the
+  // engine draws, the example games and a generated one, by keys and by taps.
+  for (const width of [320, 360, 390]) {
+    const viewport = { width, height: 844 };
+    await check(`reading layout ${width} px`, async () => {
+      let screens = 0;
+      const wyprawa = path.join(args.examples, 'wyprawa.pgt');
+      const shots = [0, 1].map((i) => path.join(out, `phone-${width}-${i}.png`));
+      screens += (await playBoth(`wyprawa-${width}`, wyprawa, walkKeys(width, 40), { viewport, shots })).events;
+      screens += (await playBoth(`wyprawa-${width}-taps`, wyprawa, walkKeys(width + 1, 30), { viewport, clicks: true })).events;
+      screens += (await playBoth(`zamek-${width}`, path.join(args.examples, 'zamek.pgt'), walkKeys(width + 2, 30), { viewport })).events;
+      const gen = path.join(out, `gen-narrow-${width}.pgt`);
+      execFileSync(generator, ['--paragraphs', '300', '--seed', String(width), gen]);
+      const genShots = [path.join(out, `phone-${width}-gen.png`)];
+      screens += (await playBoth(`gen-${width}`, gen, walkKeys(width + 3, 40), { viewport, shots: genShots })).events;
+      return `${screens} screens`;
+    });
+  }
+
+  // A paragraph long enough to be drawn in chunks (more than 100 display lines): every word in
+  // the grid and in the reading layout, the chunks one under the other.
+  await check('a long paragraph in chunks', async () => {
+    const words = [];
+    for (let i = 0; words.join(' ').length < 20000; ++i) words.push(`słowo${i}`);
+    const game = path.join(out, 'long.pgt');
+    fs.writeFileSync(game, Buffer.from(['[Glowne]', 'Nazwa=Dlugi', 'Naglowek=1', 'Naglowek1=DLUGI',
+      '[0]', 'Linia1=START', 'Pierwsza=Czytaj', 'PierwszaNr=1', '[1]', `Text=${words.join(' ')}`,
+      'Pierwsza=Jeszcze raz', 'PierwszaNr=1', ''].join('\r\n').replace(/ł/g, '\xb3'), 'latin1'));
+    const expected = playScript(game, '1\n', tempDir('long'));
+    assert.ok(expected[1].screen.length > 200, 'the paragraph is not long enough to be chunked');
+    await playBoth('long-grid', game, '1\n1\n');
+    await playBoth('long-reading', game, '1\n1\n', { viewport: { width: 390, height: 844 } });
+    // The grid's chunks that are off screen take the room of their rows: no row overlaps another.
+    const page = await openPage(publish(game, 'long-boxes'));
+    await page.press('#Wpisz', '1');
+    await page.press('#Wpisz', 'Enter');
+    const tops = await page.$$eval('#Pole .row', (rs) => rs.map((r) => [r.getBoundingClientRect().top, r.getBoundingClientRect().bottom]));
+    assert.ok(await page.$$eval('#Pole .chunk', (cs) => cs.length) > 1, 'the grid is not in chunks');
+    for (let i = 1; i < tops.length; ++i)
+      assert.ok(tops[i][0] >= tops[i - 1][1] - 0.5, `row ${i} overlaps row ${i - 1}`);
+    await page.context().close();
+  });
+
+  // Turning the phone: the grid and the reading layout change places, the place stays.
+  await check('rotation keeps the place', async () => {
     const game = path.join(args.examples, 'wyprawa.pgt');
-    const page = await openPage(publish(game, 'wyprawa-phone'), null, { width: 390, height: 844 });
+    const expected = playScript(game, '1\n2\n', tempDir('rotate'));
+    const page = await openPage(publish(game, 'wyprawa-rotate'), null, { width: 1280, height: 900 });
+    for (const k of ['1', 'Enter', '2', 'Enter']) await page.press('#Wpisz', k);
+    await page.setViewportSize({ width: 390, height: 844 });
+    await page.waitForFunction(() => document.getElementById('Pole').dataset.layout === 'reading');
+    await sameReading(page, expected[2].screen, 'portrait');
+    await page.setViewportSize({ width: 844, height: 390 });
+    await page.waitForFunction(() => document.getElementById('Pole').dataset.layout === 'grid');
+    sameScreen(await rows(page), expected[2].screen, 'landscape');
+    await page.context().close();
+  });
+
+  // The reader's place survives a reload, Back and Forward, and closing and reopening the page;
+  // the closing screen forgets it.
+  await check('the place survives reload, Back and reopening', async () => {
+    const game = path.join(args.examples, 'wyprawa.pgt');
+    const keys = '1\n1\n2\n';
+    const expected = playScript(game, keys, tempDir('place'));
+    const at = expected[expected.length - 1].screen;
+    const file = publish(game, 'wyprawa-place');
+    const other = publish(path.join(args.examples, 'zamek.pgt'), 'zamek-place');
+    const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+    let page = await openPage(file, context);
+    for (const k of keys) await page.press('#Wpisz', k === '\n' ? 'Enter' : k);
+    sameScreen(await rows(page), at, 'after the moves');
+    await page.reload();
+    await page.waitForSelector('body[data-ready="1"]');
+    sameScreen(await rows(page), at, 'after a reload');
+    await page.goto('file://' + other);
+    await page.waitForSelector('body[data-ready="1"]');
+    await page.goBack();
+    await page.waitForSelector('body[data-ready="1"]');
+    sameScreen(await rows(page), at, 'after Back');
+    await page.goForward();
+    await page.waitForSelector('body[data-ready="1"]');
+    await page.goBack();
+    await page.waitForSelector('body[data-ready="1"]');
+    sameScreen(await rows(page), at, 'after Forward and Back');
+    await page.close();
+    page = await openPage(file, context);
+    sameScreen(await rows(page), at, 'after closing and reopening');
+    // Restart asks: "Nie" keeps the place.
+    await page.click('#OdNowa1');
+    await answer(page, 'Restart', '#restartNie');
+    sameScreen(await rows(page), at, 'restart refused');
+    await page.click('#OdNowa1');
+    await answer(page, 'Restart', '#restartTak');
+    sameScreen(await rows(page), expected[0].screen, 'restart');
+    // To the end; the next visit starts at the start screen.
+    for (let i = 0; i < 40 && !(await ended(page)); ++i) {
+      await page.press('#Wpisz', '1');
+      await page.press('#Wpisz', 'Enter');
+    }
+    assert.ok(await ended(page), 'choice 1 all the way did not end the game');
+    await page.reload();
+    await page.waitForSelector('body[data-ready="1"]');
+    sameScreen(await rows(page), expected[0].screen, 'reopened after the end');
+    assert.deepEqual(page.problems, []);
+    await context.close();
+  });
+
+  // Keyboard input goes to the choice line after every control.
+  await check('focus after each control', async () => {
+    const game = path.join(args.examples, 'wyprawa.pgt');
+    const expected = playScript(game, '1\n1\n1\n1\n1\n', tempDir('focus'));
+    const page = await openPage(publish(game, 'wyprawa-focus'));
+    const focused = () => page.evaluate(() => document.activeElement && document.activeElement.id);
+    const typeChoice = async (what, step) => {
+      await page.keyboard.press('1');
+      await page.keyboard.press('Enter');
+      sameScreen(await rows(page), expected[step].screen, `"1" and Enter after ${what}`);
+    };
     await page.click('#Pole .choice[data-choice="1"]');
-    const m = await page.evaluate(() => ({
-      scroll: document.documentElement.scrollWidth,
-      font: parseFloat(getComputedStyle(document.getElementById('Pole')).fontSize),
-      widest: Math.max(...[...document.querySelectorAll('#Pole .row')].map((r) => r.textContent.length)),
-    }));
-    assert.ok(m.scroll <= 390, `the page is ${m.scroll} px wide`);
-    assert.ok(m.font >= 14, `font ${m.font} px`);
-    assert.ok(m.widest < 74, 'the screen is not wrapped to the phone');
-    await page.screenshot({ path: path.join(out, 'phone.png'), fullPage: true });
+    assert.equal(await focused(), 'Wpisz', 'focus after a click on a choice');
+    await typeChoice('a click on a choice', 2);
+    await page.click('#Zapisz1');
+    assert.equal(await focused(), 'Wpisz', 'focus after Zapisz');
+    assert.equal(await page.textContent('#status'), 'Gra zapisana.');
+    await typeChoice('Zapisz', 3);
+    await page.click('#Wczytaj1');
+    assert.equal(await focused(), 'Wpisz', 'focus after Wczytaj');
+    sameScreen(await rows(page), expected[2].screen, 'Wczytaj');
+    await typeChoice('Wczytaj', 3);
+    await page.click('#Kolory1');
+    await answer(page, 'Kolory', '#koloryAnuluj');
+    assert.equal(await focused(), 'Wpisz', 'focus after Kolory');
+    await typeChoice('Kolory', 4);
+    await page.click('#Informacje1');
+    await answer(page, 'Info', '#infoZamknij');
+    assert.equal(await focused(), 'Wpisz', 'focus after Informacje');
+    await typeChoice('Informacje', 5);
+    // The window player's keys: Ctrl+Z saves, Ctrl+I and Ctrl+K open their dialogs.
+    await page.evaluate(() => { document.getElementById('status').textContent = ''; });
+    await page.keyboard.press('Control+z');
+    assert.equal(await page.textContent('#status'), 'Gra zapisana.', 'Ctrl+Z');
+    await page.keyboard.press('Control+i');
+    assert.ok(await page.$eval('#Info', (d) => d.open), 'Ctrl+I');
+    await answer(page, 'Info', 'Escape');
+    assert.equal(await focused(), 'Wpisz', 'focus after Escape in Informacje');
+    await page.keyboard.press('Control+k');
+    assert.ok(await page.$eval('#Kolory', (d) => d.open), 'Ctrl+K');
+    await answer(page, 'Kolory', 'Escape');
+    // A key typed with the focus on the page's body still reaches the choice line.
+    await page.evaluate(() => document.activeElement.blur());
+    await page.keyboard.press('Delete');
+    await page.keyboard.press('1');
+    assert.equal(await page.inputValue('#Wpisz'), '1', 'a digit typed on the page');
+    // The closing screen: the focus on its restart button, Zapisz off, Enter starts again.
+    const toEnd = playScript(game, '1\n'.repeat(40), tempDir('focus-end'));
+    for (let i = 0; i < 40 && !(await ended(page)); ++i) {
+      await page.keyboard.press('1');
+      await page.keyboard.press('Enter');
+    }
+    assert.ok(await ended(page));
+    assert.equal(await focused(), 'odNowa', 'focus on the closing screen');
+    assert.ok(await page.$eval('#Zapisz1', (b) => b.disabled), 'Zapisz on the closing screen');
+    await page.keyboard.press('Enter');
+    sameScreen(await rows(page), toEnd[0].screen, 'Enter on the closing screen');
+    assert.deepEqual(page.problems, []);
+    await page.context().close();
+  });
+
+  // Two games of the same name in the same browser (every local file is one origin): neither
+  // loads the other's saved game, place or colours.
+  await check('two games named Zamek kept apart', async () => {
+    const bytes = fs.readFileSync(path.join(args.examples, 'zamek.pgt'), 'latin1');
+    const gameA = path.join(out, 'zamek-a.pgt');
+    const gameB = path.join(out, 'zamek-b.pgt');
+    fs.writeFileSync(gameA, bytes.replace('Autor=autor gry', 'Autor=pierwszy autor'), 'latin1');
+    fs.writeFileSync(gameB, bytes.replace('Autor=autor gry', 'Autor=drugi autor')
+      .replace('Stoisz przed bram', 'Stoisz przed inn\xb9 bram'), 'latin1');
+    const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+    const a = await openPage(publish(gameA, 'zamek-a'), context);
+    for (const k of ['1', 'Enter']) await a.press('#Wpisz', k);
+    await a.click('#Zapisz1');
+    await a.click('#Kolory1');
+    await a.click('#paletaTlo input[aria-label="granatowy"]');
+    await answer(a, 'Kolory', '#koloryOk');
+    const b = await openPage(publish(gameB, 'zamek-b'), context);
+    const bStart = playScript(gameB, 'l', tempDir('zamek-b'));
+    sameScreen(await rows(b), bStart[0].screen, 'B opens at its start, not at A\'s place');
+    await b.click('#Wczytaj1');
+    sameScreen(await rows(b), bStart[1].screen, 'B\'s Wczytaj finds no saved game of A');
+    const bg = await b.$eval('#frame', (e) => getComputedStyle(e).backgroundColor);
+    assert.equal(bg, 'rgb(0, 0, 0)', 'B keeps its own colours');
+    await a.reload();
+    await a.waitForSelector('body[data-ready="1"]');
+    sameScreen(await rows(a), playScript(gameA, '1\n', tempDir('zamek-a'))[1].screen, 'A keeps its place');
+    await context.close();
+  });
+
+  // A saved game an earlier page kept under the game's name alone is taken over by the first
+  // game of that name that reads it (moved, so it serves one game).
+  await check('a saved game of an earlier page is taken over', async () => {
+    const game = path.join(args.examples, 'zamek.pgt');
+    const side = tempDir('legacy');
+    const loaded = playScript(game, '1\ns', side) && playScript(game, 'l', side)[1].screen;
+    const saved = fs.readFileSync(path.join(side, 'Zamek.ini'), 'latin1');
+    const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+    const page = await openPage(publish(game, 'zamek-legacy'), context);
+    await page.evaluate((text) => localStorage.setItem('velmora:Zamek.ini', text), saved);
+    await page.click('#Wczytaj1');
+    sameScreen(await rows(page), loaded, 'Wczytaj of the old slot');
+    assert.equal(await page.evaluate(() => localStorage.getItem('velmora:Zamek.ini')), null, 'the old slot stays');
+    await page.reload();
+    await page.waitForSelector('body[data-ready="1"]');
+    await page.click('#Wczytaj1');
+    sameScreen(await rows(page), loaded, 'Wczytaj after the move');
+    await context.close();
+  });
+
+  // The live region tells what changed: the paragraph's text and its choices, not the logo or
+  // the rows; the screen itself is not live.
+  await check('live region after a move', async () => {
+    const game = path.join(args.examples, 'wyprawa.pgt');
+    const page = await openPage(publish(game, 'wyprawa-live'));
+    assert.equal(await page.getAttribute('#Pole', 'aria-live'), null);
+    assert.equal(await page.getAttribute('#ogloszenie', 'aria-live'), 'polite');
+    await page.press('#Wpisz', '1');
+    await page.press('#Wpisz', 'Enter');
+    const said = await page.textContent('#ogloszenie');
+    assert.ok(said.startsWith('Budzisz się w gospodzie wioski Zawrocie'), `live region: ${said.slice(0, 80)}`);
+    assert.ok(said.includes('1 > Zajrzyj do sklepu kupca Hilarego'), 'choice 1 in the live region');
+    assert.ok(said.includes('2 > Wyrusz od razu na szlak'), 'choice 2 in the live region');
+    assert.ok(!said.includes('W Y P R A W A') && !said.includes('/\\') && !said.includes('====='),
+      `the live region repeats the drawing: ${said}`);
+    await page.context().close();
+  });
+
+  // A tab in game text shows as "velmora play" shows it; no e-mail address, no "Napisz" link;
+  // the page describes itself and has an icon.
+  await check('tab, no e-mail, description and icon', async () => {
+    const game = path.join(args.data, 'web', 'tab_nomail.pgt');
+    await playBoth('tab', game, '1\n1\n');
+    const page = await openPage(publish(game, 'tab-info'));
+    await page.press('#Wpisz', '1');
+    await page.press('#Wpisz', 'Enter');
+    const text = await page.$eval('#Pole', (e) => e.textContent);
+    assert.ok(text.includes('Kolumna druga kolumna'), 'a tab shows as a blank');
+    await page.click('#Informacje1');
+    assert.equal(await page.$$eval('#Napisz1 a', (as) => as.length), 0, 'a "Napisz" link without an address');
+    assert.equal(await page.$$eval('#Strona1 a', (as) => as.length), 1, 'the page link stays');
+    assert.ok((await page.getAttribute('meta[name="description"]', 'content')).length > 20);
+    assert.match(await page.getAttribute('link[rel="icon"]', 'href'), /^data:image\/svg\+xml,/);
     await page.context().close();
   });
 
@@ -299,6 +634,49 @@ try {
     sameScreen(await rows(page), expected, 'Enter on a focused choice');
     await page.context().close();
   });
+
+  // Firefox ESR, driven through WebDriver BiDi: both examples play, by keys and by a click, and
+  // the place survives a reload. Left out, with the reason, where Firefox is not installed.
+  const firefoxPath = process.env.VELMORA_FIREFOX || '/usr/bin/firefox-esr';
+  if (!fs.existsSync(firefoxPath)) {
+    console.log(`skip Firefox ESR smoke run: no Firefox at ${firefoxPath} (apt install firefox-esr)`);
+  } else {
+    for (const example of ['wyprawa', 'zamek']) {
+      await check(`Firefox ESR ${example}`, async () => {
+        const game = path.join(args.examples, `${example}.pgt`);
+        const expected = playScript(game, '1\n1\n', tempDir(`firefox-${example}`));
+        const file = publish(game, `firefox-${example}`);
+        const firefox = await puppeteer.launch({ browser: 'firefox', executablePath: firefoxPath,
+          headless: true, protocol: 'webDriverBiDi', userDataDir: tempDir('firefox-profile') });
+        try {
+          const page = await firefox.newPage();
+          const problems = [];
+          page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+          await page.setViewport({ width: 1280, height: 900 });
+          const ready = () => page.waitForSelector('body[data-ready="1"]', { timeout: 30000 });
+          const shown = () => page.$$eval('#Pole .row', (rs) => rs.map((r) => r.textContent));
+          await page.goto('file://' + file);
+          await ready();
+          sameScreen(await shown(), expected[0].screen, `Firefox ${example}: start screen`);
+          await page.click('#Pole .choice[data-choice="1"]');
+          sameScreen(await shown(), expected[1].screen, `Firefox ${example}: a click`);
+          await page.keyboard.press('1');
+          await page.keyboard.press('Enter');
+          sameScreen(await shown(), expected[2].screen, `Firefox ${example}: keys`);
+          await page.reload();
+          await ready();
+          sameScreen(await shown(), expected[2].screen, `Firefox ${example}: the place after a reload`);
+          await page.setViewport({ width: 360, height: 800 });
+          await page.waitForFunction(() => document.getElementById('Pole').dataset.layout === 'reading');
+          const text = await page.$eval('#Pole', (e) => e.textContent.replace(/\s+/g, ''));
+          assert.equal(text, expected[2].screen.join('').replace(/\s+/g, ''), `Firefox ${example}: reading layout`);
+          assert.deepEqual(problems, []);
+        } finally {
+          await firefox.close();
+        }
+      });
+    }
+  }
 } finally {
   await browser.close();
 }

@@ -1,41 +1,51 @@
 // The web edition's engine: the terminal player's session (the player's engine, screen model,
-// saved game and colour scheme) compiled to WebAssembly, with a small binding for the page.
+// saved game and colour scheme) compiled to WebAssembly, with a small set of plain C exports for
+// the page (no binding library: it would double the module's size and cost a call per line).
 //
 // The page writes the game file and the side files it keeps in the browser's storage into the
-// module's in-memory file system before start(): the game at kGamePath, the saved games and
-// "Opcje.ini" in kSideFolder. After a save or a change of colours it reads the side file back
-// and keeps it. Everything else (the paragraph loads, the inventory, the display-line rule, the
-// reserved targets, the saved game's rules) is the player's own code.
+// module's in-memory file system before vm_start(): the game at kGamePath, the saved games and
+// "Opcje.ini" in kSideFolder, the reader's place (a saved game of its own) in kPlaceFolder.
+// After a save, a change of colours or a move it reads the side file back and keeps it.
+// Everything else (the paragraph loads, the inventory, the display-line rule, the reserved
+// targets, the saved game's rules) is the player's own code.
 //
-// Texts come out as UTF-8 decoded from Windows-1250 by the player's one table; control
-// characters become "?", so the page shows no invisible text.
+// Texts come out as UTF-8 decoded from Windows-1250 by the player's one table, one column for
+// every byte as the terminal player shows them (Screen::printable). A returned pointer stays
+// valid until the next call that returns text.
 #include "Colours.h"
 #include "Cp1250.h"
 #include "ErrorText.h"
+#include "GameFormat.h"
+#include "SavedGame.h"
 #include "Screen.h"
 #include "Session.h"
 
-#include <emscripten/bind.h>
-#include <emscripten/val.h>
+#include <emscripten/emscripten.h>
 
-#include <array>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
-using emscripten::val;
 using namespace velmora;
 
 namespace {
 
 constexpr const char* kGamePath = "/game/game.pgt";
 constexpr const char* kSideFolder = "/side/";
+constexpr const char* kPlaceFolder = "/place/";
+
+std::unique_ptr<term::Session> g_session;
+colours::Scheme g_scheme; // as read at start and after every change
+std::string g_text;       // the text last returned
+
+const char* give(std::string text) {
+    g_text = std::move(text);
+    return g_text.c_str();
+}
 
 std::string forPage(std::string_view bytes) {
-    std::string shown(bytes);
-    for (char& c : shown)
-        if (cp1250::isControl(static_cast<unsigned char>(c)))
-            c = '?';
-    return cp1250::toUtf8(shown);
+    return cp1250::toUtf8(Screen::printable(bytes));
 }
 
 // A colour value as the page's 0xRRGGBB, or -1 for a value with no RGB of its own (a system
@@ -48,136 +58,220 @@ int cssColour(std::int32_t value) {
     return static_cast<int>((r << 16) | (g << 8) | b);
 }
 
-// The sixteen basic colours of the player's colour names, in their table order.
-constexpr std::array<const char*, 16> kBasicColours = {
-    "clBlack",  "clMaroon", "clGreen", "clOlive",  "clNavy", "clPurple",  "clTeal", "clGray",
-    "clSilver", "clRed",    "clLime",  "clYellow", "clBlue", "clFuchsia", "clAqua", "clWhite"};
-
-class WebPlayer {
-public:
-    explicit WebPlayer(int columns) : m_session(kGamePath, kSideFolder, columns) {}
-
-    void start() {
-        m_session.start();
-        m_scheme = m_session.scheme();
+// For every display line, what the player wrote there, one character a line: 'p' a header or logo
+// line (a drawing to keep as it is), '1' to '4' the row of that choice, 'e' the inventory row, '.'
+// the paragraph text and anything else. A row's mark covers the display lines its wrapped text
+// still takes; a later write counts display lines as they then stand, as the screen's rule does.
+std::string lineKinds(const term::Session& session) {
+    const Screen& screen = session.screen();
+    const Engine& engine = session.engine();
+    const std::size_t count = screen.displayLines().size();
+    std::string kinds(count, '.');
+    const auto mark = [&](int row, char kind) {
+        const auto first = static_cast<std::size_t>(row);
+        if (first >= count)
+            return;
+        const std::size_t hard = screen.hardLineOf(first);
+        for (std::size_t r = first; r < count && screen.hardLineOf(r) == hard; ++r)
+            kinds[r] = kind;
+    };
+    if (engine.CurrentParagraph == game::kTargetStart) {
+        for (int r = 0; r < game::kLogoLines; ++r)
+            mark(Screen::kLogoRow + r, 'p');
+    } else if (engine.HeaderShown) {
+        for (int r = 0; r < Screen::kHeaderLines; ++r)
+            mark(Screen::kHeaderRow + r, 'p');
     }
-
-    // One key, by the character it types (keyForChar: "1" to "4", Enter, "s" save, "l" load,
-    // "q" quit); 0 empties the input line. Returns the outcome as a number (term::Outcome).
-    int press(int ch) {
-        term::Key key = ch == 0 ? term::Key{term::Command::Erase} : term::keyForChar(ch);
-        return static_cast<int>(m_session.press(key));
+    for (int k = 1; k <= game::kChoices; ++k)
+        if (engine.hasChoice(k))
+            mark(Screen::choiceRow(k), static_cast<char>('0' + k));
+    if (!engine.Inventory.empty())
+        mark(Screen::kInventoryRow, 'e');
+    // A "+" before the mark of a display line that continues the hard line of the one above.
+    std::string out;
+    out.reserve(count * 2);
+    for (std::size_t r = 0; r < count; ++r) {
+        if (r > 0 && screen.hardLineOf(r) == screen.hardLineOf(r - 1))
+            out += '+';
+        out += kinds[r];
     }
+    return out;
+}
 
-    void resize(int columns) { m_session.resize(columns); }
-    int columns() const { return m_session.screen().columns(); }
+// What a screen reader is told after a move: the paragraph's text (the game's name on the start
+// screen), its choices and the inventory, one a line; not the drawing nor the empty rows.
+std::string announcement(const Engine& engine) {
+    std::string out = forPage(engine.CurrentParagraph == game::kTargetStart ? engine.GameName
+                                                                            : engine.ParagraphText);
+    for (int k = 1; k <= game::kChoices; ++k)
+        if (engine.hasChoice(k))
+            out += "\n" + forPage(Screen::choiceLine(k, engine.ChoiceLabels[k - 1]));
+    if (!engine.Inventory.empty())
+        out += "\n" + forPage(Screen::inventoryLine(engine.Inventory));
+    return out;
+}
 
-    // The display lines, top to bottom.
-    val lines() const {
-        val out = val::array();
-        for (const auto& line : m_session.screen().displayLines())
-            out.call<void>("push", forPage(line));
-        return out;
-    }
-
-    // For every display line, the choice (1 to 4) whose row it shows, or 0: the display line a
-    // choice row was written to and the continuation of its wrapped label that still stands.
-    val choiceLines() const {
-        const Screen& screen = m_session.screen();
-        const Engine& engine = m_session.engine();
-        // The hard line of every display line.
-        std::vector<std::size_t> hardOf;
-        const auto& hard = screen.hardLines();
-        for (std::size_t h = 0; h < hard.size(); ++h) {
-            const auto n = Screen::wrap(hard[h], screen.columns()).size();
-            hardOf.insert(hardOf.end(), n, h);
+// The game's identity for the browser's storage: 16 hex digits of a 64-bit FNV-1a hash of the
+// title block's name, author's rights, page and e-mail. A new edition of a game keeps them and so
+// finds its saved game; two games that only share a name do not.
+std::string gameIdentity(const Engine& engine) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (const std::string* field :
+         {&engine.GameName, &engine.AuthorText, &engine.AuthorPage, &engine.AuthorMail}) {
+        for (const char c : *field) {
+            h ^= static_cast<unsigned char>(c);
+            h *= 0x100000001b3ull;
         }
-        std::vector<int> choice(hardOf.size(), 0);
-        constexpr int kFirstChoiceRow = 16;
-        for (int k = 1; k <= 4; ++k) {
-            const std::size_t row = kFirstChoiceRow + k - 1;
-            if (!engine.hasChoice(k) || row >= hardOf.size())
-                continue;
-            for (std::size_t r = row; r < hardOf.size() && hardOf[r] == hardOf[row]; ++r)
-                choice[r] = k;
-        }
-        val out = val::array();
-        for (int k : choice)
-            out.call<void>("push", k);
-        return out;
+        h ^= 0xFF; // a byte no field holds, so "ab"+"c" differs from "a"+"bc"
+        h *= 0x100000001b3ull;
     }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    return hex;
+}
 
-    std::string input() const { return m_session.input(); }
-    std::string error() const { return forPage(m_session.error()); }
-    bool ended() const { return m_session.ended(); }
-    int paragraph() const { return m_session.engine().CurrentParagraph; }
-
-    std::string gameName() const { return forPage(m_session.engine().GameName); }
-    std::string authorText() const { return forPage(m_session.engine().AuthorText); }
-    std::string authorMail() const { return forPage(m_session.engine().AuthorMail); }
-    std::string authorPage() const { return forPage(m_session.engine().AuthorPage); }
-
-    // The file of this game's saved game and the options file, in the module's file system.
-    std::string savedGamePath() const { return m_session.savedGamePath(); }
-    static std::string optionsPath() { return colours::optionsPath(kSideFolder); }
-
-    int background() const { return cssColour(m_scheme.background); }
-    int textColour() const { return cssColour(m_scheme.text); }
-
-    // Stores the scheme in the options file in its text form; the page applies it and keeps
-    // the file. Throws the store's error as text.
-    std::string setScheme(int background, int text) {
-        try {
-            colours::writeScheme(optionsPath(), {background, text});
-            m_scheme = colours::readScheme(optionsPath());
-        } catch (const std::exception& e) {
-            return forPage(cp1250::fromUtf8Lossy(errorBoxText(e.what())));
-        }
-        return {};
-    }
-
-    // The sixteen colours the page offers: [[name, 0xRRGGBB, value], ...].
-    static val basicColours() {
-        val out = val::array();
-        for (const char* name : kBasicColours) {
-            const std::int32_t value = colours::TextToColour(name);
-            val row = val::array();
-            row.call<void>("push", std::string(name));
-            row.call<void>("push", cssColour(value));
-            row.call<void>("push", value);
-            out.call<void>("push", row);
-        }
-        return out;
-    }
-
-private:
-    term::Session m_session;
-    colours::Scheme m_scheme; // as read at start and after every change
+// The texts vm_text() gives.
+enum Text {
+    GameName = 0,
+    AuthorText = 1,
+    AuthorMail = 2,
+    AuthorPage = 3,
+    Input = 4,
+    Error = 5,
+    SavedGamePath = 6,
+    OptionsPath = 7,
+    Announcement = 8,
+    Identity = 9,
+    PlacePath = 10,
+    Lines = 11, // the display lines, top to bottom, each ended by "\n"
+    Kinds = 12, // lineKinds()
 };
 
 } // namespace
 
-EMSCRIPTEN_BINDINGS(velmora) {
-    emscripten::class_<WebPlayer>("WebPlayer")
-        .constructor<int>()
-        .function("start", &WebPlayer::start)
-        .function("press", &WebPlayer::press)
-        .function("resize", &WebPlayer::resize)
-        .function("columns", &WebPlayer::columns)
-        .function("lines", &WebPlayer::lines)
-        .function("choiceLines", &WebPlayer::choiceLines)
-        .function("input", &WebPlayer::input)
-        .function("error", &WebPlayer::error)
-        .function("ended", &WebPlayer::ended)
-        .function("paragraph", &WebPlayer::paragraph)
-        .function("gameName", &WebPlayer::gameName)
-        .function("authorText", &WebPlayer::authorText)
-        .function("authorMail", &WebPlayer::authorMail)
-        .function("authorPage", &WebPlayer::authorPage)
-        .function("savedGamePath", &WebPlayer::savedGamePath)
-        .function("background", &WebPlayer::background)
-        .function("textColour", &WebPlayer::textColour)
-        .function("setScheme", &WebPlayer::setScheme)
-        .class_function("optionsPath", &WebPlayer::optionsPath)
-        .class_function("basicColours", &WebPlayer::basicColours);
+extern "C" {
+
+// Starts (or starts again) the game at the start screen, at the window player's width.
+EMSCRIPTEN_KEEPALIVE void vm_start() {
+    g_session.reset(); // the old session lets go of the game file first
+    g_session = std::make_unique<term::Session>(kGamePath, kSideFolder, Screen::kDefaultColumns);
+    g_session->start();
+    g_scheme = g_session->scheme();
 }
+
+// One key, by the character it types (term::keyForChar: "1" to "4", Enter, "s" save, "l" load,
+// "q" quit); 0 empties the input line. Returns the outcome as a number (term::Outcome).
+EMSCRIPTEN_KEEPALIVE int vm_press(int ch) {
+    const term::Key key = ch == 0 ? term::Key{term::Command::Erase} : term::keyForChar(ch);
+    return static_cast<int>(g_session->press(key));
+}
+
+// The width of the screen the engine draws (and the page shows on a wide screen).
+EMSCRIPTEN_KEEPALIVE int vm_columns() {
+    return Screen::kDefaultColumns;
+}
+EMSCRIPTEN_KEEPALIVE int vm_ended() {
+    return g_session->ended() ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE int vm_paragraph() {
+    return g_session->engine().CurrentParagraph;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* vm_text(int which) {
+    if (which == OptionsPath)
+        return give(colours::optionsPath(kSideFolder));
+    const Engine& engine = g_session->engine();
+    switch (which) {
+    case GameName:
+        return give(forPage(engine.GameName));
+    case AuthorText:
+        return give(forPage(engine.AuthorText));
+    case AuthorMail:
+        return give(forPage(engine.AuthorMail));
+    case AuthorPage:
+        return give(forPage(engine.AuthorPage));
+    case Input:
+        return give(g_session->input());
+    case Error:
+        return give(forPage(g_session->error()));
+    case SavedGamePath:
+        return give(g_session->savedGamePath());
+    case Announcement:
+        return give(announcement(engine));
+    case Identity:
+        return give(gameIdentity(engine));
+    case PlacePath:
+        return give(saved::path(kPlaceFolder, engine.GameName));
+    case Lines: {
+        std::string all;
+        for (const std::string& line : g_session->screen().displayLines()) {
+            all += forPage(line);
+            all += '\n';
+        }
+        return give(std::move(all));
+    }
+    case Kinds:
+        return give(lineKinds(*g_session));
+    default:
+        return give({});
+    }
+}
+
+// Keeps the reader's place (the paragraph and the inventory) as a saved game in kPlaceFolder.
+// Returns the error box's text, or empty text.
+EMSCRIPTEN_KEEPALIVE const char* vm_keep_place() {
+    try {
+        saved::save(g_session->engine(), kPlaceFolder);
+    } catch (const std::exception& e) {
+        return give(cp1250::toUtf8(cp1250::fromUtf8Lossy(errorBoxText(e.what()))));
+    }
+    return give({});
+}
+
+// Puts the reader back on the kept place, as Wczytaj loads a saved game (without a kept place:
+// the start screen). Returns the error box's text, or empty text.
+EMSCRIPTEN_KEEPALIVE const char* vm_restore_place() {
+    try {
+        saved::load(g_session->engine(), kPlaceFolder);
+    } catch (const std::exception& e) {
+        return give(cp1250::toUtf8(cp1250::fromUtf8Lossy(errorBoxText(e.what()))));
+    }
+    return give({});
+}
+
+EMSCRIPTEN_KEEPALIVE int vm_background() {
+    return cssColour(g_scheme.background);
+}
+EMSCRIPTEN_KEEPALIVE int vm_text_colour() {
+    return cssColour(g_scheme.text);
+}
+
+// Stores the scheme in the options file in its text form; the page applies it and keeps the
+// file. Returns the error box's text, or empty text.
+EMSCRIPTEN_KEEPALIVE const char* vm_set_scheme(int background, int text) {
+    const std::string path = colours::optionsPath(kSideFolder);
+    try {
+        colours::writeScheme(path, {background, text});
+        g_scheme = colours::readScheme(path);
+    } catch (const std::exception& e) {
+        return give(cp1250::toUtf8(cp1250::fromUtf8Lossy(errorBoxText(e.what()))));
+    }
+    return give({});
+}
+
+// The colours the page offers, by index 0 to vm_basic_colours() - 1: the name ("clNavy"), its
+// 0xRRGGBB and its colour value.
+EMSCRIPTEN_KEEPALIVE int vm_basic_colours() {
+    return colours::kBasicColourCount;
+}
+EMSCRIPTEN_KEEPALIVE const char* vm_basic_colour_name(int index) {
+    return give(colours::basicColourName(index));
+}
+EMSCRIPTEN_KEEPALIVE int vm_basic_colour_value(int index) {
+    return colours::TextToColour(colours::basicColourName(index));
+}
+EMSCRIPTEN_KEEPALIVE int vm_basic_colour_rgb(int index) {
+    return cssColour(vm_basic_colour_value(index));
+}
+
+} // extern "C"

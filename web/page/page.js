@@ -1,13 +1,18 @@
-// The web edition's page: draws the screen lines the player's engine produces and forwards the
-// reader's keys, taps and menu commands to it. Every game text reaches the page through
-// textContent or a link's href, never as markup.
+// The web edition's page: shows the screen the player's engine produces and forwards the reader's
+// keys, taps and menu commands to it. Every game text reaches the page through textContent or a
+// link's href, never as markup.
+//
+// Two layouts of the same screen model: where the engine's columns fit at a readable size, its
+// display lines as the window player's grid; on a narrower screen a reading layout, in which the
+// header and the logo are drawings scaled to the width, the paragraph text flows in wrapped
+// lines, the choices are large buttons and the inventory follows. Both show every display line.
 (function () {
   'use strict';
 
-  const COLUMNS = 74; // the window player's width
-  const MIN_FONT = 14; // below this a phone reader would have to zoom: wrap instead
+  const MIN_FONT = 14; // the smallest text a phone reader reads without zooming
   const MAX_FONT = 18;
-  const STORE = 'velmora:'; // prefix of the side files kept in the browser's storage
+  const MIN_DRAWING_FONT = 8; // a header or logo drawing below this scrolls sideways instead
+  const STORE = 'velmora:'; // prefix of everything kept in the browser's storage
   const TOOL_MAIL = 'autor@velmora.pl';
   const TOOL_PAGE = 'https://velmora.pl/';
   const COLOUR_NAMES = {
@@ -19,15 +24,33 @@
   // Outcomes of a key (the session's order).
   const Outcome = { Nothing: 0, Typed: 1, Moved: 2, NoChoice: 3, Saved: 4, Loaded: 5, Ended: 6,
     Quit: 7, Failed: 8 };
+  // What vm_text gives (the engine's order).
+  const Text = { GameName: 0, AuthorText: 1, AuthorMail: 2, AuthorPage: 3, Input: 4, Error: 5,
+    SavedGamePath: 6, OptionsPath: 7, Announcement: 8, Identity: 9, PlacePath: 10, Lines: 11,
+    Kinds: 12 };
 
   const $ = (id) => document.getElementById(id);
   const pole = $('Pole');
   const wpisz = $('Wpisz');
   const status = $('status');
+  const announce = $('ogloszenie');
 
   let M = null; // the engine module
-  let player = null;
-  let columns = COLUMNS;
+  let layout = 'grid';
+  let gameKey = STORE; // STORE, the game's identity and ":"
+  let lastPointer = 'mouse';
+  let started = false; // the first start() has drawn
+
+  const engine = {
+    text: (which) => M.UTF8ToString(M._vm_text(which)),
+    press: (ch) => M._vm_press(ch),
+    ended: () => M._vm_ended() !== 0,
+    input: () => engine.text(Text.Input),
+    error: () => engine.text(Text.Error),
+    call: (f, ...a) => M.UTF8ToString(f(...a)), // an export that returns an error text
+  };
+
+  // --- the browser's storage ------------------------------------------------------------------
 
   // Side files as text of one character per byte, as the browser's storage holds strings.
   function bytesToText(bytes) {
@@ -41,21 +64,68 @@
     for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 0xff;
     return bytes;
   }
-  function storageGet(name) {
-    try { return window.localStorage.getItem(STORE + name); } catch (e) { return null; }
+  function storageGet(key) {
+    try { return window.localStorage.getItem(key); } catch (e) { return null; }
   }
   // Throws when the browser keeps nothing (storage off or full).
-  function storageSet(name, value) { window.localStorage.setItem(STORE + name, value); }
+  function storageSet(key, value) { window.localStorage.setItem(key, value); }
+  function storageRemove(key) {
+    try { window.localStorage.removeItem(key); } catch (e) { /* nothing kept */ }
+  }
   function baseName(path) { return path.slice(path.lastIndexOf('/') + 1); }
 
+  // The keys of this game's side files: per game identity (the engine's hash of the title block).
+  // Pages of earlier editions kept them under the file's name alone ("velmora:Zamek.ini"),
+  // shared by every game of that name: a saved game found only there is taken over (moved, so
+  // it serves one game), colours found only there are copied.
+  function keyOf(path) { return gameKey + baseName(path); }
+  function legacyKeyOf(path) { return STORE + baseName(path); }
+  function keptSideFile(path, takeOver) {
+    const key = keyOf(path);
+    let kept = storageGet(key);
+    if (kept !== null) return kept;
+    kept = storageGet(legacyKeyOf(path));
+    if (kept === null) return null;
+    try {
+      storageSet(key, kept);
+      if (takeOver) storageRemove(legacyKeyOf(path));
+    } catch (e) { /* read it this time only */ }
+    return kept;
+  }
+
   // Puts a kept side file into the engine's file system, or removes a stale one.
-  function restoreSideFile(path) {
-    const kept = storageGet(baseName(path));
+  function restoreSideFile(path, kept) {
     try { M.FS.unlink(path); } catch (e) { /* not there */ }
     if (kept !== null) M.FS.writeFile(path, textToBytes(kept));
   }
-  function keepSideFile(path) {
-    storageSet(baseName(path), bytesToText(M.FS.readFile(path)));
+  function keepSideFile(path, key) {
+    storageSet(key ?? keyOf(path), bytesToText(M.FS.readFile(path)));
+  }
+  function restoreSavedGame() {
+    const path = engine.text(Text.SavedGamePath);
+    restoreSideFile(path, keptSideFile(path, true));
+  }
+
+  // The reader's place: a saved game of its own, kept after every move.
+  const placeKey = () => gameKey + 'miejsce';
+  let placeWarned = false;
+  function keepPlace() {
+    if (engine.ended()) { storageRemove(placeKey()); return; } // the next visit starts anew
+    const error = engine.call(M._vm_keep_place);
+    if (error) { say(error); return; }
+    try {
+      keepSideFile(engine.text(Text.PlacePath), placeKey());
+    } catch (e) {
+      if (!placeWarned) say('Przeglądarka nie zapamięta miejsca w grze (pamięć strony wyłączona lub pełna).');
+      placeWarned = true;
+    }
+  }
+  function restorePlace() {
+    const kept = storageGet(placeKey());
+    if (kept === null) return;
+    restoreSideFile(engine.text(Text.PlacePath), kept);
+    const error = engine.call(M._vm_restore_place);
+    if (error) say(error);
   }
 
   function say(text) { status.textContent = text; }
@@ -63,123 +133,293 @@
   function cssColour(rgb) { return '#' + rgb.toString(16).padStart(6, '0'); }
   function applyScheme() {
     const root = document.documentElement.style;
-    const bg = player.background();
-    const fg = player.textColour();
+    const bg = M._vm_background();
+    const fg = M._vm_text_colour();
     root.setProperty('--bg', bg >= 0 ? cssColour(bg) : '#000000');
     root.setProperty('--fg', fg >= 0 ? cssColour(fg) : '#c0c0c0');
   }
 
   // --- the screen ---------------------------------------------------------------------------
 
-  function draw() {
-    const ended = player.ended();
-    pole.hidden = ended;
-    $('zakonczenie').hidden = !ended;
-    $('wiersz').hidden = ended;
-    if (ended) return;
-    const lines = player.lines();
-    const choices = player.choiceLines();
+  // For every display line, whether it continues the hard line of the one above (the "+" of
+  // the engine's marks).
+  let joined = [];
+
+  function screenLines() {
+    const lines = engine.text(Text.Lines).split('\n');
+    lines.pop(); // every line ends in "\n"
+    return lines;
+  }
+
+  function choiceAttributes(node, k, focusable) {
+    node.classList.add('choice');
+    node.dataset.choice = String(k);
+    if (focusable) {
+      node.tabIndex = 0;
+      node.setAttribute('role', 'button');
+    }
+  }
+
+  // A very long paragraph (a megabyte of text) would have the browser lay out all of it on every
+  // move: the grid's rows go into chunks whose layout the browser skips while they are off
+  // screen (content-visibility). A row is exactly one line high, so a skipped chunk takes
+  // exactly the room it will need and nothing shifts or overlaps. A chunk holds this many rows.
+  const CHUNK = 100;
+  function chunked(nodes) {
+    if (nodes.length <= CHUNK) return nodes;
+    const chunks = [];
+    for (let i = 0; i < nodes.length; i += CHUNK) {
+      const chunk = document.createElement('div');
+      chunk.className = 'chunk';
+      const rows = nodes.slice(i, i + CHUNK);
+      chunk.style.containIntrinsicSize = `auto ${rows.length * 1.25}em`;
+      chunk.append(...rows);
+      chunks.push(chunk);
+    }
+    return chunks;
+  }
+
+  // The window player's grid: one row per display line.
+  function drawGrid(lines, kinds) {
     const rows = [];
     const first = {};
     for (let i = 0; i < lines.length; ++i) {
       const row = document.createElement('div');
       row.className = 'row';
       row.textContent = lines[i];
-      const k = choices[i];
-      if (k) {
-        row.classList.add('choice');
-        row.dataset.choice = String(k);
-        if (!first[k]) {
-          first[k] = true;
-          row.tabIndex = 0;
-          row.setAttribute('role', 'button');
-        }
+      const k = kinds[i];
+      if (k >= '1' && k <= '4') {
+        choiceAttributes(row, k, !first[k]);
+        first[k] = true;
       }
       rows.push(row);
     }
-    pole.replaceChildren(...rows);
-    wpisz.value = player.input();
+    return chunked(rows);
+  }
+
+  // A header or logo: its lines kept as drawn, the blanks every line starts with and those at
+  // their ends left out, scaled down to the width; below a readable size it scrolls sideways.
+  function drawing(lines, width) {
+    let indent = Infinity;
+    for (const l of lines) if (l.trim()) indent = Math.min(indent, l.length - l.trimStart().length);
+    if (indent === Infinity) indent = 0;
+    const shown = lines.map((l) => l.slice(indent).trimEnd());
+    const widest = Math.max(1, ...shown.map((l) => l.length));
+    const block = document.createElement('div');
+    block.className = 'drawing';
+    let font = Math.min(MAX_FONT, Math.floor((width / (widest * charWidth(1))) * 4) / 4);
+    if (font < MIN_DRAWING_FONT) {
+      font = MIN_DRAWING_FONT;
+      block.classList.add('scroll');
+      block.tabIndex = 0; // a sideways scroller is reached by keys too
+      block.setAttribute('role', 'group');
+      block.setAttribute('aria-label', 'Rysunek (przewijany w bok)');
+    }
+    block.style.fontSize = font + 'px';
+    for (const l of shown) {
+      const line = document.createElement('div');
+      line.className = 'line';
+      line.textContent = l;
+      block.appendChild(line);
+    }
+    return block;
+  }
+
+  // The reading layout: the display lines of one hard line of the same kind joined into one
+  // block, whose text the browser wraps.
+  function drawReading(lines, kinds) {
+    const width = pole.clientWidth - 2 * 8;
+    const blocks = [];
+    let gap = false;
+    let i = 0;
+    while (i < lines.length) {
+      const kind = kinds[i];
+      let j = i + 1;
+      if (kind === 'p') {
+        while (j < lines.length && kinds[j] === 'p') ++j;
+        blocks.push(drawing(lines.slice(i, j), width));
+        gap = false;
+        i = j;
+        continue;
+      }
+      // A display line continues the one above when the one above ends inside a word or at
+      // the blank the wrap left: joining them gives the hard line back.
+      while (j < lines.length && kinds[j] === kind && joined[j]) ++j;
+      const text = lines.slice(i, j).join('');
+      i = j;
+      if (kind === '.' && !text.trim()) {
+        if (!gap && blocks.length) blocks.push(Object.assign(document.createElement('div'), { className: 'gap' }));
+        gap = true;
+        continue;
+      }
+      gap = false;
+      const block = document.createElement('div');
+      block.textContent = text;
+      if (kind >= '1' && kind <= '4') choiceAttributes(block, kind, true);
+      else block.className = kind === 'e' ? 'inventory' : 'text';
+      blocks.push(block);
+    }
+    return blocks;
+  }
+
+  function draw(announceMove) {
+    const ended = engine.ended();
+    pole.hidden = ended;
+    $('zakonczenie').hidden = !ended;
+    $('wiersz').hidden = ended;
+    $('Zapisz1').disabled = ended;
+    if (ended) {
+      if (announceMove) announce.textContent = '';
+      return;
+    }
+    const lines = screenLines();
+    const marks = engine.text(Text.Kinds);
+    const kinds = [];
+    joined = [];
+    for (let i = 0, at = 0; i < lines.length; ++i) {
+      joined.push(marks[at] === '+');
+      if (marks[at] === '+') ++at;
+      kinds.push(marks[at++]);
+    }
+    pole.dataset.layout = layout;
+    pole.replaceChildren(...(layout === 'grid' ? drawGrid(lines, kinds) : drawReading(lines, kinds)));
+    wpisz.value = engine.input();
+    if (announceMove) {
+      announce.textContent = '';
+      announce.textContent = engine.text(Text.Announcement);
+    }
   }
 
   function showError() {
-    const error = player.error();
+    const error = engine.error();
     if (error) say(error);
     return error;
   }
 
+  // Keyboard input goes to the choice line: the input itself after a mouse or a key, the screen
+  // after a tap (so no on-screen keyboard opens over the text); the page's keys reach the line
+  // from anywhere outside a control. The closing screen's own button takes it there.
+  function focusLine() {
+    if (engine.ended()) { $('odNowa').focus(); return; }
+    if (lastPointer === 'touch') pole.focus({ preventScroll: true });
+    else wpisz.focus({ preventScroll: true });
+  }
+
+  // After a move the place is kept, and the reader starts at the top of the new screen.
+  function afterMove() {
+    keepPlace();
+    if (engine.ended()) $('odNowa').focus();
+    if (layout === 'reading') $('frame').scrollIntoView({ block: 'start' });
+  }
+
   // One key to the engine; the screen follows what it did.
   function press(ch) {
-    const outcome = player.press(ch);
+    const outcome = engine.press(ch);
     if (outcome === Outcome.Failed) {
       showError();
-      wpisz.value = player.input();
+      wpisz.value = engine.input();
       return outcome;
     }
-    draw();
+    if (outcome === Outcome.Moved || outcome === Outcome.Loaded || outcome === Outcome.Ended) {
+      draw(true);
+      afterMove(outcome);
+    } else {
+      wpisz.value = engine.input();
+    }
     return outcome;
   }
 
-  // A tap or click on a choice row: the digit and Enter, on an empty input line.
+  // A tap or click on a choice: the digit and Enter, on an empty input line.
   function take(k) {
-    if (player.ended()) return;
+    if (engine.ended()) return;
     say('');
-    player.press(0);
-    player.press(48 + k);
+    engine.press(0);
+    engine.press(48 + k);
     press(13);
+    focusLine();
   }
 
-  // --- width: 74 columns while they fit a readable font, else fewer, wrapped as the terminal
-  // player wraps at a narrow width ---------------------------------------------------------------
+  // --- layout: the grid while the engine's columns fit at a readable size, else reading ----
 
+  let per100 = 0;
   function charWidth(fontPx) {
-    const probe = document.createElement('span');
-    probe.textContent = '0123456789';
-    probe.style.cssText = 'position:absolute;visibility:hidden;white-space:pre;font-size:100px';
-    pole.appendChild(probe);
-    const w = probe.getBoundingClientRect().width / 10;
-    probe.remove();
-    return (w * fontPx) / 100;
+    if (!per100) {
+      const probe = document.createElement('span');
+      probe.textContent = '0123456789';
+      probe.style.cssText = 'position:absolute;visibility:hidden;white-space:pre;font-size:100px;' +
+        'font-family:var(--mono)';
+      document.body.appendChild(probe);
+      per100 = probe.getBoundingClientRect().width / 10;
+      probe.remove();
+    }
+    return (per100 * fontPx) / 100;
   }
   function fit() {
-    const frame = $('frame');
-    const avail = Math.max(100, document.documentElement.clientWidth - 16 - 2 - 16);
-    const per100 = charWidth(100);
-    let font = Math.floor((avail / (COLUMNS * per100 / 100)) * 4) / 4;
-    font = Math.min(MAX_FONT, Math.max(MIN_FONT, font));
-    pole.style.fontSize = font + 'px';
-    const wanted = Math.max(20, Math.min(COLUMNS, Math.floor(avail / (per100 * font / 100))));
-    frame.style.width = Math.ceil(wanted * per100 * font / 100 + 18) + 'px';
-    if (player && wanted !== columns) {
-      columns = wanted;
-      player.resize(columns);
-      draw();
+    const columns = M._vm_columns();
+    const avail = document.documentElement.clientWidth - 16 - 2 - 16;
+    const font = Math.min(MAX_FONT, Math.floor((avail / (columns * charWidth(1))) * 4) / 4);
+    const wanted = font >= MIN_FONT ? 'grid' : 'reading';
+    document.body.dataset.layout = wanted;
+    if (wanted === 'grid') {
+      pole.style.fontSize = font + 'px';
+      $('frame').style.width = Math.ceil(columns * charWidth(font) + 18) + 'px';
+    } else {
+      pole.style.fontSize = '';
+      $('frame').style.width = '';
     }
-    columns = wanted;
+    // The reading layout's drawings scale with the width: drawn again at every change.
+    const changed = wanted !== layout || wanted === 'reading';
+    layout = wanted;
+    if (changed && started) draw(false);
   }
 
   // --- input --------------------------------------------------------------------------------
 
-  wpisz.addEventListener('keydown', (e) => {
-    if (!player || e.isComposing) return;
-    if (e.key === 'Enter') {
-      e.preventDefault();
-      say('');
-      press(13);
-    } else if (e.key === 'Delete') {
-      e.preventDefault();
-      press(0);
-    } else if (e.key === 'Backspace') {
-      e.preventDefault(); // the input line keeps its digit, as the player's does
+  function isControl(node) {
+    return node instanceof Element &&
+      node.closest('input, button, a, select, textarea, dialog, [role="button"], .scroll') !== null;
+  }
+  // Keys of the choice line typed on the input line or anywhere outside a control.
+  function lineKey(e) {
+    if (e.key === 'Enter') { say(''); press(13); return true; }
+    if (e.key === 'Delete') { press(0); return true; }
+    if (e.key === 'Backspace') return true; // the input line keeps its digit, as the player's does
+    if (e.target !== wpisz && e.key.length === 1 && e.key >= '1' && e.key <= '4') {
+      press(e.key.charCodeAt(0));
+      return true;
+    }
+    return false;
+  }
+  // The window player's shortcuts, where the browser lets a page have them.
+  const shortcuts = { z: 'Zapisz1', w: 'Wczytaj1', k: 'Kolory1', i: 'Informacje1' };
+  document.addEventListener('keydown', (e) => {
+    if (!M || e.isComposing || document.querySelector('dialog[open]')) return;
+    if (e.ctrlKey && !e.altKey && !e.shiftKey && !e.metaKey) {
+      const button = shortcuts[e.key.toLowerCase()];
+      if (button) {
+        e.preventDefault();
+        $(button).click();
+      }
+      return;
+    }
+    if (e.altKey || e.ctrlKey || e.metaKey || engine.ended()) return;
+    if (e.target === wpisz || !isControl(e.target)) {
+      if (lineKey(e)) {
+        e.preventDefault();
+        if (e.target !== wpisz && lastPointer !== 'touch') wpisz.focus({ preventScroll: true });
+      }
     }
   });
   // Typed (or pasted) text goes to the engine only as the digits 1 to 4; the line then shows
   // what the engine holds.
   wpisz.addEventListener('input', (e) => {
-    if (!player) return;
+    if (!M) return;
     const typed = e.data || '';
-    for (const c of typed) if (c >= '1' && c <= '4') player.press(c.charCodeAt(0));
-    wpisz.value = player.input();
+    for (const c of typed) if (c >= '1' && c <= '4') engine.press(c.charCodeAt(0));
+    wpisz.value = engine.input();
   });
+  document.addEventListener('pointerdown', (e) => { lastPointer = e.pointerType || 'mouse'; }, true);
+  document.addEventListener('keydown', () => { lastPointer = 'key'; }, true);
   pole.addEventListener('click', (e) => {
     const row = e.target.closest('.choice');
     if (row) take(Number(row.dataset.choice));
@@ -188,39 +428,58 @@
     const row = e.target.closest('.choice');
     if (!row || (e.key !== 'Enter' && e.key !== ' ')) return;
     e.preventDefault();
+    e.stopPropagation();
     take(Number(row.dataset.choice));
-    wpisz.focus();
   });
 
   // --- menu ---------------------------------------------------------------------------------
 
   $('Zapisz1').addEventListener('click', () => {
-    if (!player || player.ended()) return;
-    if (press('s'.charCodeAt(0)) === Outcome.Failed) return;
-    try {
-      keepSideFile(player.savedGamePath());
-      say('Gra zapisana.');
-    } catch (e) {
-      say('Przeglądarka nie pozwala zapisać gry (pamięć strony wyłączona lub pełna).');
+    if (!M || engine.ended()) return;
+    if (press('s'.charCodeAt(0)) !== Outcome.Failed) {
+      try {
+        keepSideFile(engine.text(Text.SavedGamePath));
+        say('Gra zapisana.');
+      } catch (e) {
+        say('Przeglądarka nie pozwala zapisać gry (pamięć strony wyłączona lub pełna).');
+      }
     }
+    focusLine();
   });
   $('Wczytaj1').addEventListener('click', () => {
-    if (!player || player.ended()) return;
+    if (!M) return;
     say('');
-    restoreSideFile(player.savedGamePath());
+    if (engine.ended()) start(false); // after the end the saved game is loaded into a new game
+    restoreSavedGame();
     press('l'.charCodeAt(0));
+    focusLine();
   });
-  $('odNowa').addEventListener('click', () => { start(); wpisz.focus(); });
+  $('odNowa').addEventListener('click', () => { start(false); focusLine(); });
+  // A dialog's answer is read from returnValue, which Escape leaves as it was: emptied first.
+  function ask(dialog) {
+    dialog.returnValue = '';
+    dialog.showModal();
+  }
+  $('OdNowa1').addEventListener('click', () => { if (M) ask($('Restart')); });
+  $('Restart').addEventListener('close', () => {
+    if ($('Restart').returnValue === 'yes') {
+      storageRemove(placeKey());
+      start(false);
+    }
+    focusLine();
+  });
 
   function buildPalette(container, name) {
-    for (const [id, rgb, value] of M.WebPlayer.basicColours()) {
+    for (let i = 0; i < M._vm_basic_colours(); ++i) {
+      const id = engine.call(M._vm_basic_colour_name, i);
+      const rgb = M._vm_basic_colour_rgb(i);
       const label = document.createElement('label');
       label.style.background = cssColour(rgb);
       label.title = COLOUR_NAMES[id] || id;
       const radio = document.createElement('input');
       radio.type = 'radio';
       radio.name = name;
-      radio.value = String(value);
+      radio.value = String(M._vm_basic_colour_value(i));
       radio.dataset.rgb = String(rgb);
       radio.setAttribute('aria-label', COLOUR_NAMES[id] || id);
       label.appendChild(radio);
@@ -236,20 +495,21 @@
     return radio ? Number(radio.value) : null;
   }
   $('Kolory1').addEventListener('click', () => {
-    if (!player) return;
-    preset($('paletaTlo'), player.background());
-    preset($('paletaCzcionka'), player.textColour());
-    $('Kolory').showModal();
+    if (!M) return;
+    preset($('paletaTlo'), M._vm_background());
+    preset($('paletaCzcionka'), M._vm_text_colour());
+    ask($('Kolory'));
   });
   $('Kolory').addEventListener('close', () => {
+    focusLine();
     if ($('Kolory').returnValue !== 'ok') return;
     const bg = chosen($('paletaTlo'));
     const fg = chosen($('paletaCzcionka'));
     if (bg === null || fg === null) return;
-    const error = player.setScheme(bg, fg);
+    const error = engine.call(M._vm_set_scheme, bg, fg);
     if (error) { say(error); return; }
     applyScheme();
-    try { keepSideFile(M.WebPlayer.optionsPath()); } catch (e) {
+    try { keepSideFile(engine.text(Text.OptionsPath)); } catch (e) {
       say('Przeglądarka nie zapamięta kolorów (pamięć strony wyłączona lub pełna).');
     }
   });
@@ -287,47 +547,61 @@
     holder.replaceChildren(node);
   }
   $('Informacje1').addEventListener('click', () => {
-    if (!player) return;
-    $('Copyrightsy').textContent = player.authorText();
-    setLink($('Napisz1'), 'Napisz', 'mailto:' + player.authorMail());
-    setLink($('Strona1'), 'Odwiedź stronę', player.authorPage());
+    if (!M) return;
+    $('Copyrightsy').textContent = engine.text(Text.AuthorText);
+    // No address, or the player's "Brak" for a game without one: no "Napisz" link. An e-mail
+    // address always holds an "@".
+    const mail = engine.text(Text.AuthorMail).trim();
+    setLink($('Napisz1'), 'Napisz', mail.includes('@') ? 'mailto:' + mail : '');
+    setLink($('Strona1'), 'Odwiedź stronę', engine.text(Text.AuthorPage));
     setLink($('Napisz2'), 'Napisz', 'mailto:' + TOOL_MAIL);
     setLink($('Strona2'), 'Odwiedź stronę', TOOL_PAGE);
-    $('Info').showModal();
+    ask($('Info'));
   });
+  $('Info').addEventListener('close', focusLine);
 
   // --- start --------------------------------------------------------------------------------
 
-  function start() {
-    if (player) player.delete();
+  // The start screen, or with `resume` the reader's kept place.
+  function start(resume) {
     say('');
-    restoreSideFile(M.WebPlayer.optionsPath());
-    player = new M.WebPlayer(columns);
-    player.start();
+    const options = engine.text(Text.OptionsPath);
+    restoreSideFile(options, null);
+    M._vm_start(); // reads the title block, so the game's identity is known
+    gameKey = STORE + engine.text(Text.Identity) + ':';
+    restoreSideFile(options, keptSideFile(options, false));
+    M._vm_start(); // again, with this game's colours
+    showError();
     // A choice that leads to -2 loads the saved game too: it must be in place from the start.
-    restoreSideFile(player.savedGamePath());
+    restoreSavedGame();
+    if (resume) restorePlace();
     applyScheme();
-    const name = player.gameName();
+    const name = engine.text(Text.GameName);
     document.title = name;
     $('nazwa').textContent = name;
-    draw();
-    showError();
+    started = true;
+    draw(true);
   }
 
   const encoded = $('velmora-game').textContent.replace(/\s+/g, '');
   const game = textToBytes(atob(encoded));
-  VelmoraEngine().then((module) => {
+  // The engine's module, gzipped in the engine's script (velmoraEngineWasm), unpacked here.
+  async function engineModule() {
+    const packed = textToBytes(atob(velmoraEngineWasm));
+    const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
+    return VelmoraEngine({ wasmBinary: new Uint8Array(await new Response(stream).arrayBuffer()) });
+  }
+  engineModule().then((module) => {
     M = module;
-    M.FS.mkdir('/game');
-    M.FS.mkdir('/side');
+    for (const folder of ['/game', '/side', '/place']) M.FS.mkdir(folder);
     M.FS.writeFile('/game/game.pgt', game);
     buildPalette($('paletaTlo'), 'tlo');
     buildPalette($('paletaCzcionka'), 'czcionka');
     fit();
-    start();
+    start(true);
     window.addEventListener('resize', fit);
     document.body.dataset.ready = '1';
-    if (window.matchMedia('(pointer: fine)').matches) wpisz.focus();
+    if (window.matchMedia('(pointer: fine)').matches) focusLine();
   }, () => {
     say('Ta przeglądarka nie uruchomi gry: brak obsługi WebAssembly.');
   });

@@ -1,9 +1,9 @@
-// The terminal player without a terminal: one game played through the player's engine, its
-// saved game and its options file, driven by keys and read back as rows of text.
+// A player without a window: one game played through the player's engine, its saved game and its
+// options file, driven by keys and read back as rows of text.
 //
-// Both front ends of "velmora play" sit on this class: the full-screen one draws frame() with
-// ncurses, the script one prints the screen model. So whatever a script shows is what the
-// full-screen player does with the same keys.
+// The front ends of "velmora play" sit on this class (the full-screen one draws frame() with
+// ncurses, the script one prints the screen model), and so does the web page's engine. So whatever
+// a script shows is what the full-screen player and the page do with the same keys.
 //
 // Nothing here throws out of press() or start(): an error of the store (a saved game that cannot
 // be written) or of the options file is kept as error(), in the player's error-box wording, and

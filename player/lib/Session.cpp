@@ -2,6 +2,7 @@
 
 #include "Cp1250.h"
 #include "ErrorText.h"
+#include "InputLine.h"
 #include "SavedGame.h"
 
 #include <exception>
@@ -10,11 +11,6 @@ namespace velmora::term {
 
 Key keyForChar(int ch) {
     switch (ch) {
-    case '1':
-    case '2':
-    case '3':
-    case '4':
-        return {Command::Digit, static_cast<char>(ch)};
     case '\n':
     case '\r':
         return {Command::Enter};
@@ -33,6 +29,8 @@ Key keyForChar(int ch) {
     case 27:
         return {Command::Quit};
     default:
+        if (ch >= 0 && ch < 128 && input::takes(static_cast<char>(ch)))
+            return {Command::Digit, static_cast<char>(ch)};
         return {};
     }
 }
@@ -121,11 +119,12 @@ Outcome Session::press(const Key& key) {
 Outcome Session::enter() {
     if (m_input.empty())
         return Outcome::Nothing;
-    const int n = m_input[0] - '0';
-    if (!m_engine.hasChoice(n)) {
+    const std::optional<int> choice = input::choiceOnEnter(m_engine, m_input);
+    if (!choice) {
         m_input.clear();
         return Outcome::NoChoice;
     }
+    const int n = *choice;
     // The load runs before the line is emptied, as in the window; a failed load keeps it.
     const Outcome outcome =
         guarded(Outcome::Moved, [&] { m_engine.LadujParagraf(m_engine.ChoiceTargets[n - 1]); });

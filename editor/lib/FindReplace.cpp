@@ -1,0 +1,273 @@
+#include "FindReplace.h"
+
+#include "GameFormat.h"
+#include "GameScan.h"
+#include "ProfileDocument.h"
+#include "ProfileLines.h"
+#include "ProfileStore.h"
+
+#include <array>
+#include <filesystem>
+
+namespace velmora::findtext {
+namespace {
+
+std::vector<std::string> mainFields() {
+    using namespace game;
+    std::vector<std::string> keys{kKeyName, kKeyAuthor, kKeyPage, kKeyMail};
+    keys.insert(keys.end(), kKeyHeaderLines.begin(), kKeyHeaderLines.end());
+    return keys;
+}
+
+std::vector<std::string> startFields() {
+    std::vector<std::string> keys;
+    for (int n = 1; n <= game::kLogoLines; ++n)
+        keys.push_back(game::logoKey(n));
+    keys.insert(keys.end(), game::kKeyChoiceLabels.begin(), game::kKeyChoiceLabels.end());
+    return keys;
+}
+
+std::vector<std::string> paragraphFields() {
+    using namespace game;
+    std::vector<std::string> keys{kKeyText};
+    keys.insert(keys.end(), kKeyChoiceLabels.begin(), kKeyChoiceLabels.end());
+    keys.insert(keys.end(), {kKeyAdd, kKeyRemove1, kKeyRemove2});
+    return keys;
+}
+
+// Whether a byte is part of a word: an ASCII letter or digit, "_", or a Windows-1250 letter
+// (a byte that folds to another, or that another folds to, and "ß", which has no capital).
+const std::array<bool, 256>& wordBytes() {
+    static const std::array<bool, 256> table = [] {
+        std::array<bool, 256> t{};
+        for (int c = 0; c < 256; ++c) {
+            const auto b = static_cast<unsigned char>(c);
+            const auto folded = foldByte(b);
+            if (folded != b) {
+                t[b] = true;
+                t[folded] = true;
+            }
+            if ((c >= '0' && c <= '9') || c == '_' || (c >= 'a' && c <= 'z') || c == 0xDF)
+                t[b] = true;
+        }
+        return t;
+    }();
+    return table;
+}
+
+bool isWordByte(char c) {
+    return wordBytes()[static_cast<unsigned char>(c)];
+}
+
+std::string folded(std::string_view text) {
+    std::string out(text.size(), '\0');
+    for (std::size_t i = 0; i < text.size(); ++i)
+        out[i] = static_cast<char>(foldByte(static_cast<unsigned char>(text[i])));
+    return out;
+}
+
+// The offsets of the query's matches in one value, leftmost first, not overlapping.
+std::vector<std::size_t> matchesIn(std::string_view value, std::string_view needle,
+                                   const Query& query) {
+    std::vector<std::size_t> found;
+    std::string foldedValue;
+    std::string_view hay = value;
+    if (query.ignoreCase) {
+        foldedValue = folded(value);
+        hay = foldedValue;
+    }
+    for (std::size_t pos = hay.find(needle); pos != std::string_view::npos;
+         pos = hay.find(needle, pos)) {
+        const std::size_t end = pos + needle.size();
+        if (query.wholeWord && ((pos > 0 && isWordByte(value[pos - 1])) ||
+                                (end < value.size() && isWordByte(value[end])))) {
+            ++pos;
+            continue;
+        }
+        found.push_back(pos);
+        pos = end;
+    }
+    return found;
+}
+
+Match matchAt(const ScanSection& section, const std::string& field, const ScanEntry& entry,
+              std::size_t offset, std::size_t length) {
+    Match m;
+    m.section = section.name;
+    if (!GameScan::isMain(section))
+        m.paragraph = playerParagraphNumber(section.name);
+    m.field = field;
+    m.line = entry.line;
+    m.offset = offset;
+    m.length = length;
+    const std::string_view value = entry.value;
+    const std::size_t from = offset > kContext ? offset - kContext : 0;
+    m.before = std::string(value.substr(from, offset - from));
+    m.found = std::string(value.substr(offset, length));
+    m.after = std::string(value.substr(offset + length, kContext));
+    m.cutBefore = from > 0;
+    m.cutAfter = offset + length + kContext < value.size();
+    return m;
+}
+
+// The keys searched in a section, or nullptr for a section the player never reads.
+const std::vector<std::string>* fieldsOf(const ScanSection& section) {
+    static const auto main = mainFields();
+    static const auto start = startFields();
+    static const auto paragraph = paragraphFields();
+    if (!section.visible)
+        return nullptr;
+    if (GameScan::isMain(section))
+        return &main;
+    const auto number = playerParagraphNumber(section.name);
+    if (!number)
+        return nullptr;
+    return *number == game::kTargetStart ? &start : &paragraph;
+}
+
+// The sections and keys of a file in order: what a replacement must leave as it found it.
+std::vector<std::string> structureOf(std::string_view bytes) {
+    std::vector<std::string> names;
+    forEachFileLine(bytes, [&](std::string_view line, std::string_view) {
+        if (const auto header = headerName(line))
+            names.push_back("[" + std::string(*header));
+        else if (const auto key = entryKey(line))
+            names.emplace_back(*key);
+    });
+    return names;
+}
+
+void refuseLineBreak(std::string_view replacement) {
+    if (replacement.find_first_of("\r\n") != std::string_view::npos)
+        throw ReplaceError("nowy tekst nie może zawierać znaku nowego wiersza (jeden wpis to "
+                           "jeden wiersz pliku); nic nie zapisano");
+}
+
+} // namespace
+
+const std::vector<std::string>& searchableFields() {
+    static const std::vector<std::string> all = [] {
+        std::vector<std::string> keys = paragraphFields();
+        for (const auto& k : mainFields())
+            keys.push_back(k);
+        for (int n = 1; n <= game::kLogoLines; ++n)
+            keys.push_back(game::logoKey(n));
+        return keys;
+    }();
+    return all;
+}
+
+std::optional<std::string> fieldNamed(std::string_view name) {
+    for (const auto& key : searchableFields())
+        if (sameName(key, name))
+            return key;
+    return std::nullopt;
+}
+
+std::vector<Match> findInGame(std::string_view bytes, const Query& query) {
+    std::vector<Match> out;
+    if (query.text.empty())
+        return out;
+    const std::string needle = query.ignoreCase ? folded(query.text) : query.text;
+    const GameScan scan(bytes);
+    for (const auto& section : scan.sections()) {
+        const auto* fields = fieldsOf(section);
+        if (!fields)
+            continue;
+        for (const auto& field : *fields) {
+            if (!query.field.empty() && !sameName(field, query.field))
+                continue;
+            const auto* entry = GameScan::entry(section, field);
+            if (!entry)
+                continue;
+            for (const std::size_t offset : matchesIn(entry->value, needle, query))
+                out.push_back(matchAt(section, field, *entry, offset, needle.size()));
+        }
+    }
+    return out;
+}
+
+Plan planReplace(std::string_view bytes, const Query& query, std::string_view replacement,
+                 const std::vector<bool>* chosen) {
+    refuseLineBreak(replacement);
+    const auto matches = findInGame(bytes, query);
+    if (chosen && chosen->size() != matches.size())
+        throw ReplaceError("lista zaznaczonych zmian nie odpowiada wynikom wyszukiwania; "
+                           "wyszukaj ponownie");
+    Plan plan;
+    const GameScan scan(bytes);
+    ProfileDocument document{std::string(bytes)};
+    // Matches come entry by entry; each entry's new value is built from its chosen matches.
+    for (std::size_t i = 0; i < matches.size();) {
+        const Match& first = matches[i];
+        const std::string value = *scan.value(first.section, first.field);
+        std::string changed;
+        std::size_t copied = 0;
+        bool any = false;
+        for (; i < matches.size() && matches[i].section == first.section &&
+               matches[i].field == first.field;
+             ++i) {
+            if (chosen && !(*chosen)[i])
+                continue;
+            const Match& m = matches[i];
+            changed.append(value, copied, m.offset - copied);
+            changed.append(replacement);
+            copied = m.offset + m.length;
+            plan.changes.push_back({m, std::string(replacement)});
+            any = true;
+        }
+        if (!any)
+            continue;
+        changed.append(value, copied);
+        document.set(first.section, first.field, changed);
+    }
+    plan.result = plan.changes.empty() ? std::string(bytes) : document.serialize();
+    if (!plan.changes.empty() && structureOf(plan.result) != structureOf(bytes))
+        throw ReplaceError("zamiana zmieniłaby budowę pliku (nagłówek sekcji albo „=” w nazwie "
+                           "klucza); nic nie zapisano");
+    return plan;
+}
+
+Replaced replaceInFile(const std::string& path, const Query& query, std::string_view replacement,
+                       const std::vector<bool>* chosen, const std::string* expected) {
+    refuseLineBreak(replacement);
+    Replaced out;
+    rewriteFileAtomic(path, [&](std::string bytes) -> std::optional<std::string> {
+        if (expected && bytes != *expected)
+            throw ReplaceError("plik gry zmienił się od wyszukania (zapisano go w międzyczasie); "
+                               "wyszukaj ponownie; nic nie zapisano");
+        out.plan = planReplace(bytes, query, replacement, chosen);
+        if (out.plan.result == bytes)
+            return std::nullopt;
+        out.undo = UndoRecord{path, std::move(bytes), out.plan.result};
+        return out.plan.result;
+    });
+    return out;
+}
+
+void undoReplace(const UndoRecord& record) {
+    rewriteFileAtomic(record.path, [&](std::string bytes) -> std::optional<std::string> {
+        if (bytes == record.after)
+            return record.before;
+        std::error_code ec;
+        if (!std::filesystem::exists(record.path, ec))
+            throw ReplaceError("nie można cofnąć zamiany: pliku gry już nie ma; nic nie "
+                               "zapisano");
+        throw ReplaceError("nie można cofnąć zamiany: plik gry zmienił się od niej (zapisano go "
+                           "ponownie), a cofnięcie zgubiłoby te zmiany; nic nie zapisano");
+    });
+}
+
+std::string contextLine(const Match& match, std::string_view middle) {
+    std::string out;
+    if (match.cutBefore)
+        out += '\x85';
+    out += match.before;
+    out += middle;
+    out += match.after;
+    if (match.cutAfter)
+        out += '\x85';
+    return out;
+}
+
+} // namespace velmora::findtext
