@@ -13,12 +13,12 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
+#include <QFile>
 
 #include <chrono>
+#include <future>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -27,29 +27,35 @@ const QByteArray kGame = "[Glowne]\r\nNazwa=Zamek\r\n"
                          "[3]\r\nText=trzy\r\nPierwsza=Dalej\r\nPierwszaNr=5\r\n"
                          "[5]\r\nText=pi\xEA\xE6\r\n";
 
-// The writers' lock of a file, held while the object lives (or until release()).
+// The writers' lock of a file, held while the object lives (or until release()) by another
+// writer: a save on a thread of its own that waits inside its change and then leaves the file
+// alone. The lock is held once the constructor returns.
 class HeldLock {
 public:
     explicit HeldLock(const QString& file) {
-        const QString path = QFileInfo(file).dir().filePath(QString::fromStdString(
-            velmora::SafeSave::lockFileName(QFileInfo(file).fileName().toStdString())));
-        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        QVERIFY(m_fd >= 0);
-        // The write lock a save takes: an open-file-description lock on the whole file.
-        struct flock l {};
-        l.l_type = F_WRLCK;
-        l.l_whence = SEEK_SET;
-        QCOMPARE(::fcntl(m_fd, F_OFD_SETLK, &l), 0);
+        std::promise<void> holding;
+        auto held = holding.get_future();
+        m_writer = std::thread([path = QFile::encodeName(file).toStdString(), &holding,
+                                go = m_go.get_future()]() mutable {
+            velmora::SafeSave(path).save([&](std::string) -> std::optional<std::string> {
+                holding.set_value();
+                go.wait();
+                return std::nullopt;
+            });
+        });
+        held.wait();
     }
     ~HeldLock() { release(); }
     void release() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
+        if (!m_writer.joinable())
+            return;
+        m_go.set_value();
+        m_writer.join();
     }
 
 private:
-    int m_fd = -1;
+    std::promise<void> m_go;
+    std::thread m_writer;
 };
 
 struct Editor : EditorHarness {
