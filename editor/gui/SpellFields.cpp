@@ -201,12 +201,27 @@ bool SpellLineUnderline::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+const QTextLine& SpellLineUnderline::laidOut() const {
+    // One layout of the whole text, made again only when the text or the font changed: measuring
+    // every word from the text's start took time in the square of the text's length.
+    const QString text = m_edit->text();
+    if (m_layout.lineCount() == 0 || m_layout.text() != text || m_layout.font() != m_edit->font()) {
+        m_layout.clearLayout();
+        m_layout.setText(text);
+        m_layout.setFont(m_edit->font());
+        m_layout.beginLayout();
+        QTextLine line = m_layout.createLine();
+        line.setNumColumns(static_cast<int>(text.size()) + 1); // one line, never wrapped
+        m_layout.endLayout();
+    }
+    m_line = m_layout.lineAt(0);
+    return m_line;
+}
+
 qreal SpellLineUnderline::xOf(int position) const {
     const QRectF cursor = m_edit->inputMethodQuery(Qt::ImCursorRectangle).toRectF();
-    const QFontMetricsF metrics(m_edit->font());
-    const QString text = m_edit->text();
-    return cursor.x() + metrics.horizontalAdvance(text.left(position)) -
-           metrics.horizontalAdvance(text.left(m_edit->cursorPosition()));
+    const QTextLine& line = laidOut();
+    return cursor.x() + line.cursorToX(position) - line.cursorToX(m_edit->cursorPosition());
 }
 
 void SpellLineUnderline::paintEvent(QPaintEvent*) {

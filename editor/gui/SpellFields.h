@@ -22,6 +22,7 @@
 
 #include <QPointer>
 #include <QSyntaxHighlighter>
+#include <QTextLayout>
 #include <QWidget>
 #include <utility>
 #include <vector>
@@ -68,8 +69,12 @@ private:
     void recheck();
     // The x of the left edge of character `position` of the field's text, in field coordinates.
     qreal xOf(int position) const;
+    // The field's text laid out on one line in its font, kept while neither changes.
+    const QTextLine& laidOut() const;
 
     QLineEdit* m_edit;
+    mutable QTextLayout m_layout;
+    mutable QTextLine m_line;
     QPointer<SpellService> m_service;
     std::vector<std::pair<int, int>> m_words;
 };
