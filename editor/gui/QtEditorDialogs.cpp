@@ -24,81 +24,74 @@ void box(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const 
     message.exec();
 }
 
-} // namespace
+// What every file dialog of the editor has: its object name (a handle for tests), whether it
+// names a file to write or one that exists, the name filters (several apart by ";;") and, for a
+// file to write, the suffix added to a name without one.
+struct FileQuestion {
+    const char* objectName;
+    QString caption;
+    QString suggested;
+    bool write = false;
+    QString filters;
+    QString suffix;
+    // A game file named for New is asked about by the editor itself (it is not overwritten).
+    bool ownOverwriteQuestion = false;
+};
 
-QString QtEditorDialogs::saveGameFile(QWidget* parent) {
-    QFileDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("Zapisuj"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(gameFilter());
-    dialog.setDefaultSuffix(QString::fromLatin1(velmora::game::kExtension));
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+// The file or folder chosen; empty when the dialog was cancelled.
+QString chosen(QFileDialog& dialog) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
 }
 
+QString askForFile(QWidget* parent, const FileQuestion& q) {
+    QFileDialog dialog(parent, q.caption, q.suggested);
+    dialog.setObjectName(QString::fromLatin1(q.objectName));
+    dialog.setAcceptMode(q.write ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(q.write ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilter(q.filters);
+    if (!q.suffix.isEmpty())
+        dialog.setDefaultSuffix(q.suffix);
+    if (q.ownOverwriteQuestion)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    return chosen(dialog);
+}
+
+QString gameSuffix() {
+    return QString::fromLatin1(velmora::game::kExtension);
+}
+
+} // namespace
+
+QString QtEditorDialogs::saveGameFile(QWidget* parent) {
+    return askForFile(parent, {"Zapisuj", {}, {}, true, gameFilter(), gameSuffix(), true});
+}
+
 QString QtEditorDialogs::saveMapFile(QWidget* parent, const QString& suggested) {
-    QFileDialog dialog(parent, QStringLiteral("Eksportuj mapę"), suggested);
-    dialog.setObjectName(QStringLiteral("EksportujMape"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(
-        {QStringLiteral("Obraz SVG (*.svg)"), QStringLiteral("Tekst Graphviza DOT (*.dot *.gv)")});
-    dialog.setDefaultSuffix(QStringLiteral("svg"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    return askForFile(parent,
+                      {"EksportujMape", QStringLiteral("Eksportuj mapę"), suggested, true,
+                       QStringLiteral("Obraz SVG (*.svg);;Tekst Graphviza DOT (*.dot *.gv)"),
+                       QStringLiteral("svg")});
 }
 
 QString QtEditorDialogs::saveFile(QWidget* parent, const QString& caption, const QString& suggested,
                                   const QString& filter, const QString& suffix) {
-    QFileDialog dialog(parent, caption, suggested);
-    dialog.setObjectName(QStringLiteral("ZapiszPlik"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(filter);
-    dialog.setDefaultSuffix(suffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    return askForFile(parent, {"ZapiszPlik", caption, suggested, true, filter, suffix});
 }
 
 QString QtEditorDialogs::openGameFile(QWidget* parent) {
-    QFileDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("Otwieraj"));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(gameFilter());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    return askForFile(parent, {"Otwieraj", {}, {}, false, gameFilter()});
 }
 
 QString QtEditorDialogs::openFile(QWidget* parent, const QString& caption, const QString& filter) {
-    QFileDialog dialog(parent, caption);
-    dialog.setObjectName(QStringLiteral("OtworzPlik"));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(filter);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    return askForFile(parent, {"OtworzPlik", caption, {}, false, filter});
 }
 
 QString QtEditorDialogs::newGameFile(QWidget* parent, const QString& caption,
                                      const QString& suggested) {
-    QFileDialog dialog(parent, caption, suggested);
-    dialog.setObjectName(QStringLiteral("NowyPlikGry"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(gameFilter());
-    dialog.setDefaultSuffix(QString::fromLatin1(velmora::game::kExtension));
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    return askForFile(parent,
+                      {"NowyPlikGry", caption, suggested, true, gameFilter(), gameSuffix(), true});
 }
 
 QString QtEditorDialogs::chooseFolder(QWidget* parent, const QString& title, const QString& prompt,
@@ -109,9 +102,7 @@ QString QtEditorDialogs::chooseFolder(QWidget* parent, const QString& title, con
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setOption(QFileDialog::DontUseNativeDialog); // the native one has no place for a prompt
     dialog.setLabelText(QFileDialog::LookIn, prompt);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    return chosen(dialog);
 }
 
 std::optional<QString> QtEditorDialogs::getText(QWidget* parent, const QString& caption,
