@@ -8,6 +8,7 @@
 // Deleting the object waits for a running job and never calls back.
 #pragma once
 
+#include <QEventLoop>
 #include <QObject>
 #include <QThreadPool>
 
@@ -16,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <utility>
 
 namespace velmora::gui {
@@ -83,6 +85,30 @@ template <class T> void releaseOffThread(std::shared_ptr<T> object) {
         return; // another owner frees it, or nothing to free
     QThreadPool::globalInstance()->start(
         [object = std::move(object)]() mutable { object.reset(); });
+}
+
+// Runs `work()` on a thread of its own and returns what it returns (or throws what it threw),
+// for slow work a command cannot go on without (Open reading a whole game). Meanwhile the UI
+// thread paints and runs its timers, and the author's keys and clicks wait in the queue until the
+// work is done: they reach the window as it is afterwards, never fields about to be replaced.
+// `work` must not touch widgets nor anything the UI thread changes.
+template <class Work> auto runWhileAnswering(Work work) -> decltype(work()) {
+    std::optional<decltype(work())> result;
+    std::exception_ptr error;
+    QEventLoop loop;
+    std::thread worker([&] {
+        try {
+            result.emplace(work());
+        } catch (...) {
+            error = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    if (error)
+        std::rethrow_exception(error);
+    return std::move(*result);
 }
 
 } // namespace velmora::gui

@@ -51,13 +51,20 @@ void ParagraphNumbers::setSelector(QComboBox* box) {
     m_selector = box;
 }
 
-void ParagraphNumbers::refresh(const std::vector<std::string>& sections) {
+QStringList ParagraphNumbers::listOf(const std::vector<std::string>& sections) {
     const std::vector<std::string> list = paragraphList(sections);
     QStringList items;
     items.reserve(static_cast<qsizetype>(list.size()));
     for (const std::string& name : list)
         items.push_back(gui::fromGame(name));
+    return items;
+}
 
+void ParagraphNumbers::refresh(const std::vector<std::string>& sections) {
+    refreshFromList(listOf(sections));
+}
+
+void ParagraphNumbers::refreshFromList(const QStringList& items) {
     std::vector<QComboBox*> boxes = m_targets;
     if (m_selector)
         boxes.push_back(m_selector);

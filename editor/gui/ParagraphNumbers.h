@@ -32,6 +32,9 @@ public:
     // Replaces the list with the paragraph numbers among `sections` (EditorData's
     // paragraphList()); the text every box shows stays. Emits listReplaced().
     void refresh(const std::vector<std::string>& sections);
+    // The same with the list made beforehand by listOf(), which may run off the UI thread.
+    void refreshFromList(const QStringList& items);
+    static QStringList listOf(const std::vector<std::string>& sections);
     // New: the target drop-downs show no list; the selector keeps it.
     void hideFromTargets();
     // The numbers as the last refresh left them.

@@ -9,6 +9,7 @@
 #include "Guard.h"
 #include "HelpWindow.h"
 #include "Hints.h"
+#include "LatestJob.h"
 #include "PageWidgets.h"
 #include "ParagraphNumbers.h"
 #include "ParagraphPage.h"
@@ -904,12 +905,22 @@ bool TGlowna::mayReadFile() {
 void TGlowna::openGameFile(const QString& path) {
     m_saves->waitForAll(); // they write to the file open until now
     guard([this, path] {
+        // The file is read and parsed off the UI thread (a long game takes a while); the fields
+        // and lists are then filled from what the store holds.
+        struct Read {
+            ed::TitleBlock titleBlock;
+            QStringList numbers;
+        };
+        const std::string file = QFile::encodeName(path).toStdString();
+        const Read read = velmora::gui::runWhileAnswering([file] {
+            const ProfileStore store(file);
+            return Read{ed::readTitleBlock(store), ParagraphNumbers::listOf(store.ReadSections())};
+        });
         m_path->setText(path);
         m_store.Create(currentPath());
-        const ed::TitleBlock t = ed::readTitleBlock(m_store);
-        m_settings->setValues(t);
-        m_start->setValues(t);
-        OdswiezNumery();
+        m_settings->setValues(read.titleBlock);
+        m_start->setValues(read.titleBlock);
+        m_numbers->refreshFromList(read.numbers);
         m_paragraph->setSelectorText(QString());
         setShown(QString());
         m_unsaved->markAllUnchanged();
