@@ -114,11 +114,10 @@ Result measure(Editor& e, int runs, const std::function<void(int)>& prepare,
         e.settle();
         TimedApplication::get().takeLongest();
         const auto start = Clock::now();
-        act(i);
-        const double call = msSince(start);
+        act(i); // the events it sends are timed by the application
         e.settle();
         r.total.push_back(msSince(start));
-        r.longest.push_back(std::max(call, TimedApplication::get().takeLongest()));
+        r.longest.push_back(TimedApplication::get().takeLongest());
     }
     return r;
 }

@@ -1,32 +1,41 @@
 // Timing of the UI thread for the benchmarks that drive a real window: how long the application
-// takes over each event it handles, which is how long the window does not answer.
+// works at a stretch without going back to its event loop, which is how long the window does not
+// answer.
 #pragma once
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <utility>
 
 namespace velmora::bench {
 
-// The application, timing how long the UI thread takes over each event it handles (nested
-// events inside the outermost one).
+// The application, timing the longest stretch the UI thread works without going back to wait
+// for events: from the start of an event it handles (or its waking in an event loop) to the end
+// of that outermost event or the loop's next wait, whichever comes first. A command that runs an
+// event loop of its own while a thread does its slow part (Open) counts only what it does on the
+// UI thread before and after; events handled inside that loop count each on their own.
 class TimedApplication : public QApplication {
 public:
-    using QApplication::QApplication;
-    bool notify(QObject* receiver, QEvent* event) override {
-        if (m_depth++ > 0) {
-            const bool handled = QApplication::notify(receiver, event);
-            --m_depth;
-            return handled;
+    TimedApplication(int& argc, char** argv) : QApplication(argc, argv) {
+        if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
+            QObject::connect(
+                dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { endStretch(); },
+                Qt::DirectConnection);
+            QObject::connect(
+                dispatcher, &QAbstractEventDispatcher::awake, this,
+                [this] { m_busySince = Clock::now(); }, Qt::DirectConnection);
         }
-        const auto start = std::chrono::steady_clock::now();
+    }
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (m_depth++ == 0 && !m_busySince)
+            m_busySince = Clock::now();
         const bool handled = QApplication::notify(receiver, event);
-        const std::chrono::duration<double, std::milli> took =
-            std::chrono::steady_clock::now() - start;
-        m_longest = std::max(m_longest, took.count());
-        --m_depth;
+        if (--m_depth == 0)
+            endStretch();
         return handled;
     }
     static TimedApplication& get() {
@@ -35,7 +44,17 @@ public:
     double takeLongest() { return std::exchange(m_longest, 0.0); }
 
 private:
+    using Clock = std::chrono::steady_clock;
+    void endStretch() {
+        if (!m_busySince)
+            return;
+        const std::chrono::duration<double, std::milli> took = Clock::now() - *m_busySince;
+        m_longest = std::max(m_longest, took.count());
+        m_busySince.reset();
+    }
+
     int m_depth = 0;
+    std::optional<Clock::time_point> m_busySince;
     double m_longest = 0;
 };
 
