@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 using namespace velmora;
 
@@ -98,11 +99,26 @@ std::string lineKinds(const term::Session& session) {
     return out;
 }
 
+// How much of a paragraph's text the live region reads out: a longer text is cut at the last
+// blank before this many bytes and marked with "…", and the reader reads on in the screen.
+constexpr std::size_t kAnnouncedText = 1000;
+
 // What a screen reader is told after a move: the paragraph's text (the game's name on the start
-// screen), its choices and the inventory, one a line; not the drawing nor the empty rows.
+// screen; of a very long text its beginning), its choices and the inventory, one a line; not the
+// drawing nor the empty rows.
 std::string announcement(const Engine& engine) {
-    std::string out = forPage(engine.CurrentParagraph == game::kTargetStart ? engine.GameName
-                                                                            : engine.ParagraphText);
+    std::string_view text = engine.CurrentParagraph == game::kTargetStart
+                                ? std::string_view(engine.GameName)
+                                : std::string_view(engine.ParagraphText);
+    const bool cut = text.size() > kAnnouncedText;
+    if (cut) {
+        const std::size_t blank = text.find_last_of(" \t\r\n", kAnnouncedText);
+        text =
+            text.substr(0, blank == std::string_view::npos || blank == 0 ? kAnnouncedText : blank);
+    }
+    std::string out = forPage(text);
+    if (cut)
+        out += "\u2026";
     for (int k = 1; k <= game::kChoices; ++k)
         if (engine.hasChoice(k))
             out += "\n" + forPage(Screen::choiceLine(k, engine.ChoiceLabels[k - 1]));
