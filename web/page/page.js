@@ -41,8 +41,13 @@
   let lastPointer = 'mouse';
   let started = false; // the first start() has drawn
 
+  const utf8 = new TextDecoder();
   const engine = {
-    text: (which) => M.UTF8ToString(M._vm_text(which)),
+    // A text of the engine, decoded straight from its memory by its known length.
+    text: (which) => {
+      const at = M._vm_text(which);
+      return utf8.decode(M.HEAPU8.subarray(at, at + M._vm_text_size()));
+    },
     press: (ch) => M._vm_press(ch),
     ended: () => M._vm_ended() !== 0,
     input: () => engine.text(Text.Input),
@@ -171,10 +176,10 @@
       const node = document.createElement('div');
       if (to - from === 1) {
         node.className = 'row';
-        node.textContent = lines[from];
+        node.textContent = lines.line(from);
       } else {
         node.className = skippable ? 'rows chunk' : 'rows';
-        node.textContent = lines.slice(from, to).join('\n');
+        node.textContent = lines.span(from, to, '\n');
         if (skippable) node.style.containIntrinsicSize = `auto ${(to - from) * 1.25}em`;
       }
       if (k >= '1' && k <= '4') {
@@ -191,7 +196,7 @@
       // A block's text ends at its last line: a final line feed shows no empty row after it,
       // so empty lines at a block's end are rows of their own.
       let end = j;
-      while (end > i + 1 && lines[end - 1] === '') --end;
+      while (end > i + 1 && lines.empty(end - 1)) --end;
       add(i, end, k);
       for (let e = end; e < j; ++e) add(e, e + 1, k);
       i = j;
@@ -239,7 +244,7 @@
       let j = i + 1;
       if (kind === 'p') {
         while (j < lines.length && kinds[j] === 'p') ++j;
-        blocks.push(drawing(lines.slice(i, j), width));
+        blocks.push(drawing(Array.from({ length: j - i }, (_, k) => lines.line(i + k)), width));
         gap = false;
         i = j;
         continue;
@@ -248,7 +253,7 @@
       // the blank the wrap left: joining them gives the hard line back.
       while (j < lines.length && kinds[j] === kind && joined[j]) ++j;
       const long = j - i > CHUNK;
-      const text = long ? null : lines.slice(i, j).join('');
+      const text = long ? null : lines.span(i, j, '');
       const start = i;
       i = j;
       if (!long && kind === '.' && !text.trim()) {
@@ -280,23 +285,42 @@
     const part = (a, b) => {
       const node = document.createElement('div');
       node.className = 'part';
-      node.textContent = lines.slice(a, b).join('');
-      const estimate = Math.ceil(node.textContent.length / perLine) * 1.45 * font;
+      const text = lines.span(a, b, '');
+      node.textContent = text;
+      const estimate = Math.ceil(text.length / perLine) * 1.45 * font;
       node.style.containIntrinsicSize = `auto ${Math.round(estimate)}px`;
       nodes.push(node);
     };
     while (to - from > CHUNK) {
       let cut = 0;
       for (let c = from + CHUNK; c > from + CHUNK / 2 && !cut; --c)
-        if (SENTENCE_END.test(lines[c - 1])) cut = c;
+        if (SENTENCE_END.test(lines.line(c - 1))) cut = c;
       for (let c = from + CHUNK; c < to && !cut; ++c)
-        if (/\s$/.test(lines[c - 1])) cut = c;
+        if (/\s$/.test(lines.line(c - 1))) cut = c;
       if (!cut) break;
       part(from, cut);
       from = cut;
     }
     part(from, to);
     return nodes;
+  }
+
+  // The display lines of the engine's text, each ended by "\n", read in place (a megabyte of
+  // text is not split into lines and joined again): line i runs from starts[i] to
+  // starts[i + 1] - 1.
+  function displayLines(text) {
+    const starts = [0];
+    for (let at = text.indexOf('\n'); at >= 0; at = text.indexOf('\n', at + 1)) starts.push(at + 1);
+    return {
+      length: starts.length - 1,
+      line: (i) => text.slice(starts[i], starts[i + 1] - 1),
+      empty: (i) => starts[i + 1] - starts[i] === 1,
+      // Lines a to b - 1, one a line (with "\n") or joined into the text they wrap (with '').
+      span: (a, b, between) => {
+        const lines = text.slice(starts[a], starts[b] - 1);
+        return between === '\n' ? lines : lines.replaceAll('\n', between);
+      },
+    };
   }
 
   // What the screen shows now: the engine's display lines and marks in the layout they were
@@ -319,8 +343,7 @@
     const marks = engine.text(Text.Kinds);
     if (again || !shown || shown.text !== text || shown.marks !== marks || shown.layout !== layout) {
       shown = { text, marks, layout };
-      const lines = text.split('\n');
-      lines.pop(); // every line ends in "\n"
+      const lines = displayLines(text);
       const kinds = [];
       joined = [];
       for (let i = 0, at = 0; i < lines.length; ++i) {
@@ -328,7 +351,7 @@
         if (marks[at] === '+') ++at;
         kinds.push(marks[at++]);
       }
-      pole.dataset.layout = layout;
+      if (pole.dataset.layout !== layout) pole.dataset.layout = layout;
       pole.replaceChildren(...(layout === 'grid' ? drawGrid(lines, kinds) : drawReading(lines, kinds)));
     }
     wpisz.value = engine.input();
