@@ -3,8 +3,7 @@
 //
 //   node web_bench.mjs --bin BUILD/bin --examples examples --out DIR [--runs N]
 //
-// Prints one line per figure. The long paragraph is 1.4 MB of words, in a game whose choice 1
-// leads back to the same paragraph, so every move draws it again.
+// Prints one line per figure.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -36,20 +35,27 @@ const engine = Buffer.from(scripts[0], 'utf8');
 console.log(`page for zamek.pgt: ${kb(Buffer.byteLength(html))} (${kb(zlib.gzipSync(html, { level: 9 }).length)} gzipped)`);
 console.log(`engine inside it: ${kb(engine.length)} (${kb(zlib.gzipSync(engine, { level: 9 }).length)} gzipped)`);
 
-// A game with one paragraph of 1.4 MB (Windows-1250, words of 2 to 9 letters).
-const words = [];
+// A game with two paragraphs of 1.4 MB each (Windows-1250, words of 2 to 9 letters): choice 1
+// leads from one to the other, so every move draws a new paragraph; choice 2 leads back to the
+// same one (the page leaves an unchanged screen as it is).
 let x = 12345;
-let size = 0;
-while (size < 1.4e6) {
-  x = (x * 1103515245 + 12345) >>> 0;
-  const word = 'abcdefghijklmnoprstuwyz'.slice(x % 14, x % 14 + 2 + (x >>> 8) % 8);
-  words.push(word);
-  size += word.length + 1;
+function paragraph() {
+  const words = [];
+  let size = 0;
+  while (size < 1.4e6) {
+    x = (x * 1103515245 + 12345) >>> 0;
+    const word = 'abcdefghijklmnoprstuwyz'.slice(x % 14, x % 14 + 2 + (x >>> 8) % 8);
+    words.push(word);
+    size += word.length + 1;
+  }
+  return words.join(' ');
 }
 const game = path.join(out, 'long.pgt');
 fs.writeFileSync(game, ['[Glowne]', 'Nazwa=Dlugi', 'Naglowek=1', 'Naglowek1=DLUGI', '[0]', 'Linia1=START',
-  'Pierwsza=Czytaj', 'PierwszaNr=1', '[1]', `Text=${words.join(' ')}`, 'Pierwsza=Jeszcze raz',
-  'PierwszaNr=1', 'Druga=Start', 'DrugaNr=0', ''].join('\r\n'), 'latin1');
+  'Pierwsza=Czytaj', 'PierwszaNr=1',
+  '[1]', `Text=${paragraph()}`, 'Pierwsza=Dalej', 'PierwszaNr=2', 'Druga=Jeszcze raz', 'DrugaNr=1',
+  '[2]', `Text=${paragraph()}`, 'Pierwsza=Dalej', 'PierwszaNr=1', 'Druga=Jeszcze raz', 'DrugaNr=2',
+  ''].join('\r\n'), 'latin1');
 
 // The terminal player: the script mode's time for N moves less its time for none, per move.
 function timed(keys) {
@@ -59,9 +65,9 @@ function timed(keys) {
 }
 const terminal = [];
 for (let i = 0; i < 3; ++i) terminal.push((timed('1\n'.repeat(1 + runs)) - timed('1\n')) / runs);
-console.log(`terminal player, a move on the 1.4 MB paragraph: ${median(terminal).toFixed(0)} ms (median of 3 runs of ${runs})`);
+console.log(`terminal player, a move to the other 1.4 MB paragraph: ${median(terminal).toFixed(0)} ms (median of 3 runs of ${runs})`);
 
-// The page: a click on choice 1, timed until the new screen is laid out and painted.
+// The page: a click on a choice, timed until the new screen is laid out and painted.
 const browser = await chromium.launch({ executablePath: process.env.VELMORA_CHROMIUM || '/usr/bin/chromium',
   args: ['--no-sandbox'] });
 for (const viewport of [{ width: 1280, height: 900 }, { width: 390, height: 844 }]) {
@@ -69,16 +75,18 @@ for (const viewport of [{ width: 1280, height: 900 }, { width: 390, height: 844 
   await page.goto('file://' + publish(game, 'long'));
   await page.waitForSelector('body[data-ready="1"]', { timeout: 120000 });
   await page.click('#Pole .choice[data-choice="1"]');
-  const times = [];
-  for (let i = 0; i < runs; ++i) {
-    times.push(await page.evaluate(() => new Promise((done) => {
-      const started = performance.now();
-      document.querySelector('#Pole .choice[data-choice="1"]').click();
-      void document.body.offsetHeight;
-      requestAnimationFrame(() => setTimeout(() => done(performance.now() - started), 0));
-    })));
+  for (const [choice, what] of [['1', 'a move to the other 1.4 MB paragraph'], ['2', 'a move back to the same 1.4 MB paragraph']]) {
+    const times = [];
+    for (let i = 0; i < runs; ++i) {
+      times.push(await page.evaluate((k) => new Promise((done) => {
+        const started = performance.now();
+        document.querySelector(`#Pole .choice[data-choice="${k}"]`).click();
+        void document.body.offsetHeight;
+        requestAnimationFrame(() => setTimeout(() => done(performance.now() - started), 0));
+      }), choice));
+    }
+    console.log(`page at ${viewport.width} px, ${what}: ${median(times).toFixed(0)} ms (median of ${runs})`);
   }
-  console.log(`page at ${viewport.width} px, a move on the 1.4 MB paragraph: ${median(times).toFixed(0)} ms (median of ${runs})`);
   await page.context().close();
 }
 await browser.close();

@@ -102,7 +102,9 @@ async function openPage(file, context, viewport = { width: 1280, height: 900 }) 
   await page.waitForSelector('body[data-ready="1"]', { timeout: 30000 });
   return page;
 }
-const rows = (page) => page.$$eval('#Pole .row', (rs) => rs.map((r) => r.textContent));
+// The grid's display lines: a row holds one, a block of rows one a line.
+const gridLines = (nodes) => nodes.flatMap((r) => (r.classList.contains('rows') ? r.textContent.split('\n') : [r.textContent]));
+const rows = (page) => page.$$eval('#Pole .row, #Pole .rows', gridLines);
 const ended = (page) => page.$eval('#zakonczenie', (e) => !e.hidden);
 
 function sameScreen(actual, expected, what) {
@@ -133,6 +135,19 @@ async function answer(page, dialog, act) {
 // drawing that scrolls sideways), the blocks stand one under the other, nothing is cut, and the
 // text is at least 14 px.
 async function sameReading(page, expected, what) {
+  // Parts of a long text that the browser lays out only on screen hold an estimated room until
+  // they are first shown: each is scrolled to, as a reader reaches it, before the page is read.
+  await page.evaluate(async () => {
+    const parts = document.querySelectorAll('#Pole .part');
+    if (!parts.length) return;
+    const frame = () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+    for (const part of parts) {
+      part.scrollIntoView();
+      await frame();
+    }
+    window.scrollTo(0, 0);
+    await frame();
+  });
   const m = await page.evaluate(() => {
     const pole = document.getElementById('Pole');
     const width = document.documentElement.clientWidth;
@@ -343,7 +358,7 @@ try {
       const shape = async () => page.evaluate(() => ({
         pwned: window.__pwned,
         scripts: document.scripts.length,
-        rowsWithElements: [...document.querySelectorAll('#Pole .row')].filter((r) => r.children.length).length,
+        rowsWithElements: [...document.querySelectorAll('#Pole .row, #Pole .rows')].filter((r) => r.children.length).length,
         strangers: document.querySelectorAll('img, iframe, object, embed, style:not(head style), b, i, u, h1:not(#nazwa), a:not(dialog a), [onclick], [onerror]').length,
       }));
       await page.press('#Wpisz', '1');
@@ -388,7 +403,8 @@ try {
   }
 
   // A paragraph long enough to be drawn in chunks (more than 100 display lines): every word in
-  // the grid and in the reading layout, the chunks one under the other.
+  // the grid and in the reading layout, the chunks one under the other, the end reached at once
+  // shown whole, the place kept across a reload.
   await check('a long paragraph in chunks', async () => {
     const words = [];
     for (let i = 0; words.join(' ').length < 20000; ++i) words.push(`słowo${i}`);
@@ -400,15 +416,85 @@ try {
     assert.ok(expected[1].screen.length > 200, 'the paragraph is not long enough to be chunked');
     await playBoth('long-grid', game, '1\n1\n');
     await playBoth('long-reading', game, '1\n1\n', { viewport: { width: 390, height: 844 } });
-    // The grid's chunks that are off screen take the room of their rows: no row overlaps another.
+    // The grid's chunks that are off screen take exactly the room of their rows: the blocks
+    // stand one under the other, each as high as its lines.
     const page = await openPage(publish(game, 'long-boxes'));
     await page.press('#Wpisz', '1');
     await page.press('#Wpisz', 'Enter');
-    const tops = await page.$$eval('#Pole .row', (rs) => rs.map((r) => [r.getBoundingClientRect().top, r.getBoundingClientRect().bottom]));
+    const boxes = await page.$$eval('#Pole .row, #Pole .rows', (rs) => rs.map((r) => {
+      const box = r.getBoundingClientRect();
+      return { t: box.top, b: box.bottom, lines: r.classList.contains('rows') ? r.textContent.split('\n').length : 1 };
+    }));
     assert.ok(await page.$$eval('#Pole .chunk', (cs) => cs.length) > 1, 'the grid is not in chunks');
-    for (let i = 1; i < tops.length; ++i)
-      assert.ok(tops[i][0] >= tops[i - 1][1] - 0.5, `row ${i} overlaps row ${i - 1}`);
+    const line = boxes.find((b) => b.lines === 1).b - boxes.find((b) => b.lines === 1).t;
+    for (let i = 0; i < boxes.length; ++i) {
+      assert.ok(Math.abs(boxes[i].b - boxes[i].t - boxes[i].lines * line) < 0.5 * boxes[i].lines, `block ${i} is not as high as its ${boxes[i].lines} lines`);
+      if (i > 0) assert.ok(boxes[i].t >= boxes[i - 1].b - 0.5, `block ${i} overlaps block ${i - 1}`);
+    }
     await page.context().close();
+
+    // At the end of the text, reached at once (to the end, twice, as the room of the parts between is
+    // known only once they have been shown): its last word is on screen, nothing covers it,
+    // no word overlaps it and the choice below starts under it; in the grid and in the reading
+    // layout. Then the place kept after the move brings the long paragraph back on a reload.
+    const last = words[words.length - 1];
+    for (const viewport of [{ width: 1280, height: 900 }, { width: 390, height: 844 }]) {
+      const context = await browser.newContext({ viewport });
+      const long = await openPage(publish(game, `long-end-${viewport.width}`), context);
+      await long.press('#Wpisz', '1');
+      await long.press('#Wpisz', 'Enter');
+      // The live region reads the text's beginning and the choices, not the whole text.
+      const said = await long.textContent('#ogloszenie');
+      assert.ok(said.startsWith('słowo0 słowo1 ') && said.length < 1200 && said.endsWith('…\n1 > Jeszcze raz'),
+        `live region of the long paragraph (${said.length} characters): ${said.slice(-80)}`);
+      for (let i = 0; i < 2; ++i) {
+        await long.evaluate(() => new Promise((done) => {
+          window.scrollTo(0, document.documentElement.scrollHeight);
+          requestAnimationFrame(() => requestAnimationFrame(done));
+        }));
+      }
+      const end = await long.evaluate((word) => {
+        const pole = document.getElementById('Pole');
+        const walker = document.createTreeWalker(pole, NodeFilter.SHOW_TEXT);
+        let node = null;
+        for (let n = walker.nextNode(); n; n = walker.nextNode()) if (n.data.includes(word)) node = n;
+        if (!node) return { missing: true };
+        const box = (from, to) => {
+          const range = document.createRange();
+          range.setStart(node, from);
+          range.setEnd(node, to);
+          return range.getBoundingClientRect();
+        };
+        const at = node.data.lastIndexOf(word);
+        const w = box(at, at + word.length);
+        const hit = document.elementFromPoint((w.left + w.right) / 2, (w.top + w.bottom) / 2);
+        const overlapping = [];
+        const re = /\S+/g;
+        for (let m = re.exec(node.data); m; m = re.exec(node.data)) {
+          if (m.index === at) continue;
+          const o = box(m.index, m.index + m[0].length);
+          if (o.bottom < w.top - 50) continue;
+          if (o.left < w.right - 0.5 && w.left < o.right - 0.5 && o.top < w.bottom - 0.5 && w.top < o.bottom - 0.5) overlapping.push(m[0]);
+        }
+        const blocks = [...pole.querySelectorAll('.row, .rows, :scope > div')];
+        const next = blocks.find((b) => !b.contains(node) && (node.compareDocumentPosition(b) & Node.DOCUMENT_POSITION_FOLLOWING));
+        return { top: w.top, bottom: w.bottom, height: innerHeight, width: w.right - w.left,
+          hitHolds: !!hit && hit.contains(node), overlapping, nextTop: next ? next.getBoundingClientRect().top : null };
+      }, last);
+      const where = `the end of the long paragraph at ${viewport.width} px`;
+      assert.ok(!end.missing, `${where}: the last word is not on the page`);
+      assert.ok(end.width > 0.5 && end.top >= 0 && end.bottom <= end.height, `${where}: the last word is not on screen (${end.top}..${end.bottom} of ${end.height})`);
+      assert.ok(end.hitHolds, `${where}: something covers the last word`);
+      assert.deepEqual(end.overlapping, [], `${where}: words overlap the last word`);
+      assert.ok(end.nextTop === null || end.nextTop >= end.bottom - 0.5, `${where}: the next block starts above the last word`);
+      await long.screenshot({ path: path.join(out, `long-end-${viewport.width}.png`) });
+      await long.reload();
+      await long.waitForSelector('body[data-ready="1"]');
+      if (viewport.width > 500) sameScreen(await rows(long), expected[1].screen, `${where}: the place after a reload`);
+      else await sameReading(long, expected[1].screen, `${where}: the place after a reload`);
+      assert.deepEqual(long.problems, [], `${where}: ${long.problems.join('; ')}`);
+      await context.close();
+    }
   });
 
   // Turning the phone: the grid and the reading layout change places, the place stays.
@@ -654,7 +740,7 @@ try {
           page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
           await page.setViewport({ width: 1280, height: 900 });
           const ready = () => page.waitForSelector('body[data-ready="1"]', { timeout: 30000 });
-          const shown = () => page.$$eval('#Pole .row', (rs) => rs.map((r) => r.textContent));
+          const shown = () => page.$$eval('#Pole .row, #Pole .rows', gridLines);
           await page.goto('file://' + file);
           await ready();
           sameScreen(await shown(), expected[0].screen, `Firefox ${example}: start screen`);

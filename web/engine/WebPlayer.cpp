@@ -11,7 +11,7 @@
 //
 // Texts come out as UTF-8 decoded from Windows-1250 by the player's one table, one column for
 // every byte as the terminal player shows them (Screen::printable). A returned pointer stays
-// valid until the next call that returns text.
+// valid until the next call that returns text; vm_text_size() is its length in bytes.
 #include "Colours.h"
 #include "Cp1250.h"
 #include "ErrorText.h"
@@ -26,6 +26,8 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 using namespace velmora;
 
@@ -98,11 +100,26 @@ std::string lineKinds(const term::Session& session) {
     return out;
 }
 
+// How much of a paragraph's text the live region reads out: a longer text is cut at the last
+// blank before this many bytes and marked with "…", and the reader reads on in the screen.
+constexpr std::size_t kAnnouncedText = 1000;
+
 // What a screen reader is told after a move: the paragraph's text (the game's name on the start
-// screen), its choices and the inventory, one a line; not the drawing nor the empty rows.
+// screen; of a very long text its beginning), its choices and the inventory, one a line; not the
+// drawing nor the empty rows.
 std::string announcement(const Engine& engine) {
-    std::string out = forPage(engine.CurrentParagraph == game::kTargetStart ? engine.GameName
-                                                                            : engine.ParagraphText);
+    std::string_view text = engine.CurrentParagraph == game::kTargetStart
+                                ? std::string_view(engine.GameName)
+                                : std::string_view(engine.ParagraphText);
+    const bool cut = text.size() > kAnnouncedText;
+    if (cut) {
+        const std::size_t blank = text.find_last_of(" \t\r\n", kAnnouncedText);
+        text =
+            text.substr(0, blank == std::string_view::npos || blank == 0 ? kAnnouncedText : blank);
+    }
+    std::string out = forPage(text);
+    if (cut)
+        out += "\u2026";
     for (int k = 1; k <= game::kChoices; ++k)
         if (engine.hasChoice(k))
             out += "\n" + forPage(Screen::choiceLine(k, engine.ChoiceLabels[k - 1]));
@@ -203,18 +220,36 @@ EMSCRIPTEN_KEEPALIVE const char* vm_text(int which) {
     case PlacePath:
         return give(saved::path(kPlaceFolder, engine.GameName));
     case Lines: {
+        // Made printable and decoded once for the whole screen (a very long paragraph has
+        // thousands of lines); printable() turns the line ends into "?", which are put back.
+        const std::vector<std::string>& lines = g_session->screen().displayLines();
+        std::size_t size = 0;
+        for (const std::string& line : lines)
+            size += line.size() + 1;
         std::string all;
-        for (const std::string& line : g_session->screen().displayLines()) {
-            all += forPage(line);
+        all.reserve(size);
+        for (const std::string& line : lines) {
+            all += line;
             all += '\n';
         }
-        return give(std::move(all));
+        all = Screen::printable(all);
+        std::size_t end = 0;
+        for (const std::string& line : lines) {
+            end += line.size();
+            all[end++] = '\n';
+        }
+        return give(cp1250::toUtf8(all));
     }
     case Kinds:
         return give(lineKinds(*g_session));
     default:
         return give({});
     }
+}
+
+// The length in bytes of the text last returned (the page decodes it without looking for its end).
+EMSCRIPTEN_KEEPALIVE int vm_text_size() {
+    return static_cast<int>(g_text.size());
 }
 
 // Keeps the reader's place (the paragraph and the inventory) as a saved game in kPlaceFolder.

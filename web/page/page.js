@@ -41,8 +41,13 @@
   let lastPointer = 'mouse';
   let started = false; // the first start() has drawn
 
+  const utf8 = new TextDecoder();
   const engine = {
-    text: (which) => M.UTF8ToString(M._vm_text(which)),
+    // A text of the engine, decoded straight from its memory by its known length.
+    text: (which) => {
+      const at = M._vm_text(which);
+      return utf8.decode(M.HEAPU8.subarray(at, at + M._vm_text_size()));
+    },
     press: (ch) => M._vm_press(ch),
     ended: () => M._vm_ended() !== 0,
     input: () => engine.text(Text.Input),
@@ -145,12 +150,6 @@
   // the engine's marks).
   let joined = [];
 
-  function screenLines() {
-    const lines = engine.text(Text.Lines).split('\n');
-    lines.pop(); // every line ends in "\n"
-    return lines;
-  }
-
   function choiceAttributes(node, k, focusable) {
     node.classList.add('choice');
     node.dataset.choice = String(k);
@@ -160,41 +159,49 @@
     }
   }
 
-  // A very long paragraph (a megabyte of text) would have the browser lay out all of it on every
-  // move: the grid's rows go into chunks whose layout the browser skips while they are off
-  // screen (content-visibility). A row is exactly one line high, so a skipped chunk takes
-  // exactly the room it will need and nothing shifts or overlaps. A chunk holds this many rows.
+  // A very long paragraph (a megabyte of text) would have the browser make and lay out all of
+  // it on every move. Display lines of the same kind go into blocks of up to CHUNK lines, each
+  // one text (white-space: pre, a line per display line, so a block of n lines is exactly n rows
+  // high), and when there are more than CHUNK lines the browser lays out only the blocks on
+  // screen (content-visibility): a skipped block takes exactly the room of its lines, so nothing
+  // shifts or overlaps. A header's or logo's line stays a row of its own.
   const CHUNK = 100;
-  function chunked(nodes) {
-    if (nodes.length <= CHUNK) return nodes;
-    const chunks = [];
-    for (let i = 0; i < nodes.length; i += CHUNK) {
-      const chunk = document.createElement('div');
-      chunk.className = 'chunk';
-      const rows = nodes.slice(i, i + CHUNK);
-      chunk.style.containIntrinsicSize = `auto ${rows.length * 1.25}em`;
-      chunk.append(...rows);
-      chunks.push(chunk);
-    }
-    return chunks;
-  }
 
-  // The window player's grid: one row per display line.
+  // The window player's grid: a row per display line, or a block of rows.
   function drawGrid(lines, kinds) {
-    const rows = [];
+    const nodes = [];
     const first = {};
-    for (let i = 0; i < lines.length; ++i) {
-      const row = document.createElement('div');
-      row.className = 'row';
-      row.textContent = lines[i];
-      const k = kinds[i];
+    const skippable = lines.length > CHUNK;
+    const add = (from, to, k) => {
+      const node = document.createElement('div');
+      if (to - from === 1) {
+        node.className = 'row';
+        node.textContent = lines.line(from);
+      } else {
+        node.className = skippable ? 'rows chunk' : 'rows';
+        node.textContent = lines.span(from, to, '\n');
+        if (skippable) node.style.containIntrinsicSize = `auto ${(to - from) * 1.25}em`;
+      }
       if (k >= '1' && k <= '4') {
-        choiceAttributes(row, k, !first[k]);
+        choiceAttributes(node, k, !first[k]);
         first[k] = true;
       }
-      rows.push(row);
+      nodes.push(node);
+    };
+    let i = 0;
+    while (i < lines.length) {
+      const k = kinds[i];
+      let j = i + 1;
+      if (k !== 'p') while (j < lines.length && j < i + CHUNK && kinds[j] === k) ++j;
+      // A block's text ends at its last line: a final line feed shows no empty row after it,
+      // so empty lines at a block's end are rows of their own.
+      let end = j;
+      while (end > i + 1 && lines.empty(end - 1)) --end;
+      add(i, end, k);
+      for (let e = end; e < j; ++e) add(e, e + 1, k);
+      i = j;
     }
-    return chunked(rows);
+    return nodes;
   }
 
   // A header or logo: its lines kept as drawn, the blanks every line starts with and those at
@@ -237,7 +244,7 @@
       let j = i + 1;
       if (kind === 'p') {
         while (j < lines.length && kinds[j] === 'p') ++j;
-        blocks.push(drawing(lines.slice(i, j), width));
+        blocks.push(drawing(Array.from({ length: j - i }, (_, k) => lines.line(i + k)), width));
         gap = false;
         i = j;
         continue;
@@ -245,16 +252,19 @@
       // A display line continues the one above when the one above ends inside a word or at
       // the blank the wrap left: joining them gives the hard line back.
       while (j < lines.length && kinds[j] === kind && joined[j]) ++j;
-      const text = lines.slice(i, j).join('');
+      const long = j - i > CHUNK;
+      const text = long ? null : lines.span(i, j, '');
+      const start = i;
       i = j;
-      if (kind === '.' && !text.trim()) {
+      if (!long && kind === '.' && !text.trim()) {
         if (!gap && blocks.length) blocks.push(Object.assign(document.createElement('div'), { className: 'gap' }));
         gap = true;
         continue;
       }
       gap = false;
       const block = document.createElement('div');
-      block.textContent = text;
+      if (long) block.append(...parts(lines, start, j, width));
+      else block.textContent = text;
       if (kind >= '1' && kind <= '4') choiceAttributes(block, kind, true);
       else block.className = kind === 'e' ? 'inventory' : 'text';
       blocks.push(block);
@@ -262,7 +272,64 @@
     return blocks;
   }
 
-  function draw(announceMove) {
+  // A block of more than CHUNK display lines in the reading layout: in parts of about CHUNK
+  // lines whose layout the browser skips while they are off screen (content-visibility). A part
+  // ends where a sentence ends, else at the blank of a wrap, never inside a word; its height
+  // before it is first laid out is an estimate, its real height once it has been shown
+  // (contain-intrinsic-size: auto): the parts below move when it is laid out, nothing overlaps.
+  const SENTENCE_END = /[.!?…:;]["'”»)]*\s$/;
+  function parts(lines, from, to, width) {
+    const font = parseFloat(getComputedStyle(pole).fontSize) || 18;
+    const perLine = Math.max(1, width / (0.5 * font)); // letters of a proportional font
+    const nodes = [];
+    const part = (a, b) => {
+      const node = document.createElement('div');
+      node.className = 'part';
+      const text = lines.span(a, b, '');
+      node.textContent = text;
+      const estimate = Math.ceil(text.length / perLine) * 1.45 * font;
+      node.style.containIntrinsicSize = `auto ${Math.round(estimate)}px`;
+      nodes.push(node);
+    };
+    while (to - from > CHUNK) {
+      let cut = 0;
+      for (let c = from + CHUNK; c > from + CHUNK / 2 && !cut; --c)
+        if (SENTENCE_END.test(lines.line(c - 1))) cut = c;
+      for (let c = from + CHUNK; c < to && !cut; ++c)
+        if (/\s$/.test(lines.line(c - 1))) cut = c;
+      if (!cut) break;
+      part(from, cut);
+      from = cut;
+    }
+    part(from, to);
+    return nodes;
+  }
+
+  // The display lines of the engine's text, each ended by "\n", read in place (a megabyte of
+  // text is not split into lines and joined again): line i runs from starts[i] to
+  // starts[i + 1] - 1.
+  function displayLines(text) {
+    const starts = [0];
+    for (let at = text.indexOf('\n'); at >= 0; at = text.indexOf('\n', at + 1)) starts.push(at + 1);
+    return {
+      length: starts.length - 1,
+      line: (i) => text.slice(starts[i], starts[i + 1] - 1),
+      empty: (i) => starts[i + 1] - starts[i] === 1,
+      // Lines a to b - 1, one a line (with "\n") or joined into the text they wrap (with '').
+      span: (a, b, between) => {
+        const lines = text.slice(starts[a], starts[b] - 1);
+        return between === '\n' ? lines : lines.replaceAll('\n', between);
+      },
+    };
+  }
+
+  // What the screen shows now: the engine's display lines and marks in the layout they were
+  // drawn for. A move to the same screen (a choice back to the same paragraph) leaves it be.
+  let shown = null;
+
+  // Draws the engine's screen, unless it is the one shown; `again` draws it anyway (the width
+  // changed).
+  function draw(announceMove, again = false) {
     const ended = engine.ended();
     pole.hidden = ended;
     $('zakonczenie').hidden = !ended;
@@ -272,17 +339,21 @@
       if (announceMove) announce.textContent = '';
       return;
     }
-    const lines = screenLines();
+    const text = engine.text(Text.Lines);
     const marks = engine.text(Text.Kinds);
-    const kinds = [];
-    joined = [];
-    for (let i = 0, at = 0; i < lines.length; ++i) {
-      joined.push(marks[at] === '+');
-      if (marks[at] === '+') ++at;
-      kinds.push(marks[at++]);
+    if (again || !shown || shown.text !== text || shown.marks !== marks || shown.layout !== layout) {
+      shown = { text, marks, layout };
+      const lines = displayLines(text);
+      const kinds = [];
+      joined = [];
+      for (let i = 0, at = 0; i < lines.length; ++i) {
+        joined.push(marks[at] === '+');
+        if (marks[at] === '+') ++at;
+        kinds.push(marks[at++]);
+      }
+      if (pole.dataset.layout !== layout) pole.dataset.layout = layout;
+      pole.replaceChildren(...(layout === 'grid' ? drawGrid(lines, kinds) : drawReading(lines, kinds)));
     }
-    pole.dataset.layout = layout;
-    pole.replaceChildren(...(layout === 'grid' ? drawGrid(lines, kinds) : drawReading(lines, kinds)));
     wpisz.value = engine.input();
     if (announceMove) {
       announce.textContent = '';
@@ -370,7 +441,7 @@
     // The reading layout's drawings scale with the width: drawn again at every change.
     const changed = wanted !== layout || wanted === 'reading';
     layout = wanted;
-    if (changed && started) draw(false);
+    if (changed && started) draw(false, true);
   }
 
   // --- input --------------------------------------------------------------------------------
