@@ -9,6 +9,9 @@
 // a finding can point at the line an author has to edit.
 #pragma once
 
+#include "Choices.h"
+
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -44,6 +47,11 @@ public:
     const ScanSection* find(std::string_view name) const;
     // The first entry of `key` in the section, as the store reads it; nullptr when missing.
     static const ScanEntry* entry(const ScanSection& section, std::string_view key);
+    // The value of that entry, as a view into the scan; nothing when missing.
+    static std::optional<std::string_view> valueIn(const ScanSection& section,
+                                                   std::string_view key);
+    // The section's four choices by the choice rule (Choices.h), viewing the scan's values.
+    static std::array<game::Choice, game::kChoices> choices(const ScanSection& section);
     // The value the store reads from a visible section, or nothing when section or key is missing.
     std::optional<std::string> value(std::string_view section, std::string_view key) const;
 
