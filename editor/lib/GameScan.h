@@ -7,6 +7,14 @@
 //
 // Unlike the store, the scan keeps the line number (1-based) of every header and entry, so that
 // a finding can point at the line an author has to edit.
+//
+// The tools read a whole game through this scan only (checker, renumbering, find and replace,
+// spelling, statistics, outline, book, walk, exchange formats, the story map). The one
+// other reader is the store (ProfileStore over ProfileDocument), kept for the player and for
+// reads of one section (the editor's pages, `velmora get`): it finds a paragraph by scanning for
+// its header alone, about 6 µs a paragraph on a 100,000-paragraph game against about 1 s for a
+// scan of the whole file (bench/ReaderBench.cpp), and keeps no line numbers, which the checker's
+// findings and the in-place edits of renumbering and replacing need.
 #pragma once
 
 #include "Choices.h"
