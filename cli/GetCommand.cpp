@@ -3,7 +3,6 @@
 #include "Command.h"
 #include "Terminal.h"
 
-#include "DocumentCache.h"
 #include "ProfileStore.h"
 
 #include <filesystem>
@@ -47,10 +46,10 @@ int run(const std::vector<std::string>& args) {
     if (!(missingFile && def)) {
         const ProfileStore store(inputPath(file));
         requireReadable(store);
-        // The document the store has just read and keeps: the file is read once, not copied.
-        if (const auto document = document_cache::current(store.path()))
-            if (const auto v = document->value(section, key))
-                value = std::string(*v);
+        // The section of the file the store has just read and keeps: read once, not copied.
+        const auto read = store.ReadSection(section);
+        if (const auto v = read.value(key))
+            value = std::string(*v);
     }
     // A missing entry without a default prints nothing and fails, as `git config` does.
     if (!value && !def)

@@ -194,24 +194,38 @@ void rewriteFileAtomic(const std::string& path,
 // ---------------------------------------------------------------------------------------------
 // The store.
 
+std::optional<std::string_view> ProfileSection::value(std::string_view key) const {
+    if (!m_document)
+        return std::nullopt;
+    return m_document->value(m_name, key);
+}
+
+std::string ProfileSection::ReadString(std::string_view key, std::string_view def) const {
+    return std::string(value(key).value_or(def));
+}
+
+std::int32_t ProfileSection::ReadInteger(std::string_view key, std::int32_t def) const {
+    const auto v = value(key);
+    if (!v)
+        return def;
+    return parseInt32(*v).value_or(def);
+}
+
+ProfileSection ProfileStore::ReadSection(std::string_view section) const {
+    ProfileSection s;
+    s.m_document = document_cache::current(m_path);
+    s.m_name = std::string(section);
+    return s;
+}
+
 std::string ProfileStore::ReadString(std::string_view section, std::string_view key,
                                      std::string_view def) const {
-    const auto doc = document_cache::current(m_path);
-    if (!doc)
-        return std::string(def);
-    const auto v = doc->value(section, key);
-    return std::string(v ? *v : def);
+    return ReadSection(section).ReadString(key, def);
 }
 
 std::int32_t ProfileStore::ReadInteger(std::string_view section, std::string_view key,
                                        std::int32_t def) const {
-    const auto doc = document_cache::current(m_path);
-    if (!doc)
-        return def;
-    const auto v = doc->value(section, key);
-    if (!v)
-        return def;
-    return parseInt32(*v).value_or(def);
+    return ReadSection(section).ReadInteger(key, def);
 }
 
 bool ProfileStore::ReadBool(std::string_view section, std::string_view key, bool def) const {

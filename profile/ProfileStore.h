@@ -33,6 +33,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -94,6 +95,25 @@ struct ProfileEntry {
     std::string value;
 };
 
+class ProfileDocument;
+
+// One section of a file as the file stood when it was read: however the file changes later, its
+// reads all see that one version, and the file is looked at once for all of them (the player
+// reads a paragraph so). Reads follow the store's (ProfileStore::ReadString and ReadInteger); a
+// missing file or section reads as one without entries.
+class ProfileSection {
+public:
+    // The value, whole, or nothing when missing; the view lives as long as this object.
+    std::optional<std::string_view> value(std::string_view key) const;
+    std::string ReadString(std::string_view key, std::string_view def) const;
+    std::int32_t ReadInteger(std::string_view key, std::int32_t def) const;
+
+private:
+    friend class ProfileStore;
+    std::shared_ptr<const ProfileDocument> m_document;
+    std::string m_name;
+};
+
 class ProfileStore {
 public:
     ProfileStore() = default;
@@ -113,6 +133,8 @@ public:
     // The value read by parseInt32; `def` when missing, empty or unreadable.
     std::int32_t ReadInteger(std::string_view section, std::string_view key,
                              std::int32_t def) const;
+    // The section as the file holds it now, for several reads of one version.
+    ProfileSection ReadSection(std::string_view section) const;
     // ReadInteger with default 1 or 0; non-zero is true.
     bool ReadBool(std::string_view section, std::string_view key, bool def) const;
     // Every section name, in file order (a name that stands twice is listed twice).

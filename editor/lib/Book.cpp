@@ -3,7 +3,7 @@
 #include "Cp1250.h"
 #include "GameFormat.h"
 #include "GameScan.h"
-#include "ProfileDocument.h"
+#include "ProfileLines.h"
 #include "ProfileStore.h"
 
 #include <map>
@@ -30,13 +30,10 @@ Paragraph paragraphOf(const ScanSection* section, std::int32_t number) {
     for (const char* key : {game::kKeyRemove1, game::kKeyRemove2})
         if (auto remove = read(section, key, ""); !remove.empty())
             p.removes.push_back(utf8(remove));
-    for (int k = 0; k < game::kChoices; ++k) {
-        auto label = read(section, game::kKeyChoiceLabels[k], "");
-        if (label.empty())
-            continue;
-        const auto target = parseInt32(read(section, game::kKeyChoiceTargets[k], ""));
-        p.choices.push_back({utf8(label), target.value_or(game::kPlayerDefaultTarget)});
-    }
+    if (section)
+        for (const auto& c : GameScan::choices(*section))
+            if (c.offered())
+                p.choices.push_back({utf8(c.label), c.playerTarget});
     return p;
 }
 

@@ -1,5 +1,6 @@
 #include "Checker.h"
 
+#include "Choices.h"
 #include "Cp1250.h"
 #include "GameFormat.h"
 #include "GameScan.h"
@@ -33,26 +34,10 @@ std::string quoted(std::string_view bytes) {
     return "„" + shown(bytes) + "”";
 }
 
-struct Choice {
-    int k = 0; // 1 to 4
-    const ScanEntry* label = nullptr;
-    const ScanEntry* target = nullptr;
-    bool offered() const { return label && !label->value.empty(); }
-};
-
-std::array<Choice, 4> choicesOf(const ScanSection& s) {
-    std::array<Choice, 4> out;
-    for (int k = 0; k < game::kChoices; ++k)
-        out[k] = Choice{k + 1, GameScan::entry(s, game::kKeyChoiceLabels[k]),
-                        GameScan::entry(s, game::kKeyChoiceTargets[k])};
-    return out;
-}
-
-// The number the player reads a target as: missing, empty or unreadable is 0.
-std::int32_t playerTarget(const Choice& c) {
-    if (!c.target)
-        return game::kPlayerDefaultTarget;
-    return parseInt32(c.target->value).value_or(game::kPlayerDefaultTarget);
+// The line of a choice's entry: its target's when written, else its label's.
+int lineOf(const ScanSection& s, const game::Choice& c) {
+    const auto* target = GameScan::entry(s, game::kKeyChoiceTargets[c.k - 1]);
+    return target ? target->line : GameScan::entry(s, game::kKeyChoiceLabels[c.k - 1])->line;
 }
 
 // For each of `patterns` (none empty), whether it occurs in `text`. All are sought in one pass
@@ -279,42 +264,42 @@ private:
         for (const auto& s : m_scan.sections()) {
             if (!isPlayed(s))
                 continue;
-            for (const auto& c : choicesOf(s)) {
+            for (const auto& c : GameScan::choices(s)) {
                 const std::string which = "wybór " + std::to_string(c.k);
                 if (!c.offered()) {
-                    if (c.target && !c.target->value.empty())
-                        add(Rule::TargetWithoutLabel, c.target->line, s.name,
-                            which + " ma cel " + quoted(c.target->value) +
+                    if (c.target && !c.target->empty())
+                        add(Rule::TargetWithoutLabel, lineOf(s, c), s.name,
+                            which + " ma cel " + quoted(*c.target) +
                                 ", ale nie ma opisu: gracz go nie zaproponuje");
                     continue;
                 }
                 ++m_offered[&s];
-                const std::string labelled = which + " (" + quoted(c.label->value) + ")";
-                if (!c.target || c.target->value.empty()) {
-                    add(Rule::EmptyTarget, c.target ? c.target->line : c.label->line, s.name,
+                const std::string labelled = which + " (" + quoted(c.label) + ")";
+                if (!c.target || c.target->empty()) {
+                    add(Rule::EmptyTarget, lineOf(s, c), s.name,
                         labelled + " nie ma celu: prowadzi do ekranu startowego i opróżnia "
                                    "ekwipunek");
                     m_edges[&s].push_back(game::kTargetStart);
                     continue;
                 }
-                const auto parsed = parseInt32(c.target->value);
-                if (!parsed) {
-                    add(Rule::NonDecimalTarget, c.target->line, s.name,
-                        "cel " + quoted(c.target->value) + " wyboru " + std::to_string(c.k) +
-                            " nie jest liczbą: gracz czyta go jako 0 (ekran startowy, "
-                            "ekwipunek opróżniony)");
-                } else if (game::sectionName(*parsed) != c.target->value) {
-                    add(Rule::NonDecimalTarget, c.target->line, s.name,
-                        "cel " + quoted(c.target->value) + " wyboru " + std::to_string(c.k) +
-                            " nie jest zwykłą liczbą dziesiętną: gracz czyta go jako " +
-                            std::to_string(*parsed));
+                if (!c.validTarget) {
+                    if (!c.targetNumber)
+                        add(Rule::NonDecimalTarget, lineOf(s, c), s.name,
+                            "cel " + quoted(*c.target) + " wyboru " + std::to_string(c.k) +
+                                " nie jest liczbą: gracz czyta go jako 0 (ekran startowy, "
+                                "ekwipunek opróżniony)");
+                    else
+                        add(Rule::NonDecimalTarget, lineOf(s, c), s.name,
+                            "cel " + quoted(*c.target) + " wyboru " + std::to_string(c.k) +
+                                " nie jest zwykłą liczbą dziesiętną: gracz czyta go jako " +
+                                std::to_string(c.playerTarget));
                 }
-                const auto n = playerTarget(c);
+                const auto n = c.playerTarget;
                 if (n == game::kTargetEnd || n == game::kTargetLoad)
                     continue;
                 // A missing start screen is reported once, as the file's own finding.
                 if (n != game::kTargetStart && !m_scan.find(game::sectionName(n)))
-                    add(Rule::MissingTarget, c.target->line, s.name,
+                    add(Rule::MissingTarget, lineOf(s, c), s.name,
                         labelled + " prowadzi do paragrafu " + std::to_string(n) +
                             ", którego nie ma: gracz pokaże „" + shown(game::kBadParagraphText) +
                             "”");

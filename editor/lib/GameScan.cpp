@@ -48,6 +48,18 @@ const ScanEntry* GameScan::entry(const ScanSection& section, std::string_view ke
     return nullptr;
 }
 
+std::optional<std::string_view> GameScan::valueIn(const ScanSection& section,
+                                                  std::string_view key) {
+    const auto* e = entry(section, key);
+    if (!e)
+        return std::nullopt;
+    return e->value;
+}
+
+std::array<game::Choice, game::kChoices> GameScan::choices(const ScanSection& section) {
+    return game::sectionChoices([&](std::string_view key) { return valueIn(section, key); });
+}
+
 std::optional<std::string> GameScan::value(std::string_view section, std::string_view key) const {
     const auto* s = find(section);
     if (!s)
@@ -59,10 +71,7 @@ std::optional<std::string> GameScan::value(std::string_view section, std::string
 }
 
 std::optional<std::int32_t> playerParagraphNumber(std::string_view sectionName) {
-    const auto n = parseInt32(sectionName);
-    if (!n || game::sectionName(*n) != sectionName)
-        return std::nullopt;
-    return n;
+    return game::plainNumber(sectionName);
 }
 
 } // namespace velmora

@@ -7,8 +7,19 @@
 //
 // Unlike the store, the scan keeps the line number (1-based) of every header and entry, so that
 // a finding can point at the line an author has to edit.
+//
+// The tools read a whole game through this scan only (checker, renumbering, find and replace,
+// spelling, statistics, outline, book, walk, exchange formats, the story map). The one
+// other reader is the store (ProfileStore over ProfileDocument), kept for the player and for
+// reads of one section (the editor's pages, `velmora get`): it finds a paragraph by scanning for
+// its header alone, about 6 µs a paragraph on a 100,000-paragraph game against about 1 s for a
+// scan of the whole file (bench/ReaderBench.cpp), and keeps no line numbers, which the checker's
+// findings and the in-place edits of renumbering and replacing need.
 #pragma once
 
+#include "Choices.h"
+
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -44,6 +55,11 @@ public:
     const ScanSection* find(std::string_view name) const;
     // The first entry of `key` in the section, as the store reads it; nullptr when missing.
     static const ScanEntry* entry(const ScanSection& section, std::string_view key);
+    // The value of that entry, as a view into the scan; nothing when missing.
+    static std::optional<std::string_view> valueIn(const ScanSection& section,
+                                                   std::string_view key);
+    // The section's four choices by the choice rule (Choices.h), viewing the scan's values.
+    static std::array<game::Choice, game::kChoices> choices(const ScanSection& section);
     // The value the store reads from a visible section, or nothing when section or key is missing.
     std::optional<std::string> value(std::string_view section, std::string_view key) const;
 

@@ -42,13 +42,11 @@ GameStats gameStats(std::string_view bytes, int columns, std::size_t* itemCompar
     for (const auto& s : scan.sections()) {
         if (!s.visible || GameScan::isMain(s))
             continue;
-        for (int k = 0; k < game::kChoices; ++k) {
-            const auto* label = GameScan::entry(s, game::kKeyChoiceLabels[k]);
-            if (!label || label->value.empty())
+        for (const auto& c : GameScan::choices(s)) {
+            if (!c.offered())
                 continue;
             ++stats.choices;
-            const auto* target = GameScan::entry(s, game::kKeyChoiceTargets[k]);
-            if (target && parseInt32(target->value) == game::kTargetEnd)
+            if (c.playerTarget == game::kTargetEnd)
                 ++stats.endings;
         }
         if (const auto* add = GameScan::entry(s, game::kKeyAdd);

@@ -58,13 +58,11 @@ std::vector<Row> outlineOf(std::string_view bytes, const std::vector<check::Find
         row.line = s.line;
         if (const auto* text = GameScan::entry(s, game::kKeyText))
             row.firstWords = firstWords(text->value);
-        for (int k = 0; k < game::kChoices; ++k) {
-            const auto* label = GameScan::entry(s, game::kKeyChoiceLabels[k]);
-            if (!label || label->value.empty())
+        for (const auto& c : GameScan::choices(s)) {
+            if (!c.offered())
                 continue;
             ++row.choices;
-            const auto* target = GameScan::entry(s, game::kKeyChoiceTargets[k]);
-            if (target && parseInt32(target->value) == game::kTargetEnd)
+            if (c.playerTarget == game::kTargetEnd)
                 row.states |= Ending;
         }
         byName.emplace(s.folded, rows.size());

@@ -1,10 +1,11 @@
 #include "Renumber.h"
 
+#include "Choices.h"
 #include "Cp1250.h"
 #include "GameFormat.h"
 #include "GameScan.h"
 #include "Optimize.h"
-#include "ProfileDocument.h"
+#include "ProfileLines.h"
 #include "ProfileStore.h"
 
 #include <algorithm>
@@ -21,9 +22,9 @@ bool isReserved(std::int32_t n) {
     return n == game::kTargetStart || n == game::kTargetEnd || n == game::kTargetLoad;
 }
 
-// The target the player reads from an entry's value: a missing or unreadable one is 0.
-std::int32_t targetOf(const std::string& value) {
-    return parseInt32(value).value_or(game::kPlayerDefaultTarget);
+// The target the player reads from an entry's value.
+std::int32_t targetOf(std::string_view value) {
+    return game::playerTargetOf(value);
 }
 
 bool isTargetKey(const ScanEntry& e) {
@@ -36,13 +37,9 @@ bool isTargetKey(const ScanEntry& e) {
 // The paragraph numbers the labelled choices of a section lead to, choice 1 to 4 in turn.
 std::vector<std::int32_t> offeredTargets(const ScanSection& section) {
     std::vector<std::int32_t> targets;
-    for (int k = 0; k < game::kChoices; ++k) {
-        const auto* label = GameScan::entry(section, game::kKeyChoiceLabels[k]);
-        if (!label || label->value.empty())
-            continue;
-        const auto* target = GameScan::entry(section, game::kKeyChoiceTargets[k]);
-        targets.push_back(target ? targetOf(target->value) : game::kPlayerDefaultTarget);
-    }
+    for (const auto& c : GameScan::choices(section))
+        if (c.offered())
+            targets.push_back(c.playerTarget);
     return targets;
 }
 

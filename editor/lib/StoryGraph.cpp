@@ -1,7 +1,8 @@
 #include "StoryGraph.h"
 
 #include "GameFormat.h"
-#include "ProfileDocument.h"
+#include "GameScan.h"
+#include "ProfileLines.h"
 #include "ProfileStore.h"
 
 #include <algorithm>
@@ -14,12 +15,6 @@ constexpr char kEllipsis = '\x85'; // Windows-1250 "…"
 
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-// Whether the player, which writes a paragraph number in plain decimal, can name this section.
-bool playerCanName(std::string_view section) {
-    const auto number = parseInt32(section);
-    return number && game::sectionName(*number) == section;
 }
 
 } // namespace
@@ -84,12 +79,9 @@ std::optional<std::size_t> StoryGraph::find(std::string_view section) const {
 }
 
 StoryGraph StoryGraph::fromText(std::string_view bytes) {
-    const ProfileDocument doc{std::string(bytes)};
+    const GameScan scan(bytes);
     StoryGraph g;
-    g.m_gameName = std::string(doc.value(game::kSectionMain, game::kKeyName).value_or(""));
-
-    const std::string startKey = foldName(game::kSectionStart);
-    const std::string mainKey = foldName(game::kSectionMain);
+    g.m_gameName = scan.value(game::kSectionMain, game::kKeyName).value_or("");
 
     StoryNode start;
     start.section = game::kSectionStart;
@@ -97,41 +89,36 @@ StoryGraph StoryGraph::fromText(std::string_view bytes) {
     start.inFile = false;
     g.addNode(std::move(start));
 
-    for (const std::string& name : doc.sectionNames()) {
-        std::string key = foldName(name);
-        if (key == mainKey)
-            continue;
-        if (key == startKey) {
-            g.m_nodes[0].inFile = true;
-            continue;
-        }
-        if (g.m_index.count(key))
+    // The node of every visible section, in file order; the nodes' sections.
+    std::vector<const ScanSection*> sections{scan.find(game::kSectionStart)};
+    g.m_nodes[0].inFile = sections[0] != nullptr;
+    for (const auto& s : scan.sections()) {
+        if (!s.visible || GameScan::isMain(s) || &s == sections[0])
             continue;
         StoryNode node;
-        node.section = std::string(trimBlanks(name));
-        node.reachable = playerCanName(node.section);
+        node.section = s.name;
+        node.reachable = playerParagraphNumber(s.name).has_value();
         g.addNode(std::move(node));
+        sections.push_back(&s);
     }
 
     for (std::size_t n = 0; n < g.m_nodes.size(); ++n) {
-        StoryNode& node = g.m_nodes[n];
-        if (!node.inFile)
+        if (!sections[n])
             continue;
-        if (const auto text = doc.value(node.section, game::kKeyText)) {
+        StoryNode& node = g.m_nodes[n];
+        if (const auto text = GameScan::valueIn(*sections[n], game::kKeyText)) {
             node.hasText = true;
             node.excerpt = excerptOf(*text);
         }
-        for (int c = 0; c < game::kChoices; ++c) {
-            const auto label = doc.value(node.section, game::kKeyChoiceLabels[c]);
-            if (!label || label->empty())
+        for (const auto& c : GameScan::choices(*sections[n])) {
+            if (!c.offered())
                 continue;
             StoryChoice choice;
             choice.from = n;
-            choice.digit = c + 1;
-            choice.label = std::string(*label);
-            choice.targetText =
-                std::string(doc.value(node.section, game::kKeyChoiceTargets[c]).value_or(""));
-            choice.target = parseInt32(choice.targetText).value_or(game::kPlayerDefaultTarget);
+            choice.digit = c.k;
+            choice.label = std::string(c.label);
+            choice.targetText = std::string(c.target.value_or(""));
+            choice.target = c.playerTarget;
             if (choice.target == game::kTargetEnd) {
                 choice.kind = TargetKind::End;
             } else if (choice.target == game::kTargetLoad) {

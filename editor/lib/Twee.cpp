@@ -1,5 +1,6 @@
 #include "Twee.h"
 
+#include "Choices.h"
 #include "Cp1250.h"
 #include "EditorData.h"
 #include "GameFormat.h"
@@ -659,15 +660,15 @@ private:
         while (!queue.empty()) {
             const auto* s = queue.front();
             queue.pop_front();
-            for (int k = 0; k < game::kChoices; ++k) {
-                const auto* label = s->find(game::kKeyChoiceLabels[k]);
-                const auto* target = s->find(game::kKeyChoiceTargets[k]);
-                if (!label || label->value.empty() || !target)
+            const auto valueOf = [s](std::string_view key) -> std::optional<std::string_view> {
+                if (const auto* e = s->find(key))
+                    return e->value;
+                return std::nullopt;
+            };
+            for (const auto& c : game::sectionChoices(valueOf)) {
+                if (!c.offered())
                     continue;
-                const auto n = parseInt32(target->value);
-                if (!n)
-                    continue;
-                const auto* to = index.find(game::sectionName(*n));
+                const auto* to = index.find(game::sectionName(c.playerTarget));
                 if (to && reached.insert(foldName(to->name)).second)
                     queue.push_back(to);
             }

@@ -1,5 +1,6 @@
 #include "Engine.h"
 
+#include "Choices.h"
 #include "GameFormat.h"
 
 #include <vector>
@@ -32,19 +33,20 @@ void Engine::LadujParagraf(std::int32_t number) {
         return;
     }
 
-    const std::string section = sectionName(number);
-    for (int k = 0; k < kChoices; ++k)
-        ChoiceLabels[k] = m_gameFile.ReadString(section, kKeyChoiceLabels[k], "");
-    for (int k = 0; k < kChoices; ++k)
-        ChoiceTargets[k] =
-            m_gameFile.ReadInteger(section, kKeyChoiceTargets[k], kPlayerDefaultTarget);
-    ParagraphText = m_gameFile.ReadString(section, kKeyText, kBadParagraphText);
-    RemoveText1 = m_gameFile.ReadString(section, kKeyRemove1, "");
-    RemoveText2 = m_gameFile.ReadString(section, kKeyRemove2, "");
-    AddText = m_gameFile.ReadString(section, kKeyAdd, "");
-    if (number == kTargetStart)
+    // One version of the file for the whole paragraph, looked at once.
+    const ProfileSection paragraph = m_gameFile.ReadSection(sectionName(number));
+    for (const Choice& c :
+         sectionChoices([&](std::string_view key) { return paragraph.value(key); })) {
+        ChoiceLabels[c.k - 1] = std::string(c.label);
+        ChoiceTargets[c.k - 1] = c.playerTarget;
+    }
+    ParagraphText = paragraph.ReadString(kKeyText, kBadParagraphText);
+    RemoveText1 = paragraph.ReadString(kKeyRemove1, "");
+    RemoveText2 = paragraph.ReadString(kKeyRemove2, "");
+    AddText = paragraph.ReadString(kKeyAdd, "");
+    if (number == kTargetStart) // the paragraph is the start screen "0"
         for (int r = 0; r < kLogoLines; ++r)
-            m_logo[r] = m_gameFile.ReadString(kSectionStart, logoKey(r + 1), "");
+            m_logo[r] = paragraph.ReadString(logoKey(r + 1), "");
     showParagraph(number);
 }
 

@@ -6,6 +6,7 @@
 // reserved targets reach the front end through the two hooks.
 #pragma once
 
+#include "Choices.h"
 #include "ProfileStore.h"
 #include "Screen.h"
 
@@ -78,8 +79,10 @@ public:
     const Screen& screen() const { return m_screen; }
     const ProfileStore& gameFile() const { return m_gameFile; }
 
-    // Whether choice k (1 to 4) is offered: its label is not empty.
-    bool hasChoice(int k) const { return k >= 1 && k <= 4 && !ChoiceLabels[k - 1].empty(); }
+    // Whether choice k (1 to 4) is offered, by the choice rule (Choices.h) on its label.
+    bool hasChoice(int k) const {
+        return k >= 1 && k <= 4 && game::Choice::isOffered(ChoiceLabels[k - 1]);
+    }
 
 private:
     void updateInventory();
