@@ -123,10 +123,8 @@ TEST(Optimize, MissingFileIsAnErrorAndStaysMissing) {
     try {
         optimize::optimizeFile(path);
         FAIL() << "no error";
-    } catch (const ProfileError& error) {
-        EXPECT_NE(std::string(error.what()).find("Cannot open file \"" + path + "\""),
-                  std::string::npos)
-            << error.what();
+    } catch (const ReadError& error) {
+        EXPECT_EQ(std::string(error.what()), "nie można odczytać pliku " + path);
     }
     EXPECT_FALSE(fs::exists(path));
 }
@@ -135,7 +133,7 @@ TEST(Optimize, FolderInsteadOfFileIsAnError) {
     TempFolder temp;
     const std::string path = temp.path("katalog.pgt");
     fs::create_directory(path);
-    EXPECT_THROW(optimize::optimizeFile(path), ProfileError);
+    EXPECT_THROW(optimize::optimizeFile(path), ReadError);
     EXPECT_TRUE(fs::is_directory(path));
 }
 

@@ -4,6 +4,7 @@
 #include "FindPanel.h"
 
 #include "Cp1250.h"
+#include "FilePath.h"
 #include "ProfileStore.h"
 
 #include "KeyText.h"
@@ -22,6 +23,7 @@
 
 using velmora::gui::FindHost;
 using velmora::gui::FindPanel;
+using velmora::gui::nativePath;
 
 namespace {
 
@@ -63,7 +65,7 @@ struct Host : FindHost {
 };
 
 std::string bytesOf(const QString& path) {
-    return velmora::readFileBytes(path.toStdString()).value_or("");
+    return velmora::readFileBytes(nativePath(path)).value_or("");
 }
 
 } // namespace
@@ -80,7 +82,7 @@ class TestFindPanel : public QObject {
 
         Fixture() {
             host.path = dir.filePath(QStringLiteral("gra.pgt"));
-            velmora::writeFileAtomic(host.path.toStdString(), kGame);
+            velmora::writeFileAtomic(nativePath(host.path), kGame);
             auto* layout = new QVBoxLayout(&window);
             page = new QLineEdit(&window);
             page->setObjectName(QStringLiteral("PoleStrony"));
@@ -269,7 +271,7 @@ private slots:
         QTest::keyClick(f.find<QLineEdit>("SzukanyTekst"), Qt::Key_Return);
         QTest::mouseClick(f.find<QPushButton>("ZamienZaznaczone"), Qt::LeftButton);
         // The author saves a paragraph after the replacement.
-        velmora::ProfileStore(f.host.path.toStdString()).WriteString("3", "Text", "Nowy");
+        velmora::ProfileStore(nativePath(f.host.path)).WriteString("3", "Text", "Nowy");
         const auto written = bytesOf(f.host.path);
         QTest::mouseClick(f.find<QPushButton>("CofnijZamiane"), Qt::LeftButton);
         QVERIFY(bytesOf(f.host.path) == written);
@@ -284,7 +286,7 @@ private slots:
         typeText(f.find<QLineEdit>("NowyTekst"), QStringLiteral("kot"));
         QTest::keyClick(f.find<QLineEdit>("SzukanyTekst"), Qt::Key_Return);
         // Meanwhile the author's save (on "Tak") rewrites paragraph 2.
-        velmora::ProfileStore(f.host.path.toStdString()).WriteString("2", "Dodaj", "nic");
+        velmora::ProfileStore(nativePath(f.host.path)).WriteString("2", "Dodaj", "nic");
         const auto written = bytesOf(f.host.path);
         QTest::mouseClick(f.find<QPushButton>("ZamienZaznaczone"), Qt::LeftButton);
         QVERIFY(bytesOf(f.host.path) == written);

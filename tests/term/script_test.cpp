@@ -251,7 +251,10 @@ INSTANTIATE_TEST_SUITE_P(
     Arguments, PlayUsageTest,
     ::testing::ValuesIn(std::vector<UsageCase>{
         {"NoGame", {"play"}, 2, "którą grę?"},
-        {"MissingGame", {"play", "/nonexistent/x.pgt", "--script", "1"}, 1, "nie ma pliku gry"},
+        {"MissingGame",
+         {"play", "/nonexistent/x.pgt", "--script", "1"},
+         1,
+         "nie można odczytać pliku /nonexistent/x.pgt"},
         {"UnknownKey",
          {"play", kWyprawa, "--script", "1x", "--side-folder", "/tmp"},
          2,
