@@ -1,8 +1,9 @@
-// A fresh temporary folder per test, and game files written into it as the editor writes them
-// (Windows-1250 bytes, CR LF line ends).
+// Game files written into a test's temporary folder (TempFolder.h) as the editor writes them:
+// Windows-1250 bytes, CR LF line ends.
 #pragma once
 
-#include <cstdlib>
+#include "TempFolder.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,43 +11,20 @@
 
 namespace velmora::testing {
 
-class TestFolder {
-public:
-    TestFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "velmora-player-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
-    }
-    ~TestFolder() {
-        std::error_code ec;
-        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(m_path, ec);
-    }
-    TestFolder(const TestFolder&) = delete;
-    TestFolder& operator=(const TestFolder&) = delete;
+using velmora::test::TempFolder;
 
-    // The folder with a trailing "/".
-    std::string path() const { return m_path + "/"; }
-    std::string file(std::string_view name) const { return path() + std::string(name); }
-
-    // Writes `lines` (joined with "\n" in the source) with CR LF line ends; returns the path.
-    std::string write(std::string_view name, std::string_view lines) const {
-        std::string bytes;
-        for (char c : lines) {
-            if (c == '\n')
-                bytes += '\r';
-            bytes += c;
-        }
-        const std::string where = file(name);
-        std::filesystem::create_directories(std::filesystem::path(where).parent_path());
-        std::ofstream(where, std::ios::binary) << bytes;
-        return where;
+// Writes `lines` (joined with "\n" in the source) with CR LF line ends as `name` in `folder`;
+// returns the path.
+inline std::string writeLines(const TempFolder& folder, std::string_view name,
+                              std::string_view lines) {
+    std::string bytes;
+    for (char c : lines) {
+        if (c == '\n')
+            bytes += '\r';
+        bytes += c;
     }
-
-private:
-    std::string m_path;
-};
+    return folder.write(name, bytes);
+}
 
 inline std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
