@@ -1,5 +1,7 @@
 #include "FilePath.h"
 
+#include <QFile>
+
 namespace velmora::gui {
 namespace {
 
@@ -41,7 +43,7 @@ std::string nativePath(const QString& path) {
     out.reserve(static_cast<std::size_t>(path.size()));
     qsizetype run = 0; // the start of the characters Qt converts as they are
     const auto convertRun = [&](qsizetype end) {
-        out += QStringView(path).mid(run, end - run).toUtf8().toStdString();
+        out += QFile::encodeName(path.mid(run, end - run)).toStdString();
     };
     for (qsizetype i = 0; i < path.size(); ++i) {
         const char16_t u = path[i].unicode();

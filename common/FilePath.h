@@ -21,7 +21,7 @@
 namespace velmora::gui {
 
 // The file system's bytes of `path`: UTF-8, with U+DC80 to U+DCFF as the bytes 0x80 to 0xFF (a
-// lone surrogate that stands for no byte becomes "?", as Qt writes it).
+// lone surrogate that stands for no byte becomes U+FFFD, as QFile::encodeName writes it).
 std::string nativePath(const QString& path);
 
 // `path` (the file system's bytes) as a QString, every byte kept (see above).

@@ -52,10 +52,11 @@ private slots:
         }
     }
 
-    // A lone surrogate that stands for no byte is written as Qt writes it ("?").
+    // A lone surrogate that stands for no byte is written as QFile::encodeName writes it (U+FFFD).
     void aLoneSurrogateOfNoByteIsWrittenAsQtWritesIt() {
         const QString text = QStringLiteral("a") + QChar(char16_t(0xD800)) + QStringLiteral("b");
-        QCOMPARE(nativePath(text), std::string("a?b"));
+        QCOMPARE(nativePath(text), std::string("a\xEF\xBF\xBD"
+                                               "b"));
         QCOMPARE(QByteArray::fromStdString(nativePath(text)), QFile::encodeName(text));
     }
 
