@@ -1,6 +1,7 @@
 // Paths between Qt and the file system: every byte of a name comes back, and a name Qt can
 // decode converts as Qt converts it.
 #include "FilePath.h"
+#include "FolderNameRows.h"
 #include "ProfileStore.h"
 
 #include <QFile>
@@ -62,11 +63,7 @@ private slots:
 
     // A game in folders named with a Polish letter and with a byte that is no UTF-8: written and
     // read back through the converted path, in the folder of that exact name.
-    void aGameInSuchAFolderIsReadAndWritten_data() {
-        QTest::addColumn<QByteArray>("folder");
-        QTest::newRow("polish letter") << QByteArray("gry-\xC5\x82\xC3\xB3\xC5\xBC");
-        QTest::newRow("invalid byte") << QByteArray("gry-\xFF\xB3");
-    }
+    void aGameInSuchAFolderIsReadAndWritten_data() { velmora::test::addFolderNameRows(); }
     void aGameInSuchAFolderIsReadAndWritten() {
         QFETCH(QByteArray, folder);
         QTemporaryDir dir;

@@ -6,6 +6,7 @@
 #include "Cp1250Input.h"
 #include "Engine.h"
 #include "FilePath.h"
+#include "FolderNameRows.h"
 #include "GameText.h"
 
 #include <QAbstractItemView>
@@ -662,9 +663,7 @@ void TestEditorCommands::aGameWrittenFromNewPlaysInThePlayer() {
 // A game in a folder whose name holds a Polish letter, or a byte that is no UTF-8 (a name Qt's
 // own conversion would lose): opened through the dialog, shown, saved into that very file.
 void TestEditorCommands::aGameInAFolderOfAnyNameOpensAndSaves_data() {
-    QTest::addColumn<QByteArray>("folder");
-    QTest::newRow("polish letter") << QByteArray("gry-\xC5\x82\xC3\xB3\xC5\xBC");
-    QTest::newRow("invalid byte") << QByteArray("gry-\xFF\xB3");
+    velmora::test::addFolderNameRows();
 }
 
 void TestEditorCommands::aGameInAFolderOfAnyNameOpensAndSaves() {

@@ -2,7 +2,7 @@
 // reserved targets and the defaults of a broken game file.
 #include "Engine.h"
 #include "GameFormat.h"
-#include "TestFolder.h"
+#include "GameLines.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The input line's rule, which the window, the terminal and the web page share: what a typed
 // character puts in, and which choice Enter takes.
 #include "Engine.h"
+#include "GameLines.h"
 #include "InputLine.h"
 #include "ProfileStore.h"
-#include "TestFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Where the player's files are: its folder and base name, the game file it chooses, the folder
 // of its side files and the safe form of a game name.
+#include "GameLines.h"
 #include "Paths.h"
-#include "TestFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // leave the side-file folder.
 #include "Colours.h"
 #include "GameFormat.h"
+#include "GameLines.h"
 #include "SavedGame.h"
-#include "TestFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 // (tests/player/error_text_test.cpp, tests/common).
 #include "CaptionBar.h"
 #include "FilePath.h"
+#include "FolderNameRows.h"
 #include "PlayerWindow.h"
 #include "TInfo.h"
 
@@ -56,9 +57,7 @@ void TestWindow::argumentIsPlayedWhenThereIsNoOwnNameGame() {
 // The game named by a path whose folder holds a Polish letter, or a byte that is no UTF-8 (which
 // Qt's own conversion would lose), is read from that very file.
 void TestWindow::aGameInAFolderOfAnyNameIsPlayed_data() {
-    QTest::addColumn<QByteArray>("folder");
-    QTest::newRow("polish letter") << QByteArray("gry-\xC5\x82\xC3\xB3\xC5\xBC");
-    QTest::newRow("invalid byte") << QByteArray("gry-\xFF\xB3");
+    velmora::test::addFolderNameRows();
 }
 
 void TestWindow::aGameInAFolderOfAnyNameIsPlayed() {
