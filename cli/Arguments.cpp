@@ -181,13 +181,13 @@ std::string readInput(const std::string& file) {
     ReadFailure why = ReadFailure::cannotRead;
     auto bytes = readFileBytes(inputPath(file), &why);
     if (!bytes)
-        throw std::runtime_error(readFailureText(file, why));
+        throw ReadError(file, why);
     return std::move(*bytes);
 }
 
 void requireReadable(const ProfileStore& store) {
     if (const auto why = store.readFailure())
-        throw std::runtime_error(readFailureText(store.path(), *why));
+        throw ReadError(store.path(), *why);
 }
 
 } // namespace velmora::cli

@@ -81,10 +81,10 @@ std::string inputPath(const std::string& file);
 // file that can be written. `what` says what the command would write.
 void refuseStandardInput(const std::string& file, const std::string& what);
 
-// The bytes of the file a command reads ("-": standard input, through inputPath()); an error "nie
-// można odczytać pliku FILE" (exit status 1) when the file cannot be read.
+// The bytes of the file a command reads ("-": standard input, through inputPath()); ReadError
+// naming FILE (exit status 1) when the file cannot be read.
 std::string readInput(const std::string& file);
-// Throws the same error as readInput unless the store can read its file. The store keeps what
+// Throws ReadError, as readInput does, unless the store can read its file. The store keeps what
 // it read for the reads that follow, so the file is opened once.
 void requireReadable(const ProfileStore& store);
 

@@ -96,11 +96,8 @@ int play(const std::vector<std::string>& args) {
             return usageError(command(), "--columns musi być liczbą od 1 do 1000");
         columns = static_cast<int>(*n);
     }
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(game, ec))
-        return fail("play", "nie ma pliku gry: " + game);
-    // A file the store will not read (above the size limit, unreadable) is refused here, as
-    // every other command refuses it, rather than played as an empty game.
+    // A file the store will not read (missing, above the size limit, unreadable) is refused here,
+    // as every other command refuses it, rather than played as an empty game.
     requireReadable(ProfileStore(game));
 
     std::string folder;

@@ -28,6 +28,7 @@ function(velmora_gtest)
   endif()
   add_executable(${ARG_NAME} ${sources})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main velmora_warnings)
+  target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   target_compile_definitions(${ARG_NAME} PRIVATE
     VELMORA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     VELMORA_EXAMPLES="${PROJECT_SOURCE_DIR}/examples"
@@ -45,7 +46,8 @@ function(velmora_qtests)
   foreach(src ${sources})
     get_filename_component(name ${src} NAME_WE)
     add_executable(${name} ${src} ${helpers})
-    target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
+      ${PROJECT_SOURCE_DIR}/tests/support)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test velmora_warnings)
     target_compile_definitions(${name} PRIVATE
       VELMORA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"

@@ -4,6 +4,7 @@
 #include "Dictionary.h"
 #include "Distribution.h"
 #include "EditorDialogs.h"
+#include "FilePath.h"
 #include "MapPage.h"
 #include "Memory.h"
 #include "OutlinePage.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
 namespace {
@@ -54,8 +56,7 @@ std::optional<int> commandLine(int argc, char* argv[]) {
     }
     if (std::strcmp(argv[1], "--paths") == 0) {
         const QCoreApplication core(argc, argv);
-        const std::string self =
-            QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+        const std::string self = velmora::gui::nativePath(QCoreApplication::applicationFilePath());
         const char* path = std::getenv("PATH");
         const auto player =
             velmora::distribution::findPlayer(velmora::paths::folderOf(self), path ? path : "");
@@ -89,9 +90,13 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VelmoraZadev"));
     velmora::gui::usePolishQtTexts(app);
-    const QStringList arguments = QApplication::arguments();
-    StartDialogs dialogs(arguments.size() == 2 ? QFileInfo(arguments[1]).absoluteFilePath()
-                                               : QString());
+    // The game named on the command line, as its bytes (Qt's own arguments() would lose a byte
+    // that is no UTF-8); QApplication has taken its own options out of argv.
+    const bool gameGiven = argc == 2;
+    std::error_code ec;
+    StartDialogs dialogs(gameGiven
+                             ? velmora::gui::qtPath(std::filesystem::absolute(argv[1], ec).string())
+                             : QString());
     velmora::editor::TGlowna window(dialogs, QApplication::applicationFilePath());
     // The fourth tab, "Sprawdzanie i mapa": the checker's findings and the story map.
     CheckPage::install(window.host())
@@ -103,7 +108,7 @@ int main(int argc, char* argv[]) {
     window.setInfoWindow(&info);
     window.show();
     // Open offers what a crashed session left of its game; without a game, every such copy.
-    if (arguments.size() == 2)
+    if (gameGiven)
         window.OtworzClick();
     else
         window.offerRecovery();

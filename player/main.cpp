@@ -1,5 +1,6 @@
 // The player: plays one game file in a console-styled window.
 #include "ErrorBox.h"
+#include "FilePath.h"
 #include "Memory.h"
 #include "PlayerDialogs.h"
 #include "PolishQt.h"
@@ -71,12 +72,10 @@ int main(int argc, char* argv[]) {
     QtPlayerDialogs qtDialogs;
     ProbeDialogs probeDialogs;
     PlayerDialogs& dialogs = probe ? probeDialogs : qtDialogs;
-    QStringList arguments = QApplication::arguments();
-    arguments.removeFirst();
-    // Test from here in the editor: a start paragraph and inventory before the game file.
-    std::vector<std::string> given;
-    for (const QString& a : arguments)
-        given.push_back(a.toStdString());
+    // Test from here in the editor: a start paragraph and inventory before the game file. The
+    // arguments as their bytes (QApplication has taken its own options out of argv), so a game
+    // path that is no UTF-8 is kept.
+    std::vector<std::string> given(argv + 1, argv + argc);
     const velmora::StartOptions options = velmora::parseStartOptions(given);
     const std::optional<std::string> inventory =
         velmora::cp1250::fromUtf8(options.inventory.value_or(std::string()));
@@ -88,9 +87,9 @@ int main(int argc, char* argv[]) {
                             << '\n';
         return 2;
     }
-    arguments.clear();
+    QStringList arguments;
     for (const std::string& a : options.rest)
-        arguments << QString::fromStdString(a);
+        arguments << velmora::gui::qtPath(a);
     velmora::player::TGlowna window(QApplication::applicationFilePath(), arguments, dialogs);
     if (window.gameChosen() && options.paragraph)
         window.startAt(*options.paragraph, *inventory);

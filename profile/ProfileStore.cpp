@@ -179,6 +179,24 @@ std::string readFailureText(const std::string& path, ReadFailure why) {
     return "nie można odczytać pliku " + path;
 }
 
+ReadError::ReadError(const std::string& path, ReadFailure why)
+    : ProfileError(readFailureText(path, why)), m_path(path), m_failure(why) {}
+
+std::string readFileOrThrow(const std::string& path) {
+    ReadFailure why = ReadFailure::cannotRead;
+    auto bytes = readFileBytes(path, &why);
+    if (!bytes)
+        throw ReadError(path, why);
+    return std::move(*bytes);
+}
+
+ReadError readErrorFor(const std::string& path) {
+    ReadFailure why = ReadFailure::cannotRead;
+    if (!readFileBytes(path, &why))
+        return ReadError(path, why);
+    return ReadError(path);
+}
+
 void writeFileAtomic(const std::string& path, std::string_view bytes, LinkPolicy links) {
     SafeSave(path, links).save([&](std::string) {
         return std::optional<std::string>(std::string(bytes));

@@ -75,6 +75,21 @@ public:
 // nazwa pliku", and so on for the common values; an unknown one gives "błąd zapisu (kod N)".
 std::string writeFailureReason(int errorNumber);
 
+// A file a command needs whole cannot be read: what() is readFailureText(path, why),
+// "nie można odczytać pliku <path>" (for a file above the size limit "plik <path> jest większy niż
+// 256 MiB, więcej niż czyta zestaw"). Every program reports an unreadable file with this one
+// error and wording; the store's own reads never throw it.
+class ReadError : public ProfileError {
+public:
+    explicit ReadError(const std::string& path, ReadFailure why = ReadFailure::cannotRead);
+    const std::string& path() const { return m_path; }
+    ReadFailure failure() const { return m_failure; }
+
+private:
+    std::string m_path;
+    ReadFailure m_failure;
+};
+
 // A section, key or value that cannot stand in the file without changing its structure.
 class StructureError : public ProfileError {
 public:
@@ -180,9 +195,15 @@ void checkEntry(std::string_view section, std::string_view key, std::string_view
 // Reads a whole file into bytes; nothing when it cannot be read (by readFile's rules, with the
 // reason in `why` when given).
 std::optional<std::string> readFileBytes(const std::string& path, ReadFailure* why = nullptr);
-// The text a command shows for a file it cannot read: "nie można odczytać pliku <path>", or
-// for a file above the size limit "plik <path> jest większy niż 256 MiB, więcej niż czyta
-// zestaw".
+// The bytes of the whole file at `path` (by readFile's rules); throws ReadError when it cannot be
+// read.
+std::string readFileOrThrow(const std::string& path);
+// The ReadError for a file a reader found it could not read, with the reason as it stands now
+// (too large, else cannot be read), for readers that only say that they failed.
+ReadError readErrorFor(const std::string& path);
+// The text of ReadError, for a page that shows it in place of a list rather than throwing: "nie
+// można odczytać pliku <path>", or for a file above the size limit "plik <path> jest większy niż
+// 256 MiB, więcej niż czyta zestaw".
 std::string readFailureText(const std::string& path, ReadFailure why);
 // Replaces a file's content atomically by SafeSave, keeping its permissions. Throws WriteError
 // when the file or its folder is not writable.

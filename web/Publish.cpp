@@ -82,11 +82,9 @@ std::string pageFor(std::string_view gameBytes) {
 }
 
 void publish(const std::string& gamePath, const std::string& outPath) {
-    const std::optional<std::string> bytes = readFileBytes(gamePath);
-    if (!bytes)
-        throw PublishError("nie można odczytać pliku gry: " + gamePath);
+    const std::string bytes = readFileOrThrow(gamePath);
     writeOutputs(gamePath, {{outPath, OutputKind::document,
-                             [&](const std::string&) { return pageFor(*bytes); }}});
+                             [&](const std::string&) { return pageFor(bytes); }}});
 }
 
 std::string pageFileName(const std::string& gameName) {

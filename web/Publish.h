@@ -7,26 +7,19 @@
 // puts every game text on the page as text, never as markup.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace velmora::web {
-
-// A game file that cannot be read. what() is Polish (UTF-8) and names the file.
-class PublishError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The page for a game given as its file's bytes. Never fails.
 std::string pageFor(std::string_view gameBytes);
 
 // Reads `gamePath` and writes its page to `outPath` in one atomic write, by the output rule
 // (OutputRule.h: never onto the game or another game file; "-" is standard output). Throws
-// PublishError when the game cannot be read and the store's WriteError ("Unable to write to
-// <path>: <reason>") when the page may not or cannot be written; the target is then left as it
-// was.
+// the store's ReadError (ProfileStore.h) when the game cannot be read and the store's WriteError
+// ("Unable to write to <path>: <reason>") when the page may not or cannot be written; the target is
+// then left as it was.
 void publish(const std::string& gamePath, const std::string& outPath);
 
 // The page's file name for a game name: "<name>.html", with the characters a file name cannot

@@ -423,8 +423,7 @@ Printed printBookWithNotes(const Book& book, const PrintOptions& options,
 
     Typesetter typesetter;
     if (!typesetter.hyphenates())
-        printed.notes.push_back("brak wzorców przenoszenia wyrazów (" +
-                                Hyphenator::patternsPath().toStdString() +
+        printed.notes.push_back("brak wzorców przenoszenia wyrazów (" + Hyphenator::patternsPath() +
                                 ", pakiet hyphen-pl): tekst złożono bez przenoszenia");
 
     QPainter painter(&writer);

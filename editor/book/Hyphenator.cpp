@@ -1,11 +1,11 @@
 #include "Hyphenator.h"
 
-#include <QFile>
 #include <QStringEncoder>
 
 #include <hyphen.h>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <vector>
 
 #ifndef VELMORA_HYPHEN_DIR
@@ -22,9 +22,8 @@ constexpr QChar kSoftHyphen(0x00AD);
 // Loaded once, kept for the life of the process (libhyphen only reads it while hyphenating).
 HyphenDict* dictionary() {
     static HyphenDict* const loaded = [] {
-        const QByteArray path = QFile::encodeName(Hyphenator::patternsPath());
-        return QFile::exists(Hyphenator::patternsPath()) ? hnj_hyphen_load(path.constData())
-                                                         : nullptr;
+        const std::string path = Hyphenator::patternsPath();
+        return ::access(path.c_str(), R_OK) == 0 ? hnj_hyphen_load(path.c_str()) : nullptr;
     }();
     return loaded;
 }
@@ -33,8 +32,8 @@ HyphenDict* dictionary() {
 
 Hyphenator::Hyphenator() : m_dictionary(dictionary()) {}
 
-QString Hyphenator::patternsPath() {
-    return QStringLiteral(VELMORA_HYPHEN_DIR "/hyph_pl_PL.dic");
+std::string Hyphenator::patternsPath() {
+    return VELMORA_HYPHEN_DIR "/hyph_pl_PL.dic";
 }
 
 QString Hyphenator::hyphenate(const QString& text) {

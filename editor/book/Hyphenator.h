@@ -15,6 +15,8 @@
 #include <QHash>
 #include <QString>
 
+#include <string>
+
 namespace velmora::book {
 
 class Hyphenator {
@@ -24,8 +26,8 @@ public:
     bool available() const { return m_dictionary != nullptr; }
     QString hyphenate(const QString& text);
 
-    // The patterns file read.
-    static QString patternsPath();
+    // The patterns file read (the file system's bytes).
+    static std::string patternsPath();
 
 private:
     QString word(const QString& word);

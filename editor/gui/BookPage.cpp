@@ -5,6 +5,7 @@
 #include "BookPdf.h"
 #include "EditorDialogs.h"
 #include "EditorHost.h"
+#include "FilePath.h"
 #include "OutputRule.h"
 #include "ProfileStore.h"
 #include "Renumber.h"
@@ -33,19 +34,14 @@
 #include <stdexcept>
 
 using velmora::editor::EditorHost;
+using velmora::gui::nativePath;
+using velmora::gui::qtPath;
 
 namespace {
 
-std::string nativePath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
-// The bytes of the game file; the store's error when it cannot be read.
+// The bytes of the game file; ReadError when it cannot be read.
 std::string readGame(const QString& path) {
-    auto bytes = velmora::readFileBytes(nativePath(path));
-    if (!bytes)
-        throw velmora::ProfileError("Nie można odczytać pliku " + path.toStdString());
-    return std::move(*bytes);
+    return velmora::readFileOrThrow(nativePath(path));
 }
 
 bool samePlace(const QString& a, const QString& b) {
@@ -342,7 +338,7 @@ void BookPage::RenumberClick() {
             return;
         }
         const QString suggested =
-            QString::fromStdString(velmora::renumber::defaultOutputPath(gamePath().toStdString()));
+            qtPath(velmora::renumber::defaultOutputPath(nativePath(gamePath())));
         const QString output =
             dialogs.saveFile(this, QStringLiteral("Zapisz przenumerowaną grę"), suggested,
                              QStringLiteral("Plik Gry Tekstowej (*.pgt)"), QStringLiteral("pgt"));

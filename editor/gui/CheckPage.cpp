@@ -2,10 +2,12 @@
 
 #include "Cp1250.h"
 #include "EditorHost.h"
+#include "FilePath.h"
 #include "GameFormat.h"
 #include "GameScan.h"
 #include "GameText.h"
 #include "LatestJob.h"
+#include "ProfileStore.h"
 #include "Spelling.h"
 
 #include <QCheckBox>
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <cstring>
 #include <tuple>
+#include <variant>
 
 using velmora::editor::EditorHost;
 
@@ -212,11 +215,13 @@ void CheckPage::SprawdzClick() {
     }
     if (!m_listed)
         m_summary->setText(QStringLiteral("Sprawdzanie…"));
-    const std::string file = QFile::encodeName(path).toStdString();
+    const std::string file = velmora::gui::nativePath(path);
     const std::string language =
         m_spelling->isChecked() ? m_spellingLanguage.toStdString() : std::string();
+    // The findings, or why the file could not be read.
+    using Checked = std::variant<std::vector<Finding>, std::string>;
     m_job->start(
-        [file, language] {
+        [file, language]() -> Checked {
             namespace spell = velmora::spell;
             velmora::check::Options options;
             std::unique_ptr<spell::Spelling> spelling;
@@ -231,20 +236,21 @@ void CheckPage::SprawdzClick() {
                 }
             }
             auto findings = velmora::check::checkFile(file, options);
-            if (findings && !missing.empty())
+            if (!findings)
+                return std::string(velmora::readErrorFor(file).what());
+            if (!missing.empty())
                 findings->insert(findings->begin(),
                                  Finding{Severity::Warning, velmora::check::Rule::Spelling, 0, "",
                                          velmora::cp1250::fromUtf8Lossy(
                                              "pisownia nie została sprawdzona: " + missing)});
-            return findings;
+            return std::move(*findings);
         },
-        [this, path](std::optional<std::vector<Finding>> findings) {
-            if (findings)
+        [this](Checked done) {
+            if (auto* findings = std::get_if<std::vector<Finding>>(&done))
                 list(std::move(*findings));
             else
-                clearList(QStringLiteral("Nie można odczytać pliku %1 (czy gra jest "
-                                         "już zapisana?).")
-                              .arg(path));
+                clearList(QString::fromStdString(std::get<std::string>(done)) +
+                          QStringLiteral(" (czy gra jest już zapisana?)."));
             emit checked();
         });
 }

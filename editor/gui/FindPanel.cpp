@@ -1,5 +1,6 @@
 #include "FindPanel.h"
 
+#include "FilePath.h"
 #include "GameText.h"
 #include "ProfileLines.h"
 #include "ProfileStore.h"
@@ -205,7 +206,7 @@ void FindPanel::search() {
         emit searched();
         return;
     }
-    const std::string path = m_host.gamePath().toStdString();
+    const std::string path = velmora::gui::nativePath(m_host.gamePath());
     if (path.empty()) {
         m_query.reset();
         setStatus(QStringLiteral("Nie otwarto żadnej gry."));
@@ -343,7 +344,7 @@ void FindPanel::replaceChecked() {
         setStatus(QStringLiteral("Nic nie zamieniono."));
         return;
     }
-    const std::string path = m_host.gamePath().toStdString();
+    const std::string path = velmora::gui::nativePath(m_host.gamePath());
     // The question may have saved a paragraph: the checked matches are found again in the file
     // as it is now, and the replacement is refused when one of them is gone.
     ReadFailure why{};

@@ -2,6 +2,7 @@
 
 #include "EditorDialogs.h"
 #include "EditorHost.h"
+#include "FilePath.h"
 #include "GameText.h"
 #include "LatestJob.h"
 #include "OutputRule.h"
@@ -115,7 +116,8 @@ MapPage* MapPage::install(EditorHost& window) {
 
 // A map ready to draw, built off the UI thread.
 struct MapPage::Ready {
-    std::shared_ptr<const StoryGraph> graph; // none: the file could not be read
+    std::shared_ptr<const StoryGraph> graph; // none: the file could not be read, for `failure`
+    std::string failure;
     bool neighbourhood = false;
     bool selected = false; // drawn around the selected paragraph (else from the start screen)
     std::size_t centre = 0;
@@ -161,8 +163,8 @@ void MapPage::EksportujClick() {
         return;
     const QString suffix = QFileInfo(target).suffix().toLower();
     const bool dot = suffix == QLatin1String("dot") || suffix == QLatin1String("gv");
-    const std::string file = QFile::encodeName(target).toStdString();
-    const std::string gameFile = QFile::encodeName(m_window.gameFilePath()).toStdString();
+    const std::string file = velmora::gui::nativePath(target);
+    const std::string gameFile = velmora::gui::nativePath(m_window.gameFilePath());
     m_exportJob->start(
         [drawing, dot, file, gameFile, target, cancel = renew(m_exportCancel)] {
             const std::string text =
@@ -221,14 +223,16 @@ void MapPage::refresh() {
     if (!m_graph)
         m_summary->setText(QStringLiteral("Czytanie mapy…"));
     m_reading = true;
-    const std::string file = QFile::encodeName(path).toStdString();
+    const std::string file = velmora::gui::nativePath(path);
     const auto selected = velmora::gui::toGameExact(selectedNumber());
     m_job->start(
         [file, selected, cancel = renew(m_layoutCancel)] {
             Ready map;
             auto graph = loadStoryMap(file);
-            if (!graph)
+            if (!graph) {
+                map.failure = velmora::readErrorFor(file).what();
                 return map;
+            }
             map.graph = std::make_shared<const StoryGraph>(std::move(*graph));
             const auto node = selected ? map.graph->find(*selected) : std::nullopt;
             map.neighbourhood = map.graph->paragraphCount() > kWholeMapLimit;
@@ -277,7 +281,7 @@ void MapPage::showNoMap(const QString& summary) {
 
 void MapPage::show(Ready map) {
     if (!map.graph) {
-        showNoMap(QStringLiteral("Nie można odczytać pliku"));
+        showNoMap(QString::fromStdString(map.failure));
         return;
     }
     m_reading = false;

@@ -1,6 +1,7 @@
 #include "OutlinePage.h"
 
 #include "EditorHost.h"
+#include "FilePath.h"
 #include "GameText.h"
 #include "LatestJob.h"
 #include "ProfileStore.h"
@@ -121,7 +122,7 @@ void OutlinePage::refresh() {
         list({});
         return;
     }
-    const std::string path = m_path.toStdString();
+    const std::string path = velmora::gui::nativePath(m_path);
     m_job->start(
         [path] {
             Refresh out;

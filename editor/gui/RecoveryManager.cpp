@@ -1,6 +1,7 @@
 #include "RecoveryManager.h"
 
 #include "ErrorGuard.h"
+#include "FilePath.h"
 #include "RecoveryDialog.h"
 
 #include <QFile>
@@ -12,13 +13,8 @@ namespace {
 
 constexpr int kDefaultDelay = 3000;
 
-std::string fileName(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
 QString recoveryFile(const QString& gamePath) {
-    return QFile::decodeName(
-        QByteArray::fromStdString(recovery::recoveryFilePath(fileName(gamePath))));
+    return qtPath(recovery::recoveryFilePath(nativePath(gamePath)));
 }
 
 } // namespace
@@ -50,19 +46,19 @@ void RecoveryManager::update() {
     // Another game became current, so the author answered for the last one's fields (saved or
     // dropped them): its copy is obsolete.
     if (!m_lastGame.isEmpty() && m_lastGame != game && m_owned.contains(recoveryFile(m_lastGame)))
-        recovery::remove(fileName(m_lastGame));
+        recovery::remove(nativePath(m_lastGame));
     m_lastGame = game;
     if (game.isEmpty() || !owns(game))
         return;
     const auto pages = m_host.modifiedPages();
     if (pages.empty()) {
-        recovery::remove(fileName(game));
+        recovery::remove(nativePath(game));
         return;
     }
     const QString file = recoveryFile(game);
     const bool written =
         guarded([this](const QString& text) { emit writeFailed(text); },
-                [&] { recovery::write(recovery::makeSnapshot(fileName(game), pages)); });
+                [&] { recovery::write(recovery::makeSnapshot(nativePath(game), pages)); });
     if (!written)
         return;
     m_owned.insert(file);
@@ -73,12 +69,12 @@ void RecoveryManager::discard() {
     m_timer.stop();
     const QString game = m_host.recoveryGamePath();
     if (!game.isEmpty() && owns(game))
-        recovery::remove(fileName(game));
+        recovery::remove(nativePath(game));
 }
 
 RecoveryManager::Outcome RecoveryManager::resolve(const recovery::Snapshot& snapshot,
                                                   bool openGame) {
-    const QString game = QFile::decodeName(QByteArray::fromStdString(snapshot.gamePath));
+    const QString game = qtPath(snapshot.gamePath);
     const QString file = recoveryFile(game);
     Offer offer{snapshot, recovery::assess(snapshot), {}, {}};
     if (!offer.assessment.worthOffering()) {
@@ -107,13 +103,13 @@ RecoveryManager::Outcome RecoveryManager::offer(const QString& gamePath) {
     const QString file = recoveryFile(gamePath);
     if (m_owned.contains(file))
         return Outcome::None;
-    const auto snapshot = recovery::read(fileName(gamePath));
+    const auto snapshot = recovery::read(nativePath(gamePath));
     if (!snapshot) {
         // A file of ours at that name that cannot be read (cut short, or another version's) is
         // kept aside, not overwritten; from now on this game's copies go to the usual name.
         if (QFile::exists(file)) {
             std::error_code ec;
-            std::filesystem::rename(fileName(file), fileName(file) + ".nieczytelny", ec);
+            std::filesystem::rename(nativePath(file), nativePath(file) + ".nieczytelny", ec);
         }
         m_owned.insert(file);
         return Outcome::None;
@@ -123,8 +119,7 @@ RecoveryManager::Outcome RecoveryManager::offer(const QString& gamePath) {
 
 RecoveryManager::Outcome RecoveryManager::offerAtStart() {
     for (const auto& snapshot : recovery::readAll()) {
-        const QString file =
-            recoveryFile(QFile::decodeName(QByteArray::fromStdString(snapshot.gamePath)));
+        const QString file = recoveryFile(qtPath(snapshot.gamePath));
         if (m_owned.contains(file))
             continue;
         const Outcome outcome = resolve(snapshot, true);

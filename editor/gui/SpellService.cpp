@@ -1,6 +1,7 @@
 #include "SpellService.h"
 
 #include "ErrorGuard.h"
+#include "FilePath.h"
 #include "GameText.h"
 #include "LatestJob.h"
 #include "Spelling.h"
@@ -55,8 +56,7 @@ SpellService::~SpellService() {
 void SpellService::rebuild() {
     if (!m_dictionary)
         return;
-    m_spelling =
-        std::make_unique<spell::Spelling>(m_dictionary, QFile::encodeName(m_game).toStdString());
+    m_spelling = std::make_unique<spell::Spelling>(m_dictionary, nativePath(m_game));
     m_unavailable.clear();
 }
 

@@ -3,6 +3,7 @@
 #include "Cp1250Input.h"
 #include "EditorData.h"
 #include "EditorDialogs.h"
+#include "FilePath.h"
 #include "FindPanel.h"
 #include "GameFormat.h"
 #include "GameText.h"
@@ -774,7 +775,7 @@ QString TGlowna::gameName() const {
 }
 
 std::string TGlowna::currentPath() const {
-    return QFile::encodeName(m_path->text()).toStdString();
+    return velmora::gui::nativePath(m_path->text());
 }
 
 QString TGlowna::executableFolder() const {
@@ -1193,10 +1194,8 @@ void TGlowna::InformacjeClick() {
 void TGlowna::PomocClick() {
     guard([this] {
         // Beside the editor, or in the installed kit's data folder.
-        const QString file =
-            QFile::decodeName(velmora::paths::dataFile(
-                                  QFile::encodeName(m_executablePath).toStdString(), "Pomoc.html")
-                                  .c_str());
+        const QString file = velmora::gui::qtPath(
+            velmora::paths::dataFile(velmora::gui::nativePath(m_executablePath), "Pomoc.html"));
         if (!QFileInfo::exists(file)) {
             m_dialogs.error(this, QString::fromLatin1(kErrorCaption),
                             QStringLiteral("Nie znaleziono pliku pomocy %1.").arg(file));

@@ -3,6 +3,7 @@
 #include "Distribution.h"
 #include "EditorDialogs.h"
 #include "Exchange.h"
+#include "FilePath.h"
 #include "Guard.h"
 #include "Optimize.h"
 #include "Publish.h"
@@ -29,26 +30,14 @@ namespace velmora::gui {
 
 namespace {
 
-std::string native(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
-QString fromNative(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
 // The folder with a separator at its end, as the library expects it.
 std::string folderPath(const QString& folder) {
-    return distribution::withSeparator(native(QDir::toNativeSeparators(folder)));
+    return distribution::withSeparator(nativePath(QDir::toNativeSeparators(folder)));
 }
 
-// The whole file at `path`; what cannot be read throws with the store's reason.
+// The whole file at `path`; ReadError when it cannot be read.
 std::string fileBytes(const QString& path) {
-    ReadFailure why = ReadFailure::cannotRead;
-    std::optional<std::string> bytes = readFileBytes(native(path), &why);
-    if (!bytes)
-        throw std::runtime_error(readFailureText(native(path), why));
-    return std::move(*bytes);
+    return readFileOrThrow(nativePath(path));
 }
 
 QStringList linesOf(const std::vector<std::string>& lines) {
@@ -70,14 +59,14 @@ std::optional<ImportedGame> importCommand(QWidget* parent, EditorDialogs& dialog
         return std::nullopt;
     const QString game =
         dialogs.newGameFile(parent, QStringLiteral("Zapisz zaimportowaną grę jako"),
-                            fromNative(exchange::withExtension(native(story), ".pgt")));
+                            qtPath(exchange::withExtension(nativePath(story), ".pgt")));
     if (game.isEmpty())
         return std::nullopt;
     const std::string bytes = fileBytes(story);
-    const exchange::Format format = exchange::formatOfName(native(story));
+    const exchange::Format format = exchange::formatOfName(nativePath(story));
     std::vector<std::string> report;
     try {
-        report = exchange::importStory(bytes, format, native(game), false);
+        report = exchange::importStory(bytes, format, nativePath(game), false);
     } catch (const exchange::UnknownCharacter& e) {
         if (!dialogs.confirm(
                 parent, QStringLiteral("Importuj"),
@@ -86,7 +75,7 @@ std::optional<ImportedGame> importCommand(QWidget* parent, EditorDialogs& dialog
                                "miejscu każdego takiego znaku?")
                     .arg(QString::fromStdString(e.place), QString::fromStdString(e.character))))
             return std::nullopt;
-        report = exchange::importStory(bytes, format, native(game), true);
+        report = exchange::importStory(bytes, format, nativePath(game), true);
     }
     return ImportedGame{game, linesOf(report)};
 }
@@ -96,13 +85,13 @@ void exportCommand(QWidget* parent, EditorDialogs& dialogs, const QString& path)
         return;
     const QString output =
         dialogs.saveFile(parent, QStringLiteral("Eksportuj grę"),
-                         fromNative(exchange::withExtension(native(path), ".twee")), kStoryFilter,
+                         qtPath(exchange::withExtension(nativePath(path), ".twee")), kStoryFilter,
                          QStringLiteral("twee"));
     if (output.isEmpty())
         return;
-    const std::vector<std::string> notes =
-        exchange::exportGame(fileBytes(path), native(path), exchange::formatOfName(native(output)),
-                             native(output), exchange::Replace::sameKind);
+    const std::vector<std::string> notes = exchange::exportGame(
+        fileBytes(path), nativePath(path), exchange::formatOfName(nativePath(output)),
+        nativePath(output), exchange::Replace::sameKind);
     const QString written = QStringLiteral("Gra zapisana jako %1.").arg(output);
     if (notes.empty())
         dialogs.information(parent, kInformationCaption, written);
@@ -155,7 +144,7 @@ void optimizeCommand(QWidget* parent, EditorDialogs& dialogs, const QString& pat
     // Optimize keeps every value a read finds, so reads need not wait for it: it changes no
     // section.
     writes.start(
-        [file = native(path), sizes] {
+        [file = nativePath(path), sizes] {
             const optimize::Outcome outcome = optimize::optimizeFile(file);
             *sizes = {outcome.before, outcome.after};
         },
@@ -181,7 +170,7 @@ void testCommand(EditorDialogs& dialogs, const QString& editorFolder, const QStr
         distribution::findPlayer(folderPath(editorFolder), qgetenv("PATH").toStdString());
     if (!player)
         return;
-    dialogs.startDetached(fromNative(*player), options + QStringList{path});
+    dialogs.startDetached(qtPath(*player), options + QStringList{path});
 }
 
 QStringList startOptions(const QString& number, const QString& inventory) {
@@ -190,7 +179,7 @@ QStringList startOptions(const QString& number, const QString& inventory) {
 
 void buildCommand(QWidget* parent, EditorDialogs& dialogs, const QString& editorFolder,
                   const QString& path, const QString& nameField, QString& lastFolder) {
-    const std::string name = distribution::gameName(native(nameField));
+    const std::string name = distribution::gameName(nativePath(nameField));
     if (path.isEmpty())
         return;
     const QString folder = dialogs.chooseFolder(
@@ -200,7 +189,7 @@ void buildCommand(QWidget* parent, EditorDialogs& dialogs, const QString& editor
         return;
     lastFolder = folder;
     const distribution::BuildResult result =
-        distribution::build(folderPath(editorFolder), native(path), folderPath(folder), name);
+        distribution::build(folderPath(editorFolder), nativePath(path), folderPath(folder), name);
     const QString message = QString::fromStdString(distribution::buildMessage(result));
     if (result.ok())
         dialogs.information(parent, kInformationCaption, message);
@@ -220,9 +209,9 @@ void publishCommand(QWidget* parent, EditorDialogs& dialogs, const QString& path
     lastFolder = folder;
     const std::string file = web::pageFileName(cp1250::fromUtf8Lossy(nameField.toStdString()));
     const std::string page = folderPath(folder) + file;
-    web::publish(native(path), page);
+    web::publish(nativePath(path), page);
     dialogs.information(parent, kInformationCaption,
-                        QStringLiteral("Strona gry zapisana: %1").arg(fromNative(page)));
+                        QStringLiteral("Strona gry zapisana: %1").arg(qtPath(page)));
 }
 
 } // namespace velmora::gui

@@ -51,8 +51,8 @@ void buildCommand(QWidget* parent, EditorDialogs& dialogs, const QString& editor
 // Publish: for a non-empty `path`, asks for a folder ("Wybór katalogu", starting at `lastFolder`,
 // which it updates on a choice) and writes there the game's web page (velmora::web::publish) as
 // the game name (`nameField`) with ".html", made safe as a file name, then reports where. A game
-// file that cannot be read or a page that cannot be written throws (velmora::web::PublishError,
-// velmora::ProfileError) for the window's guard; the folder is left as it was.
+// file that cannot be read or a page that cannot be written throws (velmora::ReadError,
+// velmora::WriteError) for the window's guard; the folder is left as it was.
 void publishCommand(QWidget* parent, EditorDialogs& dialogs, const QString& path,
                     const QString& nameField, QString& lastFolder);
 

@@ -1,6 +1,7 @@
 #include "Exchange.h"
 
 #include "GameJson.h"
+#include "OutputRule.h"
 #include "ProfileLines.h"
 #include "ProfileStore.h"
 #include "Twee.h"
@@ -41,19 +42,6 @@ bool hasExtensionOf(const std::string& path, Format format) {
                                   : extension == ".twee" || extension == ".tw";
 }
 
-bool isGameFile(const std::string& path) {
-    if (extensionOf(path) == ".pgt")
-        return true;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return false;
-    const auto bytes = readFileBytes(path);
-    if (!bytes)
-        return false;
-    const auto first = nextHeader(*bytes);
-    return first && sameName(first->name, "Glowne");
-}
-
 bool sameFile(const std::string& a, const std::string& b) {
     std::error_code ec;
     return std::filesystem::equivalent(a, b, ec);
@@ -82,18 +70,17 @@ std::vector<std::string> importStory(std::string_view story, Format format,
         game = gameBytes(result.content);
         report = std::move(result.report);
     }
-    rewriteFileAtomic(gamePath, [&](std::string) -> std::optional<std::string> {
-        if (exists(gamePath))
-            throw ExistingFile(gamePath);
-        return game;
-    });
+    writeOutputs({}, {{gamePath, OutputKind::game, [&](const std::string&) {
+                           if (exists(gamePath))
+                               throw ExistingFile(gamePath);
+                           return game;
+                       }}});
     return report;
 }
 
 std::vector<std::string> exportGame(std::string_view game, const std::string& gamePath,
                                     Format format, const std::string& output, Replace replace) {
-    if (sameFile(gamePath, output) || isGameFile(output))
-        throw OutputRefused(output + " to plik gry; eksport nie zapisuje na plikach gier");
+    checkOutputs(gamePath, {{output, OutputKind::document, {}}});
     const bool replacing = exists(output);
     if (replacing && (replace == Replace::never || !hasExtensionOf(output, format)))
         throw ExistingFile(output);
@@ -101,11 +88,11 @@ std::vector<std::string> exportGame(std::string_view game, const std::string& ga
     const auto content = contentOf(game, &notes);
     const auto text =
         format == Format::json ? gamejson::gameToJson(content) : twee::exportTwee(content, &notes);
-    rewriteFileAtomic(output, [&](std::string) -> std::optional<std::string> {
-        if (!replacing && exists(output))
-            throw ExistingFile(output);
-        return text;
-    });
+    writeOutputs(gamePath, {{output, OutputKind::document, [&](const std::string&) {
+                                 if (!replacing && exists(output))
+                                     throw ExistingFile(output);
+                                 return text;
+                             }}});
     return notes;
 }
 

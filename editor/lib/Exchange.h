@@ -2,10 +2,11 @@
 // "Eksportuj…": the formats (Twee.h, GameJson.h) and where their results may be written, in one
 // place. No widgets; every message is Polish (UTF-8) and names the file.
 //
-// The rules of the outputs: an import writes a new game file and never replaces a file; an
-// export never writes onto the game it reads nor onto any game file, and replaces an existing
-// file only when asked and only a file of its own kind. Refusals come before anything is
-// written; every write goes through SafeSave (atomic, under the writers' lock).
+// The rules of the outputs: those of every command (OutputRule.h: an export never writes onto
+// the game it reads nor onto any game file; "-" is standard output), and besides: an import
+// writes a new game file and never replaces a file; an export replaces an existing file only
+// when asked and only a file of its own kind. Refusals come before anything is written; every
+// write goes through SafeSave (atomic, under the writers' lock).
 #pragma once
 
 #include "GameContent.h"
@@ -25,9 +26,6 @@ const char* formatName(Format format);
 // Whether the file name ends in an extension of the format (".twee", ".tw"; ".json").
 bool hasExtensionOf(const std::string& path, Format format);
 
-// Whether `path` names a game file: ".pgt" in any letter case, or an existing regular file whose
-// first section header is "[Glowne]" (as the desktop's MIME type recognises games).
-bool isGameFile(const std::string& path);
 // Whether two names are one existing file.
 bool sameFile(const std::string& a, const std::string& b);
 // `path` with the extension of its file name replaced by `extension` (".pgt"), or it added.
@@ -45,19 +43,16 @@ std::vector<std::string> importStory(std::string_view story, Format format,
 enum class Replace { never, sameKind };
 
 // Writes the game (`game`, the bytes of the file at `gamePath`) as `format` to `output`.
-// Returns the notes (what the export left out). Throws OutputRefused, before anything is
-// written, when `output` is the game, any game file, or an existing file that `replace` does not
-// allow (Replace::sameKind: a file with the format's extension); WriteError when the write fails.
+// Returns the notes (what the export left out). Throws, before anything is written, the output
+// rule's WriteError when `output` is the game or any game file, and ExistingFile for an existing
+// file that `replace` does not allow (Replace::sameKind: a file with the format's extension);
+// WriteError when the write fails.
 std::vector<std::string> exportGame(std::string_view game, const std::string& gamePath,
                                     Format format, const std::string& output, Replace replace);
 
 // An output that exists and may not be replaced.
 struct ExistingFile : ExchangeError {
     explicit ExistingFile(const std::string& path);
-};
-// An output that may not be written at all (a game file, the input itself).
-struct OutputRefused : ExchangeError {
-    using ExchangeError::ExchangeError;
 };
 
 } // namespace velmora::exchange

@@ -51,29 +51,17 @@ Outcome optimizeText(std::string_view bytes) {
 }
 
 Outcome optimizeFile(const std::string& path) {
-    // Why a file cannot be read, before anything is locked: a missing file, a folder, a FIFO or
-    // a device is named with the system's reason and never opened (opening a FIFO would wait).
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    const auto fail = [&path](int error) {
-        return ProfileError("Cannot open file \"" + path + "\". " + std::strerror(error));
-    };
-    if (ec)
-        throw fail(ec.value());
-    if (std::filesystem::is_directory(status))
-        throw fail(EISDIR);
-    if (!std::filesystem::is_regular_file(status))
-        throw ProfileError("Cannot open file \"" + path + "\". Not a regular file");
+    // A file that cannot be read fails before anything is locked: a missing file, a folder, a
+    // FIFO or a device is never opened (opening a FIFO would wait).
     ReadFailure why = ReadFailure::cannotRead;
     if (!readFileBytes(path, &why))
-        throw ProfileError(why == ReadFailure::tooLarge
-                               ? readFailureText(path, why)
-                               : "Cannot open file \"" + path + "\". " + std::strerror(EACCES));
+        throw ReadError(path, why);
     Outcome outcome;
     // Read again under the writers' lock, so an entry another editor saved meanwhile is kept.
     rewriteFileAtomic(path, [&](std::string bytes) -> std::optional<std::string> {
+        std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec))
-            throw fail(ENOENT);
+            throw ReadError(path);
         outcome = optimizeText(bytes);
         return outcome.bytes;
     });

@@ -44,9 +44,9 @@ struct Outcome {
 Outcome optimizeText(std::string_view bytes);
 
 // Optimize on a file: reads it, removes the empty entries and writes it back atomically.
-// Throws velmora::ProfileError with the text 'Cannot open file "<path>". <reason>' when the file
-// cannot be read, and velmora::WriteError ("Unable to write to <path>") when it cannot be
-// written; either way the file is left as it was.
+// Throws velmora::ReadError ("nie można odczytać pliku <path>") when the file cannot be read, and
+// velmora::WriteError ("Unable to write to <path>") when it cannot be written; either way the file
+// is left as it was.
 Outcome optimizeFile(const std::string& path);
 
 // The report of a finished Optimize, in UTF-8: "Opytmalizacja zakończona." (spelled so), the size

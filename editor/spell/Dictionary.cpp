@@ -2,6 +2,7 @@
 
 #include "Cp1250.h"
 #include "Paths.h"
+#include "ProfileStore.h"
 
 #include <hunspell.hxx>
 
@@ -129,8 +130,9 @@ std::string missingDictionaryText(const std::string& language,
 }
 
 Dictionary::Dictionary(const DictionaryFiles& files) {
-    if (!readable(files.affix) || !readable(files.wordsFile))
-        throw DictionaryError("nie można odczytać słownika pisowni " + files.wordsFile);
+    for (const std::string* file : {&files.affix, &files.wordsFile})
+        if (!readable(*file))
+            throw DictionaryError(readFailureText(*file, ReadFailure::cannotRead));
     m_encoding = encodingOf(files.affix);
     for (char& c : m_encoding)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -55,7 +55,7 @@ std::string missingDictionaryText(const std::string& language,
 class Dictionary {
 public:
     // Loads the two files (a second or more for a large dictionary). Throws DictionaryError when
-    // either cannot be read.
+    // either cannot be read, worded as ReadError ("nie można odczytać pliku <path>").
     explicit Dictionary(const DictionaryFiles& files);
     ~Dictionary();
     Dictionary(const Dictionary&) = delete;

@@ -3,6 +3,7 @@
 #include "CaptionBar.h"
 #include "Colours.h"
 #include "ErrorBox.h"
+#include "FilePath.h"
 #include "GameFormat.h"
 #include "GameText.h"
 #include "InputLine.h"
@@ -167,7 +168,7 @@ void TGlowna::guard(const std::function<void()>& handler) {
 // Start-up and the engine
 
 void TGlowna::FormCreate(const QString& executablePath, const QStringList& arguments) {
-    const std::string exe = executablePath.toStdString();
+    const std::string exe = velmora::gui::nativePath(executablePath);
     m_sideFolder = velmora::paths::sideFolder(exe);
     // The colour scheme, before any game file is read. An unreadable colour text is reported and
     // start-up goes on in the design colours.
@@ -177,7 +178,7 @@ void TGlowna::FormCreate(const QString& executablePath, const QStringList& argum
 
     std::vector<std::string> args;
     for (const QString& a : arguments)
-        args.push_back(a.toStdString());
+        args.push_back(velmora::gui::nativePath(a));
     std::string path;
     if (auto chosen = velmora::paths::chooseGameFile(exe, args)) {
         path = *chosen;
@@ -185,7 +186,7 @@ void TGlowna::FormCreate(const QString& executablePath, const QStringList& argum
         const QString picked = m_dialogs.openGameFile(this);
         if (picked.isEmpty())
             return; // no game: gameChosen() stays false and the program ends quietly
-        path = picked.toStdString();
+        path = velmora::gui::nativePath(picked);
     }
 
     m_gameFile = std::make_unique<velmora::ProfileStore>(path);

@@ -18,7 +18,7 @@ std::string example(const std::string& name) {
 class AuthorCommandExitTest : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(AuthorCommandExitTest, ExitsWithTheDocumentedStatus) {
-    ScratchDir dir;
+    TempFolder dir;
     const auto r = runTool(GetParam().args, dir.path());
     EXPECT_EQ(r.status, GetParam().status) << r.out << r.err;
     // Usage errors and failures explain themselves on standard error; findings are no failure.
@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Cli, AuthorCommandExitTest, ::testing::ValuesIn(kExitCa
                          [](const auto& info) { return info.param.name; });
 
 TEST(CheckCommand, PrintsFindingsAsCompilersDoInUtf8) {
-    ScratchDir dir;
+    TempFolder dir;
     const auto game = checkFixture("missing_target");
     const auto r = runTool({"check", game}, dir.path());
     EXPECT_EQ(r.out, game +
@@ -69,7 +69,7 @@ TEST(CheckCommand, PrintsFindingsAsCompilersDoInUtf8) {
 }
 
 TEST(CheckCommand, AFileWideFindingHasNoLineNumber) {
-    ScratchDir dir;
+    TempFolder dir;
     const auto game = checkFixture("no_start");
     const auto r = runTool({"check", game}, dir.path());
     EXPECT_EQ(r.out.rfind(game + ": error: brak sekcji [0]", 0), 0u) << r.out;
@@ -78,13 +78,13 @@ TEST(CheckCommand, AFileWideFindingHasNoLineNumber) {
 }
 
 TEST(CheckCommand, ACleanGamePrintsOnlyTheSummary) {
-    ScratchDir dir;
+    TempFolder dir;
     const auto game = example("wyprawa.pgt");
     EXPECT_EQ(runTool({"check", game}, dir.path()).out, game + ": 0 błędów, 0 ostrzeżeń\n");
 }
 
 TEST(StatsCommand, CountsTheCleanGame) {
-    ScratchDir dir;
+    TempFolder dir;
     const auto r = runTool({"stats", checkFixture("clean")}, dir.path());
     EXPECT_EQ(r.out, "Paragrafy: 3\n"
                      "Wybory: 8\n"
@@ -96,7 +96,7 @@ TEST(StatsCommand, CountsTheCleanGame) {
 }
 
 TEST(WalkCommand, TheSameSeedPrintsTheSameReport) {
-    ScratchDir dir;
+    TempFolder dir;
     const std::vector<std::string> args = {"walk", example("wyprawa.pgt"), "--runs", "30", "--seed",
                                            "42",   "--max-steps",          "60"};
     const auto first = runTool(args, dir.path());

@@ -28,7 +28,7 @@ std::string messy() {
 class BookCommandExitTest : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(BookCommandExitTest, ExitsWithTheDocumentedStatus) {
-    ScratchDir dir;
+    TempFolder dir;
     auto args = GetParam().args;
     for (auto& a : args)
         if (a.rfind("OUT/", 0) == 0)
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Cli, BookCommandExitTest, ::testing::ValuesIn(kExitCase
 // The printing is a program of its own beside the tool; a tool copied away from it says so and
 // writes nothing.
 TEST(PrintCommand, WithoutThePrintingProgramBesideItFailsClearly) {
-    ScratchDir dir;
+    TempFolder dir;
     const auto tool = dir.path() / "velmora";
     fs::copy_file(fs::path(VELMORA_BIN) / "velmora", tool);
     const auto pdf = dir.path() / "z.pdf";
@@ -149,7 +149,7 @@ std::string afterColon(const std::string& line) {
 }
 
 TEST(RenumberCommand, ShuffledExampleChecksAndWalksAsTheOriginal) {
-    ScratchDir dir;
+    TempFolder dir;
     const auto original = (dir.path() / "wyprawa.pgt").string();
     fs::copy_file(example("wyprawa.pgt"), original);
     const auto w2 = (dir.path() / "w2.pgt").string();
@@ -190,7 +190,7 @@ TEST(RenumberCommand, ShuffledExampleChecksAndWalksAsTheOriginal) {
 }
 
 TEST(RenumberCommand, WritesBesideTheGameAndNeverOverwritesWithoutBeingTold) {
-    ScratchDir dir;
+    TempFolder dir;
     const auto game = (dir.path() / "las.pgt").string();
     fs::copy_file(messy(), game);
     const auto bytes = readAll(game);
@@ -242,7 +242,7 @@ std::string pdfText(const std::string& pdf, const fs::path& dir) {
 class PrintCommandTest : public ::testing::TestWithParam<std::vector<std::string>> {};
 
 TEST_P(PrintCommandTest, PrintsEveryParagraphInOrderAsSearchableText) {
-    ScratchDir dir;
+    TempFolder dir;
     const auto game = example("wyprawa.pgt");
     const auto pdf = (dir.path() / "wyprawa.pdf").string();
     auto args = std::vector<std::string>{"print", game, "-o", pdf};
@@ -308,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(Cli, PrintCommandTest,
                                                                     "2"}));
 
 TEST(PrintCommand, MarksAMissingTargetAndMakesUpNoParagraph) {
-    ScratchDir dir;
+    TempFolder dir;
     const auto pdf = (dir.path() / "messy.pdf").string();
     const auto r = runTool({"print", messy(), "-o", pdf}, dir.path());
     ASSERT_EQ(r.status, 0) << r.err;

@@ -70,7 +70,7 @@ std::ostream& operator<<(std::ostream& os, const TypesetCase& c) {
 class PdfTypesetting : public ::testing::TestWithParam<TypesetCase> {};
 
 TEST_P(PdfTypesetting, NoLineEndsWithIdzDoOrAOneLetterWordAndWordsAreHyphenated) {
-    ScratchDir dir;
+    TempFolder dir;
     const auto game = GetParam().paragraphs ? generated(dir.path(), GetParam().paragraphs)
                                             : example("wyprawa.pgt");
     const auto pdf = print(game, dir.path(), GetParam().options);
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
 class RunningHeads : public ::testing::TestWithParam<int> {};
 
 TEST_P(RunningHeads, MatchTheParagraphsOnTheirPage) {
-    ScratchDir dir;
+    TempFolder dir;
     const int columns = GetParam();
     const auto pdf =
         print(generated(dir.path(), 150), dir.path(), {"--columns", std::to_string(columns)});
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Cli, RunningHeads, ::testing::Values(1, 2));
 // and place of paragraph N's number; the start screen's choices link too; bookmarks lead to the
 // front matter and every 50 paragraphs.
 TEST(PdfLinks, EveryIdzDoLeadsToItsParagraphsNumber) {
-    ScratchDir dir;
+    TempFolder dir;
     const auto game = generated(dir.path(), 60);
     const auto pdf = print(game, dir.path());
     const auto structure = pdfStructure(readAll(pdf));
@@ -230,7 +230,7 @@ std::string pdfinfo(const std::string& pdf, const fs::path& dir) {
 }
 
 TEST(PdfMetadata, TitleAndAuthorAndALongNameWrappedWhole) {
-    ScratchDir dir;
+    TempFolder dir;
     const std::string name = "Bardzo długa nazwa gry, która nie mieści się w jednym wierszu "
                              "strony tytułowej i ciągnie się dalej aż do samego końca opowieści";
     const auto game = (dir.path() / "dluga.pgt").string();
@@ -260,7 +260,7 @@ std::map<int, double> leftEdges(const std::string& pdf, const fs::path& dir) {
 }
 
 TEST(PdfPages, DuplexMirrorsTheMarginsAndTheFontSizeTells) {
-    ScratchDir dir;
+    TempFolder dir;
     const auto game = example("wyprawa.pgt");
     constexpr double mm = 72 / 25.4;
     // Choices are indented by one line's height: 12 pt text, about 14 pt.
@@ -287,7 +287,7 @@ TEST(PdfPages, DuplexMirrorsTheMarginsAndTheFontSizeTells) {
 class EpubCheck : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(EpubCheck, FindsNoErrorAndNoWarning) {
-    ScratchDir dir;
+    TempFolder dir;
     const auto game = GetParam() == "2000" ? generated(dir.path(), 2000) : example(GetParam());
     const auto epub = (dir.path() / "book.epub").string();
     const auto r = runTool({"print", game, "--format", "epub", "-o", epub}, dir.path());
@@ -315,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(Cli, EpubCheck, ::testing::Values("wyprawa.pgt", "zamek
                          });
 
 TEST(RenumberCommand, TheSameSeedGivesTheSameBytes) {
-    ScratchDir dir;
+    TempFolder dir;
     const auto game = generated(dir.path(), 300);
     std::vector<std::string> outputs;
     for (const auto* name : {"a.pgt", "b.pgt", "c.pgt"}) {

@@ -44,7 +44,7 @@ class PrintTest : public ::testing::TestWithParam<PrintCase> {};
 
 TEST_P(PrintTest, PrintsInTheLocalesEncoding) {
     const auto& c = GetParam();
-    ScratchDir dir;
+    TempFolder dir;
     const auto game = dir.path() / "zamek.pgt";
     fs::copy_file(kZamek, game);
     const auto r = runTool(withGame(c.args, game), dir.path(), c.locale);
@@ -106,7 +106,7 @@ class WriteTest : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P(WriteTest, WritesWindows1250OrRefusesWithoutWriting) {
     const auto& c = GetParam();
-    ScratchDir dir;
+    TempFolder dir;
     const auto game = dir.path() / "zamek.pgt";
     fs::copy_file(kZamek, game);
     const auto before = readAll(game);
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Cli, WriteTest, ::testing::ValuesIn(kWriteCases),
                          [](const auto& info) { return info.param.name; });
 
 TEST(EncodingRoundTrip, WhatSetWritesGetPrintsBack) {
-    ScratchDir dir;
+    TempFolder dir;
     const auto game = dir.path() / "zamek.pgt";
     fs::copy_file(kZamek, game);
     const std::string text = "Zażółć gęślą jaźń – „cytat”";
@@ -187,7 +187,7 @@ TEST(EncodingRoundTrip, WhatSetWritesGetPrintsBack) {
 // --- The tool's own language ----------------------------------------------------------------
 
 TEST(ToolLanguage, HelpIsPolishAndAsciiInTheCLocale) {
-    ScratchDir dir;
+    TempFolder dir;
     const auto utf8 = runTool({"--help"}, dir.path(), kUtf8);
     EXPECT_EQ(utf8.status, 0);
     EXPECT_NE(utf8.out.find("Użycie: velmora POLECENIE"), std::string::npos) << utf8.out;
@@ -199,7 +199,7 @@ TEST(ToolLanguage, HelpIsPolishAndAsciiInTheCLocale) {
 }
 
 TEST(ToolLanguage, VersionIsTheProjects) {
-    ScratchDir dir;
+    TempFolder dir;
     const auto r = runTool({"--version"}, dir.path());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, std::string("velmora ") + velmora::kVersion + "\n");
@@ -221,7 +221,7 @@ class ControlTest : public ::testing::TestWithParam<ControlCase> {};
 
 TEST_P(ControlTest, ShowsControlsAsQuestionMarks) {
     const auto& c = GetParam();
-    ScratchDir dir;
+    TempFolder dir;
     const auto r = runTool(withGame(c.args, kControls), dir.path(), kUtf8);
     EXPECT_NE(r.status, -1);
     for (const unsigned char b : r.out + r.err)

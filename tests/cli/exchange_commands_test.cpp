@@ -45,7 +45,7 @@ protected:
         return to;
     }
     ToolResult run(const std::vector<std::string>& args) { return runTool(args, dir.path()); }
-    ScratchDir dir;
+    TempFolder dir;
 };
 
 TEST_F(ExchangeCommands, ImportReportsWhatDoesNotFitAndNeverWritesOverAFile) {

@@ -25,7 +25,7 @@ std::vector<std::string> withGame(std::vector<std::string> args, const std::stri
 class FindReplaceExitTest : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(FindReplaceExitTest, ExitsAsGrepDoes) {
-    ScratchDir dir;
+    TempFolder dir;
     const auto game = (dir.path() / "gra.pgt").string();
     writeAll(game, kGame);
     const auto r = runTool(withGame(GetParam().args, game), dir.path());
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Cli, FindReplaceExitTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return info.param.name; });
 
 TEST(FindCommand, PrintsOneGrepLineForEachMatchInTheTerminalsEncoding) {
-    ScratchDir dir;
+    TempFolder dir;
     const auto game = (dir.path() / "gra.pgt").string();
     writeAll(game, kGame);
     const auto r = runTool({"find", game, "SMOK", "--ignore-case"}, dir.path());
@@ -80,7 +80,7 @@ TEST(FindCommand, PrintsOneGrepLineForEachMatchInTheTerminalsEncoding) {
 }
 
 TEST(ReplaceCommand, ListsEveryChangeAndWritesThemAll) {
-    ScratchDir dir;
+    TempFolder dir;
     const auto game = (dir.path() / "gra.pgt").string();
     writeAll(game, kGame);
     const auto dry = runTool({"replace", game, "smok", "wąż", "--word", "--dry-run"}, dir.path());
@@ -99,7 +99,7 @@ TEST(ReplaceCommand, ListsEveryChangeAndWritesThemAll) {
 }
 
 TEST(ReplaceCommand, RefusesACharacterWindows1250CannotHoldNamingIt) {
-    ScratchDir dir;
+    TempFolder dir;
     const auto game = (dir.path() / "gra.pgt").string();
     writeAll(game, kGame);
     const auto r = runTool({"replace", game, "smok", "ñandú"}, dir.path());

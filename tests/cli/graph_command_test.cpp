@@ -15,7 +15,7 @@ std::string mapFixture(const std::string& name, const std::string& file = "game.
 class GraphCommandExitTest : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(GraphCommandExitTest, ExitsWithTheDocumentedStatus) {
-    ScratchDir dir;
+    TempFolder dir;
     const auto r = runTool(GetParam().args, dir.path());
     EXPECT_EQ(r.status, GetParam().status) << r.out << r.err;
     EXPECT_EQ(r.err.empty(), r.status == 0) << r.err;
@@ -37,13 +37,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(GraphCommand, DotIsTheGoldenMap) {
-    ScratchDir dir;
+    TempFolder dir;
     const auto r = runTool({"graph", mapFixture("specials")}, dir.path());
     EXPECT_EQ(r.out, readAll(mapFixture("specials", "graph.dot")));
 }
 
 TEST(GraphCommand, AroundKeepsTheNeighbourhoodOnly) {
-    ScratchDir dir;
+    TempFolder dir;
     // 12 is reached from 1 and from 3; at depth 1 the start screen is beyond the cut.
     const auto r =
         runTool({"graph", mapFixture("specials"), "--around", "12", "--depth", "1"}, dir.path());

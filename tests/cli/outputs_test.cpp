@@ -29,7 +29,7 @@ std::ostream& operator<<(std::ostream& os, const OutputCase& c) {
 class CommandOutput : public ::testing::TestWithParam<OutputCase> {};
 
 TEST_P(CommandOutput, NeverLandsOnAGameAndSaysWhy) {
-    ScratchDir dir;
+    TempFolder dir;
     const fs::path d = dir.path() / "w";
     fs::create_directory(d);
     const std::string game = readAll(VELMORA_EXAMPLES "/wyprawa.pgt");
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CliAttack, APlantedLinkAtTheDefaultOutputIsNotFollowed) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to act as another user of the machine";
-    ScratchDir dir;
+    TempFolder dir;
     fs::permissions(dir.path(), fs::perms::all, fs::perm_options::add);
     const fs::path shared = dir.path() / "tmp";
     fs::create_directory(shared);
@@ -169,40 +169,6 @@ TEST(CliAttack, APlantedLinkAtTheDefaultOutputIsNotFollowed) {
     EXPECT_EQ(readAll(victim), "# private\n");
 }
 
-// Runs the tool with standard output appended to `into` (which keeps what it held).
-ToolResult runAppending(const std::vector<std::string>& args, const fs::path& scratch,
-                        const fs::path& into) {
-    const std::string program = std::string(VELMORA_BIN) + "/velmora";
-    const auto errPath = (scratch / "stderr.txt").string();
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, into.c_str(), O_WRONLY | O_APPEND, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    auto environment = environmentWithLocale("C.UTF-8");
-    std::vector<char*> envp;
-    for (auto& e : environment)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    ToolResult result;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return result;
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    if (WIFEXITED(wstatus))
-        result.status = WEXITSTATUS(wstatus);
-    result.out = readAll(into);
-    result.err = readAll(errPath);
-    return result;
-}
-
 struct StandardCase {
     std::string name;
     std::vector<std::string> args; // the game and the output follow
@@ -219,7 +185,7 @@ class StandardOutput : public ::testing::TestWithParam<std::tuple<StandardCase, 
 // appends to keeps what it held and is the same file afterwards.
 TEST_P(StandardOutput, IsWrittenNotReplaced) {
     const auto& [c, name] = GetParam();
-    ScratchDir dir;
+    TempFolder dir;
     const fs::path game = dir.path() / "g.pgt";
     fs::copy_file(VELMORA_EXAMPLES "/wyprawa.pgt", game);
     const fs::path into = dir.path() / "wynik";
@@ -230,7 +196,9 @@ TEST_P(StandardOutput, IsWrittenNotReplaced) {
     args.push_back(game.string());
     args.push_back("-o");
     args.push_back(name);
-    const auto r = runAppending(args, dir.path(), into);
+    ToolRun how;
+    how.appendOutputTo = into.string(); // it keeps what it held
+    const auto r = runTool(args, dir.path(), how);
     EXPECT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.out.rfind("before\n", 0), 0u) << "the file behind standard output was replaced";
     EXPECT_EQ(r.out.substr(7, c.startsWith.size()), c.startsWith);

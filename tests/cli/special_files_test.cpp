@@ -26,7 +26,7 @@ std::ostream& operator<<(std::ostream& os, const SpecialCommandCase& c) {
 class SpecialFileCommand : public ::testing::TestWithParam<SpecialCommandCase> {};
 
 TEST_P(SpecialFileCommand, CannotReadAtOnce) {
-    ScratchDir dir;
+    TempFolder dir;
     const auto& c = GetParam();
     std::string file;
     if (c.kind == "fifo") {

@@ -34,8 +34,8 @@ protected:
         return runTool(args, m_scratch.path());
     }
 
-    ScratchDir m_dir;
-    ScratchDir m_scratch;
+    TempFolder m_dir;
+    TempFolder m_scratch;
     std::string m_old;
 };
 

@@ -28,7 +28,7 @@ class StoreCommandTest : public ::testing::TestWithParam<CommandCase> {};
 
 TEST_P(StoreCommandTest, PrintsAndExitsAsDocumented) {
     const auto& c = GetParam();
-    ScratchDir dir;
+    TempFolder dir;
     const auto game = dir.path() / "zamek.pgt";
     fs::copy_file(kZamek, game);
     const auto before = readAll(game);
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Cli, StoreCommandTest, ::testing::ValuesIn(kCases),
 
 // What set and erase leave in the file, byte for byte.
 TEST(StoreCommandWrites, SetReplacesInPlaceAndAddsAfterTheLastEntry) {
-    ScratchDir dir;
+    TempFolder dir;
     const auto game = dir.path() / "zamek.pgt";
     fs::copy_file(kZamek, game);
     const auto before = readAll(game);
@@ -126,7 +126,7 @@ TEST(StoreCommandWrites, SetReplacesInPlaceAndAddsAfterTheLastEntry) {
 }
 
 TEST(StoreCommandWrites, EraseRemovesTheWholeSectionOnly) {
-    ScratchDir dir;
+    TempFolder dir;
     const auto game = dir.path() / "zamek.pgt";
     fs::copy_file(kZamek, game);
     auto expected = readAll(game);

@@ -33,7 +33,7 @@ class UsageErrorLineTest : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(UsageErrorLineTest, IsOneLineNamingTheCommandsHelp) {
     const auto& c = GetParam();
-    ScratchDir dir;
+    TempFolder dir;
     const std::string empty;
     const auto r =
         runTool(c.args, dir.path(), "C.UTF-8", std::string(VELMORA_BIN) + "/velmora", &empty);
@@ -116,7 +116,7 @@ std::ostream& operator<<(std::ostream& os, const StandardInputCase& c) {
 class StandardInputTest : public ::testing::TestWithParam<StandardInputCase> {};
 
 TEST_P(StandardInputTest, ReadsTheGameFromAPipe) {
-    ScratchDir dir;
+    TempFolder dir;
     const auto game = example("wyprawa.pgt");
     const auto with = [&](const std::string& name) {
         std::vector<std::string> args;
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Cli, StandardInputTest, ::testing::ValuesIn(kStandardIn
                          [](const auto& info) { return info.param.name; });
 
 TEST(StandardInput, IsReadOnceForEveryDashOfOneCommand) {
-    ScratchDir dir;
+    TempFolder dir;
     const auto r =
         runToolWithInput({"check", "-", "-"}, dir.path(), readAll(checkFixture("missing_target")));
     EXPECT_EQ(r.status, 1);
@@ -165,7 +165,7 @@ TEST(StandardInput, IsReadOnceForEveryDashOfOneCommand) {
 }
 
 TEST(StandardInput, RenumberAndPublishWriteOnlyTheNamedOutput) {
-    ScratchDir dir;
+    TempFolder dir;
     const auto game = readAll(example("zamek.pgt"));
     const auto renumbered = dir.path() / "nowa.pgt";
     auto r = runToolWithInput({"renumber", "-", "-o", renumbered.string()}, dir.path(), game);
@@ -180,7 +180,7 @@ TEST(StandardInput, RenumberAndPublishWriteOnlyTheNamedOutput) {
 }
 
 TEST(StandardInput, AnEmptyPipeIsAnEmptyGame) {
-    ScratchDir dir;
+    TempFolder dir;
     const auto r = runToolWithInput({"sections", "-"}, dir.path(), "");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
@@ -188,7 +188,7 @@ TEST(StandardInput, AnEmptyPipeIsAnEmptyGame) {
 
 // get: 0 for a value (an empty one too), 1 for a missing entry, as git config does.
 TEST(GetExitStatus, TellsAMissingEntryFromAnEmptyValue) {
-    ScratchDir dir;
+    TempFolder dir;
     const std::string game = "[Glowne]\r\nNazwa=\r\n";
     auto r = runToolWithInput({"get", "-", "Glowne", "Nazwa"}, dir.path(), game);
     EXPECT_EQ(r.status, 0);
@@ -205,7 +205,7 @@ TEST(GetExitStatus, TellsAMissingEntryFromAnEmptyValue) {
 }
 
 TEST(CheckSeveralGames, ReportsEachAndFailsWhenAnyFails) {
-    ScratchDir dir;
+    TempFolder dir;
     const auto clean = checkFixture("clean"), broken = checkFixture("missing_target");
     const auto r = runTool({"check", clean, broken, "/nonexistent/gra.pgt", clean}, dir.path());
     EXPECT_EQ(r.status, 1);
@@ -216,7 +216,7 @@ TEST(CheckSeveralGames, ReportsEachAndFailsWhenAnyFails) {
 }
 
 TEST(CheckQuiet, PrintsNothingAndKeepsTheStatus) {
-    ScratchDir dir;
+    TempFolder dir;
     for (const auto& [game, status] :
          std::vector<std::pair<std::string, int>>{{checkFixture("clean"), 0},
                                                   {checkFixture("missing_target"), 1},

@@ -1,6 +1,6 @@
 #include "Distribution.h"
+#include "FileBytes.h"
 #include "Paths.h"
-#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,12 +27,12 @@ bool runnable(const std::string& path) {
 struct BuildSetup {
     TempFolder temp;
     std::string editorFolder = temp.folder() + "editor/";
-    std::string gameFile = temp.path("work/Moja gra.pgt");
-    std::string target = temp.path("dist");
+    std::string gameFile = temp.file("work/Moja gra.pgt");
+    std::string target = temp.file("dist");
 
     BuildSetup() {
         fs::create_directories(editorFolder);
-        fs::create_directories(temp.path("work"));
+        fs::create_directories(temp.file("work"));
         fs::create_directories(target);
         writeBytes(editorFolder + "player" + kSuffix, kPlayerBytes);
         fs::permissions(editorFolder + "player" + kSuffix,
@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Build, BadName,
 TEST(Build, GameFileAlreadyInPlaceCountsAsCopied) {
     BuildSetup s;
     const auto result =
-        distribution::build(s.editorFolder, s.gameFile, s.temp.path("work"), "Moja gra");
+        distribution::build(s.editorFolder, s.gameFile, s.temp.file("work"), "Moja gra");
     EXPECT_TRUE(result.ok()) << distribution::buildMessage(result);
     EXPECT_EQ(readBytes(s.gameFile), kGameBytes);
 }
@@ -208,12 +208,12 @@ TEST_P(BuildCollision, RefusesAndWritesNothing) {
     if (c.onlyWithoutSuffix && !kSuffix.empty())
         GTEST_SKIP() << "the player copy has a suffix of its own here";
     BuildSetup s;
-    const std::string game = s.temp.path("work/przygoda.pgt");
+    const std::string game = s.temp.file("work/przygoda.pgt");
     fs::rename(s.gameFile, game);
     if (*c.linkAtTarget)
         fs::create_symlink(c.linkToPlayer ? s.editorFolder + "player" + kSuffix : game,
                            s.target + "/" + c.linkAtTarget);
-    const std::string folder = c.intoGameFolder ? s.temp.path("work") : s.target;
+    const std::string folder = c.intoGameFolder ? s.temp.file("work") : s.target;
 
     const auto result = distribution::build(s.editorFolder, game, folder, c.gameName);
 
@@ -255,44 +255,44 @@ TEST(Build, NameEndingLikeAGameButNotInPgtStillBuilds) {
 TEST(TestCommand, PlayerBesideTheEditorComesFirst) {
     BuildSetup s;
     TempFolder onPath;
-    writeBytes(onPath.path("player" + kSuffix), "other");
+    writeBytes(onPath.file("player" + kSuffix), "other");
     EXPECT_EQ(distribution::findPlayer(s.editorFolder, onPath.folder()),
               s.editorFolder + "player" + kSuffix);
 }
 
 TEST(TestCommand, ElseTheFirstPlayerOnThePath) {
     TempFolder editor, first, second, third;
-    writeBytes(second.path("player" + kSuffix), "second");
-    writeBytes(third.path("player" + kSuffix), "third");
-    fs::create_directory(first.path("player" + kSuffix)); // a folder is no program
+    writeBytes(second.file("player" + kSuffix), "second");
+    writeBytes(third.file("player" + kSuffix), "third");
+    fs::create_directory(first.file("player" + kSuffix)); // a folder is no program
     const std::string searchPath =
-        "::" + first.folder() + ":" + second.path("") + ":" + third.folder();
+        "::" + first.folder() + ":" + second.file("") + ":" + third.folder();
     EXPECT_EQ(distribution::findPlayer(editor.folder(), searchPath),
-              second.path("player" + kSuffix));
+              second.file("player" + kSuffix));
 }
 
 // An installed editor: the player beside it is the package's velmora-player.
 TEST(TestCommand, TheInstalledPlayerBesideTheEditor) {
     TempFolder editor, onPath;
-    writeBytes(editor.path("velmora-player" + kSuffix), "installed");
-    writeBytes(onPath.path("player" + kSuffix), "other");
+    writeBytes(editor.file("velmora-player" + kSuffix), "installed");
+    writeBytes(onPath.file("player" + kSuffix), "other");
     EXPECT_EQ(distribution::findPlayer(editor.folder(), onPath.folder()),
-              editor.path("velmora-player" + kSuffix));
-    writeBytes(editor.path("player" + kSuffix), "built");
+              editor.file("velmora-player" + kSuffix));
+    writeBytes(editor.file("player" + kSuffix), "built");
     EXPECT_EQ(distribution::findPlayer(editor.folder(), onPath.folder()),
-              editor.path("player" + kSuffix))
+              editor.file("player" + kSuffix))
         << "a build folder's player comes first";
 }
 
 TEST(Build, CopiesTheInstalledPlayerUnderTheGamesName) {
     TempFolder editor, target, games;
-    writeBytes(editor.path("velmora-player" + kSuffix), kPlayerBytes);
-    writeBytes(games.path("gra.pgt"), kGameBytes);
+    writeBytes(editor.file("velmora-player" + kSuffix), kPlayerBytes);
+    writeBytes(games.file("gra.pgt"), kGameBytes);
     const auto result =
-        distribution::build(editor.folder(), games.path("gra.pgt"), target.folder(), "Zamek");
+        distribution::build(editor.folder(), games.file("gra.pgt"), target.folder(), "Zamek");
     ASSERT_TRUE(result.ok()) << distribution::buildMessage(result);
-    EXPECT_EQ(readBytes(target.path("Zamek" + kSuffix)), kPlayerBytes);
-    EXPECT_EQ(readBytes(target.path("Zamek.pgt")), kGameBytes);
+    EXPECT_EQ(readBytes(target.file("Zamek" + kSuffix)), kPlayerBytes);
+    EXPECT_EQ(readBytes(target.file("Zamek.pgt")), kGameBytes);
 }
 
 TEST(TestCommand, NoPlayerAnywhereGivesNothing) {

@@ -1,6 +1,6 @@
 #include "Optimize.h"
+#include "FileBytes.h"
 #include "ProfileStore.h"
-#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ TEST_P(OptimizeFiles, RewritesTheFileAndCountsLinesPlusTwo) {
     const std::string input = readBytes(fixture(c, "input.pgt"));
     const std::string expected = readBytes(fixture(c, "expected.pgt"));
     TempFolder temp;
-    const std::string path = temp.path("gra.pgt");
+    const std::string path = temp.file("gra.pgt");
     writeBytes(path, input);
 
     const optimize::Outcome outcome = optimize::optimizeFile(path);
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Optimize, OptimizeFiles, ::testing::ValuesIn(kCases),
 
 TEST(Optimize, CleanCrLfFileKeepsItsSizeOnDisk) {
     TempFolder temp;
-    const std::string path = temp.path("gra.pgt");
+    const std::string path = temp.file("gra.pgt");
     const std::string input = readBytes(fixture(kCases[0], "input.pgt"));
     writeBytes(path, input);
     const optimize::Outcome outcome = optimize::optimizeFile(path);
@@ -119,29 +119,27 @@ TEST(Optimize, ReportTextIsExact) {
 // Files Optimize cannot work on: an error that names the file, and the file as it was.
 TEST(Optimize, MissingFileIsAnErrorAndStaysMissing) {
     TempFolder temp;
-    const std::string path = temp.path("nowa.pgt");
+    const std::string path = temp.file("nowa.pgt");
     try {
         optimize::optimizeFile(path);
         FAIL() << "no error";
-    } catch (const ProfileError& error) {
-        EXPECT_NE(std::string(error.what()).find("Cannot open file \"" + path + "\""),
-                  std::string::npos)
-            << error.what();
+    } catch (const ReadError& error) {
+        EXPECT_EQ(std::string(error.what()), "nie można odczytać pliku " + path);
     }
     EXPECT_FALSE(fs::exists(path));
 }
 
 TEST(Optimize, FolderInsteadOfFileIsAnError) {
     TempFolder temp;
-    const std::string path = temp.path("katalog.pgt");
+    const std::string path = temp.file("katalog.pgt");
     fs::create_directory(path);
-    EXPECT_THROW(optimize::optimizeFile(path), ProfileError);
+    EXPECT_THROW(optimize::optimizeFile(path), ReadError);
     EXPECT_TRUE(fs::is_directory(path));
 }
 
 TEST(Optimize, ReadOnlyFileIsAnErrorAndStaysUnchanged) {
     TempFolder temp;
-    const std::string path = temp.path("gra.pgt");
+    const std::string path = temp.file("gra.pgt");
     const std::string input = "[Glowne]\nAutor=\n";
     writeBytes(path, input);
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -157,7 +155,7 @@ TEST(Optimize, ReadOnlyFileIsAnErrorAndStaysUnchanged) {
 
 TEST(Optimize, ReadOnlyFolderIsAnErrorAndTheFileStaysUnchanged) {
     TempFolder temp;
-    const std::string folder = temp.path("gry");
+    const std::string folder = temp.file("gry");
     fs::create_directory(folder);
     const std::string path = folder + "/gra.pgt";
     const std::string input = "[Glowne]\r\nAutor=\r\n";

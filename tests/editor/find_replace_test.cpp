@@ -3,8 +3,8 @@
 #include "FindReplace.h"
 
 #include "Cp1250.h"
+#include "FileBytes.h"
 #include "ProfileStore.h"
-#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -179,7 +179,7 @@ class RefusedReplacement : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(RefusedReplacement, lineBreaksAreRefusedAndNothingIsWritten) {
     TempFolder folder;
-    const auto path = folder.path("gra.pgt");
+    const auto path = folder.file("gra.pgt");
     writeFileAtomic(path, game());
     EXPECT_THROW(replaceInFile(path, query("smok"), GetParam()), ReplaceError);
     EXPECT_THROW(planReplace(game(), query("smok"), GetParam()), ReplaceError);
@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(Breaks, RefusedReplacement,
 
 TEST(Replace, inFileWritesOnceAndUndoRestoresTheBytes) {
     TempFolder folder;
-    const auto path = folder.path("gra.pgt");
+    const auto path = folder.file("gra.pgt");
     writeFileAtomic(path, game());
     const auto done = replaceInFile(path, query("smok", false, true), "wilk");
     ASSERT_TRUE(done.undo);
@@ -203,7 +203,7 @@ TEST(Replace, inFileWritesOnceAndUndoRestoresTheBytes) {
 
 TEST(Replace, undoIsRefusedWhenTheFileChangedSince) {
     TempFolder folder;
-    const auto path = folder.path("gra.pgt");
+    const auto path = folder.file("gra.pgt");
     writeFileAtomic(path, game());
     const auto done = replaceInFile(path, query("smok"), "wilk");
     ASSERT_TRUE(done.undo);
@@ -220,7 +220,7 @@ TEST(Replace, undoIsRefusedWhenTheFileChangedSince) {
 
 TEST(Replace, refusedWhenTheFileIsNotWhatTheCallerSearched) {
     TempFolder folder;
-    const auto path = folder.path("gra.pgt");
+    const auto path = folder.file("gra.pgt");
     writeFileAtomic(path, game());
     const std::string stale = game() + "[9]\r\nText=x\r\n";
     EXPECT_THROW(replaceInFile(path, query("smok"), "wilk", nullptr, &stale), ReplaceError);
@@ -229,7 +229,7 @@ TEST(Replace, refusedWhenTheFileIsNotWhatTheCallerSearched) {
 
 TEST(Replace, nothingFoundWritesNothingAndGivesNoUndo) {
     TempFolder folder;
-    const auto path = folder.path("gra.pgt");
+    const auto path = folder.file("gra.pgt");
     writeFileAtomic(path, game());
     const auto done = replaceInFile(path, query("jednorożec"), "wilk");
     EXPECT_TRUE(done.plan.changes.empty());

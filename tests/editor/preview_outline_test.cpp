@@ -6,9 +6,9 @@
 #include "Checker.h"
 #include "Cp1250.h"
 #include "Engine.h"
+#include "FileBytes.h"
 #include "Outline.h"
 #include "ProfileStore.h"
-#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +88,7 @@ class PreviewTable : public ::testing::TestWithParam<PreviewCase> {};
 TEST_P(PreviewTable, rowsAreThePlayersScreenForTheSameParagraphAndInventory) {
     const auto& c = GetParam();
     TempFolder folder;
-    const auto path = folder.path("gra.pgt");
+    const auto path = folder.file("gra.pgt");
     writeFileAtomic(path, gameOf(c.input));
     const ProfileStore store(path);
     Engine engine(store);

@@ -1,8 +1,8 @@
 // Crash recovery files: where they are, what they hold, how they read back, and how a snapshot
 // stands against the game saved after it.
+#include "FileBytes.h"
 #include "ProfileStore.h"
 #include "Recovery.h"
-#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 class RecoveryTest : public ::testing::Test {
 protected:
     RecoveryTest() : m_old(std::getenv("XDG_STATE_HOME") ? std::getenv("XDG_STATE_HOME") : "") {
-        ::setenv("XDG_STATE_HOME", m_folder.path("state").c_str(), 1);
-        m_game = m_folder.path("wyprawa.pgt");
+        ::setenv("XDG_STATE_HOME", m_folder.file("state").c_str(), 1);
+        m_game = m_folder.file("wyprawa.pgt");
         writeBytes(m_game, "[Glowne]\r\nNazwa=Wyprawa\r\n[0]\r\nPierwsza=Start\r\n"
                            "[12]\r\nText=Stoisz przed bram\xB9.\r\nPierwsza=Dalej\r\n");
     }
@@ -47,15 +47,15 @@ protected:
 
 TEST_F(RecoveryTest, FileLivesInTheStateFolderNamedFromTheCanonicalPath) {
     const std::string path = recoveryFilePath(m_game);
-    EXPECT_EQ(fs::path(path).parent_path(), fs::path(m_folder.path("state")) / "velmora");
+    EXPECT_EQ(fs::path(path).parent_path(), fs::path(m_folder.file("state")) / "velmora");
     EXPECT_EQ(fs::path(path).filename().string().rfind("wyprawa.pgt-", 0), 0u) << path;
     EXPECT_EQ(fs::path(path).extension(), ".recovery");
     // Another name of the same file gives the same recovery file; another game another one.
-    fs::create_directory(m_folder.path("sub"));
-    EXPECT_EQ(recoveryFilePath(m_folder.path("sub/../wyprawa.pgt")), path);
-    fs::create_symlink(m_game, m_folder.path("link.pgt"));
-    EXPECT_EQ(recoveryFilePath(m_folder.path("link.pgt")), path);
-    EXPECT_NE(recoveryFilePath(m_folder.path("inna/wyprawa.pgt")), path);
+    fs::create_directory(m_folder.file("sub"));
+    EXPECT_EQ(recoveryFilePath(m_folder.file("sub/../wyprawa.pgt")), path);
+    fs::create_symlink(m_game, m_folder.file("link.pgt"));
+    EXPECT_EQ(recoveryFilePath(m_folder.file("link.pgt")), path);
+    EXPECT_NE(recoveryFilePath(m_folder.file("inna/wyprawa.pgt")), path);
 }
 
 TEST_F(RecoveryTest, WritesAndReadsBackEveryCharacterTyped) {
@@ -89,7 +89,7 @@ TEST_F(RecoveryTest, MalformedOrCutTextReadsAsNothing) {
 
 TEST_F(RecoveryTest, ForeignFileAtTheNameIsNotOffered) {
     // A recovery file of another game copied to this game's name.
-    Snapshot other = makeSnapshot(m_folder.path("inna.pgt"), typed());
+    Snapshot other = makeSnapshot(m_folder.file("inna.pgt"), typed());
     write(makeSnapshot(m_game, typed()));
     writeBytes(recoveryFilePath(m_game), serialize(other));
     EXPECT_FALSE(read(m_game));
@@ -100,7 +100,7 @@ TEST_F(RecoveryTest, NeverWritesOrReadsThroughAPlantedLink) {
     write(makeSnapshot(m_game, typed()));
     const std::string path = recoveryFilePath(m_game);
     fs::remove(path);
-    const std::string target = m_folder.path("victim.txt");
+    const std::string target = m_folder.file("victim.txt");
     writeBytes(target, "keep me\n");
     fs::create_symlink(target, path);
     EXPECT_FALSE(read(m_game)); // a link is not read
@@ -117,13 +117,13 @@ TEST_F(RecoveryTest, NeverWritesOrReadsThroughAPlantedLink) {
 }
 
 TEST_F(RecoveryTest, StateFolderThatIsNotPrivateIsRefused) {
-    const fs::path state = m_folder.path("state");
+    const fs::path state = m_folder.file("state");
     fs::create_directories(state);
     // The velmora folder a link elsewhere: nothing is written there.
-    fs::create_directory(m_folder.path("elsewhere"));
-    fs::create_directory_symlink(m_folder.path("elsewhere"), state / "velmora");
+    fs::create_directory(m_folder.file("elsewhere"));
+    fs::create_directory_symlink(m_folder.file("elsewhere"), state / "velmora");
     EXPECT_THROW(write(makeSnapshot(m_game, typed())), WriteError);
-    EXPECT_TRUE(fs::is_empty(m_folder.path("elsewhere")));
+    EXPECT_TRUE(fs::is_empty(m_folder.file("elsewhere")));
     fs::remove(state / "velmora");
     // A folder others may write.
     fs::create_directory(state / "velmora");
@@ -134,12 +134,12 @@ TEST_F(RecoveryTest, StateFolderThatIsNotPrivateIsRefused) {
 
 TEST_F(RecoveryTest, RemoveTakesOnlyThisGamesFile) {
     write(makeSnapshot(m_game, typed()));
-    write(makeSnapshot(m_folder.path("inna.pgt"), typed()));
+    write(makeSnapshot(m_folder.file("inna.pgt"), typed()));
     EXPECT_EQ(readAll().size(), 2u);
     EXPECT_TRUE(remove(m_game));
     EXPECT_FALSE(read(m_game));
     EXPECT_FALSE(remove(m_game));
-    EXPECT_TRUE(read(m_folder.path("inna.pgt")));
+    EXPECT_TRUE(read(m_folder.file("inna.pgt")));
 }
 
 // How a snapshot stands after the game changed: the name of the case, what is done to the game

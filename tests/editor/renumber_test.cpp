@@ -1,5 +1,6 @@
 // Renumbering: the game after it is the same game under other numbers.
 #include "Checker.h"
+#include "FileBytes.h"
 #include "GameFormat.h"
 #include "GameGenerator.h"
 #include "GameScan.h"
@@ -7,7 +8,6 @@
 #include "Optimize.h"
 #include "ProfileStore.h"
 #include "Renumber.h"
-#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -178,11 +178,11 @@ TEST_P(RenumberProperty, RandomPlaythroughsVisitTheSameParagraphs) {
     const auto& c = GetParam();
     const auto r = renumber::renumberGame(c.bytes, c.options);
     TempFolder dir;
-    writeFileAtomic(dir.path("before.pgt"), c.bytes);
-    writeFileAtomic(dir.path("after.pgt"), r.bytes);
+    writeFileAtomic(dir.file("before.pgt"), c.bytes);
+    writeFileAtomic(dir.file("after.pgt"), r.bytes);
     const WalkOptions options{30, 42, 200};
-    const auto before = walkGame(dir.path("before.pgt"), options);
-    const auto after = walkGame(dir.path("after.pgt"), options);
+    const auto before = walkGame(dir.file("before.pgt"), options);
+    const auto after = walkGame(dir.file("after.pgt"), options);
     std::map<std::int32_t, int> visits, endings;
     for (const auto& [n, count] : before.visits)
         visits[mapped(r, n)] = count;

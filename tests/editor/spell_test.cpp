@@ -3,11 +3,11 @@
 #include "Checker.h"
 #include "Cp1250.h"
 #include "Dictionary.h"
+#include "FileBytes.h"
 #include "GameSpelling.h"
 #include "ProfileStore.h"
 #include "SpellText.h"
 #include "Spelling.h"
-#include "TempFolder.h"
 #include "WordList.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ std::shared_ptr<const Dictionary> polish() {
 class UserFolder {
 public:
     UserFolder() : m_old(std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "") {
-        ::setenv("XDG_DATA_HOME", m_folder.path("data").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", m_folder.file("data").c_str(), 1);
     }
     ~UserFolder() {
         if (m_old.empty())
@@ -159,24 +159,24 @@ TEST(Dictionary, SuggestsTheWordMeant) {
 
 TEST(Dictionary, NoneInstalledIsSaidWithThePackage) {
     TempFolder empty;
-    EXPECT_FALSE(findDictionary("pl_PL", {empty.path("a"), empty.path("b")}));
-    const std::string text = missingDictionaryText("pl_PL", {empty.path("a")});
+    EXPECT_FALSE(findDictionary("pl_PL", {empty.file("a"), empty.file("b")}));
+    const std::string text = missingDictionaryText("pl_PL", {empty.file("a")});
     EXPECT_NE(text.find("hunspell-pl"), std::string::npos) << text;
-    EXPECT_NE(text.find(empty.path("a")), std::string::npos) << text;
+    EXPECT_NE(text.find(empty.file("a")), std::string::npos) << text;
 }
 
 TEST(Dictionary, IsFoundByLanguageRegionOrPath) {
     TempFolder folder;
-    writeBytes(folder.path("pl_PL.aff"), "SET UTF-8\n");
-    writeBytes(folder.path("pl_PL.dic"), "1\nsmok\n");
-    const auto byName = findDictionary("pl_PL", {folder.path("none"), folder.path("")});
+    writeBytes(folder.file("pl_PL.aff"), "SET UTF-8\n");
+    writeBytes(folder.file("pl_PL.dic"), "1\nsmok\n");
+    const auto byName = findDictionary("pl_PL", {folder.file("none"), folder.file("")});
     ASSERT_TRUE(byName);
     EXPECT_EQ(fs::path(byName->affix).filename(), "pl_PL.aff");
-    const auto bare = findDictionary("pl", {folder.path("")});
+    const auto bare = findDictionary("pl", {folder.file("")});
     ASSERT_TRUE(bare);
     EXPECT_EQ(fs::path(bare->wordsFile).filename(), "pl_PL.dic");
-    EXPECT_TRUE(findDictionary(folder.path("pl_PL"), {}));
-    EXPECT_FALSE(findDictionary("de_DE", {folder.path("")}));
+    EXPECT_TRUE(findDictionary(folder.file("pl_PL"), {}));
+    EXPECT_FALSE(findDictionary("de_DE", {folder.file("")}));
     // A UTF-8 dictionary of our own: its words in and out as Windows-1250.
     const Dictionary small(*byName);
     EXPECT_TRUE(small.knows("smok"));
@@ -194,13 +194,13 @@ TEST(WordList, GameListIsNamedAsTheGameAndNeverIsIt) {
 
 TEST(WordList, UserListHonoursXdgDataHome) {
     const UserFolder user;
-    EXPECT_EQ(userWordListPath(), user.folder().path("data") + "/velmora/slowa.dic");
+    EXPECT_EQ(userWordListPath(), user.folder().file("data") + "/velmora/slowa.dic");
 }
 
 TEST(WordList, AcceptsAsHunspellDoesForItsOwnWords) {
     TempFolder folder;
-    writeBytes(folder.path("w.dic"), "\xEF\xBB\xBFMrokwiec\r\n  smoczyca  \n\nMcKay\n");
-    const WordList list(folder.path("w.dic"));
+    writeBytes(folder.file("w.dic"), "\xEF\xBB\xBFMrokwiec\r\n  smoczyca  \n\nMcKay\n");
+    const WordList list(folder.file("w.dic"));
     for (const char* yes :
          {"Mrokwiec", "MROKWIEC", "smoczyca", "Smoczyca", "SMOCZYCA", "McKay", "MCKAY"})
         EXPECT_TRUE(list.accepts(cp(yes))) << yes;
@@ -210,7 +210,7 @@ TEST(WordList, AcceptsAsHunspellDoesForItsOwnWords) {
 
 TEST(WordList, AddWritesUtf8LinesAndKeepsTheRest) {
     TempFolder folder;
-    const std::string path = folder.path("wyprawa.dic");
+    const std::string path = folder.file("wyprawa.dic");
     writeBytes(path, "Mrokwiec");
     WordList list(path);
     list.add(cp("Żmijowiec"));
@@ -224,9 +224,9 @@ TEST(WordList, AddWritesUtf8LinesAndKeepsTheRest) {
 
 TEST(WordList, AddNeverWritesThroughAPlantedLink) {
     TempFolder folder;
-    const std::string target = folder.path("elsewhere.txt");
+    const std::string target = folder.file("elsewhere.txt");
     writeBytes(target, "not yours\n");
-    const std::string path = folder.path("wyprawa.dic");
+    const std::string path = folder.file("wyprawa.dic");
     fs::create_symlink(target, path);
     WordList list(path);
     list.add("smok");
@@ -237,7 +237,7 @@ TEST(WordList, AddNeverWritesThroughAPlantedLink) {
 
 TEST(WordList, RefusesToAddToAGameFile) {
     TempFolder folder;
-    const std::string path = folder.path("x.dic");
+    const std::string path = folder.file("x.dic");
     const std::string game = "[Glowne]\r\nNazwa=x\r\n";
     writeBytes(path, game);
     WordList list(path);
@@ -257,21 +257,21 @@ TEST(WordList, UserListFolderIsMadeWhenMissing) {
 TEST(Spelling, GameUserAndIgnoredWordsCountAsCorrect) {
     const UserFolder user;
     TempFolder folder;
-    const std::string game = folder.path("wyprawa.pgt");
-    writeBytes(folder.path("wyprawa.dic"), "Mrokwiec\n");
+    const std::string game = folder.file("wyprawa.pgt");
+    writeBytes(folder.file("wyprawa.dic"), "Mrokwiec\n");
     Spelling spelling(polish(), game);
     EXPECT_TRUE(spelling.correct("Mrokwiec"));
     EXPECT_FALSE(spelling.correct("Zgrzytek"));
     spelling.addForAllGames("Zgrzytek");
-    EXPECT_TRUE(Spelling(polish(), folder.path("inna.pgt")).correct("Zgrzytek"));
+    EXPECT_TRUE(Spelling(polish(), folder.file("inna.pgt")).correct("Zgrzytek"));
     EXPECT_FALSE(spelling.correct("smokk"));
     spelling.ignore("smokk");
     EXPECT_TRUE(spelling.correct("smokk"));
     EXPECT_FALSE(Spelling(polish(), game).correct("smokk")); // "Pomiń" writes nothing
     spelling.addToGame("Wrzoskrzyd");
-    EXPECT_EQ(readBytes(folder.path("wyprawa.dic")), "Mrokwiec\nWrzoskrzyd\n");
+    EXPECT_EQ(readBytes(folder.file("wyprawa.dic")), "Mrokwiec\nWrzoskrzyd\n");
     // Another game does not know this game's words.
-    EXPECT_FALSE(Spelling(polish(), folder.path("inna.pgt")).correct("Wrzoskrzyd"));
+    EXPECT_FALSE(Spelling(polish(), folder.file("inna.pgt")).correct("Wrzoskrzyd"));
 }
 
 TEST(Spelling, GameWithoutPathHasNoListToAddTo) {

@@ -6,6 +6,7 @@
 // save fail once the (shortened) wait for it is over.
 #include "CheckPage.h"
 #include "EditorHarness.h"
+#include "FilePath.h"
 #include "SafeSave.h"
 
 #include <QLabel>
@@ -35,14 +36,14 @@ public:
     explicit HeldLock(const QString& file) {
         std::promise<void> holding;
         auto held = holding.get_future();
-        m_writer = std::thread([path = QFile::encodeName(file).toStdString(), &holding,
-                                go = m_go.get_future()]() mutable {
-            velmora::SafeSave(path).save([&](std::string) -> std::optional<std::string> {
-                holding.set_value();
-                go.wait();
-                return std::nullopt;
+        m_writer = std::thread(
+            [path = velmora::gui::nativePath(file), &holding, go = m_go.get_future()]() mutable {
+                velmora::SafeSave(path).save([&](std::string) -> std::optional<std::string> {
+                    holding.set_value();
+                    go.wait();
+                    return std::nullopt;
+                });
             });
-        });
         held.wait();
     }
     ~HeldLock() { release(); }

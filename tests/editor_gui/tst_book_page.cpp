@@ -41,44 +41,52 @@ class TestBookPage : public QObject {
     };
 
 private slots:
+    // Drukuj writes the open game as the format chosen: a PDF (on the paper chosen) or an EPUB
+    // e-book (which has no paper), suggesting the game's name beside it.
+    void printsTheOpenGame_data() {
+        QTest::addColumn<int>("format"); // the index in "Format"
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<bool>("paper"); // whether "Papier" is there to choose
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<QByteArray>("at30"); // the bytes at offset 30
+        QTest::newRow("pdf") << 0 << "pdf"
+                             << "Dokument PDF (*.pdf)" << true << QByteArray("%PDF-")
+                             << QByteArray();
+        QTest::newRow("epub") << 1 << "epub"
+                              << "E-book EPUB (*.epub)" << false << QByteArray("PK\x03\x04")
+                              << QByteArray("mimetypeapplication/epub+zip");
+    }
     void printsTheOpenGame() {
+        QFETCH(int, format);
+        QFETCH(QString, extension);
+        QFETCH(QString, filter);
+        QFETCH(bool, paper);
+        QFETCH(QByteArray, start);
+        QFETCH(QByteArray, at30);
         Editor e;
         const QString game = e.openExample(QStringLiteral("wyprawa.pgt"));
-        const QString pdf = e.path(QStringLiteral("ksiazka.pdf"));
-        e.combo("Papier")->setCurrentIndex(1);
-        e.dialogs.filePaths.enqueue(pdf);
+        const QString book = e.path(QStringLiteral("ksiazka.") + extension);
+        e.combo("Format")->setCurrentIndex(format);
+        QCOMPARE(e.combo("Papier")->isEnabled(), paper);
+        if (paper)
+            e.combo("Papier")->setCurrentIndex(1);
+        e.dialogs.filePaths.enqueue(book);
         e.click("Drukuj");
         QTRY_VERIFY_WITH_TIMEOUT(e.printed(), 120000);
         QVERIFY2(e.dialogs.errors.isEmpty(), qPrintable(e.dialogs.errors.join(u'\n')));
-        // The dialog suggests the game's name as a PDF beside it.
         QCOMPARE(e.dialogs.asked.last(),
-                 QStringLiteral("savefile|Drukuj książkę|%1|Dokument PDF (*.pdf)|pdf")
-                     .arg(e.path(QStringLiteral("wyprawa.pdf"))));
-        QVERIFY(readBytes(pdf).startsWith("%PDF-"));
+                 QStringLiteral("savefile|Drukuj książkę|%1|%2|%3")
+                     .arg(e.path(QStringLiteral("wyprawa.") + extension), filter, extension));
+        const QByteArray bytes = readBytes(book);
+        QVERIFY(bytes.startsWith(start));
+        if (!at30.isEmpty())
+            QCOMPARE(bytes.mid(30, at30.size()), at30);
+        QVERIFY(e.find<QLabel>("Stan")->text().contains(QStringLiteral("(paragrafów: 25)")));
         auto* progress = e.find<QProgressBar>("Postep");
         QCOMPARE(progress->value(), 25);
         QCOMPARE(progress->maximum(), 25);
-        QVERIFY(e.find<QLabel>("Stan")->text().contains(QStringLiteral("(paragrafów: 25)")));
         QCOMPARE(e.window->gameFilePath(), game);
-    }
-
-    void printsAnEBook() {
-        Editor e;
-        e.openExample(QStringLiteral("wyprawa.pgt"));
-        const QString epub = e.path(QStringLiteral("ksiazka.epub"));
-        e.combo("Format")->setCurrentIndex(1);
-        QVERIFY(!e.combo("Papier")->isEnabled());
-        e.dialogs.filePaths.enqueue(epub);
-        e.click("Drukuj");
-        QTRY_VERIFY_WITH_TIMEOUT(e.printed(), 120000);
-        QVERIFY2(e.dialogs.errors.isEmpty(), qPrintable(e.dialogs.errors.join(u'\n')));
-        QCOMPARE(e.dialogs.asked.last(),
-                 QStringLiteral("savefile|Drukuj książkę|%1|E-book EPUB (*.epub)|epub")
-                     .arg(e.path(QStringLiteral("wyprawa.epub"))));
-        const QByteArray bytes = readBytes(epub);
-        QVERIFY(bytes.startsWith("PK\x03\x04"));
-        QCOMPARE(bytes.mid(30, 28), QByteArray("mimetypeapplication/epub+zip"));
-        QVERIFY(e.find<QLabel>("Stan")->text().contains(QStringLiteral("(paragrafów: 25)")));
     }
 
     // Anuluj stops a printing under way: no book, no temporary file, nothing else in the folder.

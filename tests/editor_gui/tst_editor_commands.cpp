@@ -5,6 +5,8 @@
 
 #include "Cp1250Input.h"
 #include "Engine.h"
+#include "FilePath.h"
+#include "FolderNameRows.h"
 #include "GameText.h"
 
 #include <QAbstractItemView>
@@ -12,6 +14,10 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QtTest>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -75,6 +81,8 @@ private slots:
     void tenThousandParagraphsAreAllListed();
     void longValuesRoundTripByteForByte();
     void aGameWrittenFromNewPlaysInThePlayer();
+    void aGameInAFolderOfAnyNameOpensAndSaves_data();
+    void aGameInAFolderOfAnyNameOpensAndSaves();
 };
 
 void TestEditorCommands::newThenSaveWritesTheReferenceFile() {
@@ -313,7 +321,7 @@ void TestEditorCommands::leavingTheSelectorDoesNotLoadAgain() {
     auto* text = h.find<velmora::gui::ParagraphTextEdit>("Tresc");
     QCOMPARE(text->text(), QStringLiteral("jeden"));
     // Another writer changes the paragraph; a load now would show it.
-    velmora::ProfileStore(QFile::encodeName(file).toStdString()).WriteString("1", "Text", "inny");
+    velmora::ProfileStore(velmora::gui::nativePath(file)).WriteString("1", "Text", "inny");
     QTest::mouseClick(text->viewport(), Qt::LeftButton);
     QVERIFY(text->hasFocus());
     QCOMPARE(text->text(), QStringLiteral("jeden"));
@@ -629,7 +637,7 @@ void TestEditorCommands::aGameWrittenFromNewPlaysInThePlayer() {
     QVERIFY(h.dialogs.errors.isEmpty());
 
     // The player's engine reads what the editor wrote.
-    const velmora::ProfileStore store(QFile::encodeName(file).toStdString());
+    const velmora::ProfileStore store(velmora::gui::nativePath(file));
     velmora::Engine engine(store);
     bool ended = false;
     engine.onEnd = [&] { ended = true; };
@@ -650,6 +658,33 @@ void TestEditorCommands::aGameWrittenFromNewPlaysInThePlayer() {
     QVERIFY(!engine.hasChoice(2));
     engine.LadujParagraf(engine.ChoiceTargets[0]);
     QVERIFY(ended);
+}
+
+// A game in a folder whose name holds a Polish letter, or a byte that is no UTF-8 (a name Qt's
+// own conversion would lose): opened through the dialog, shown, saved into that very file.
+void TestEditorCommands::aGameInAFolderOfAnyNameOpensAndSaves_data() {
+    velmora::test::addFolderNameRows();
+}
+
+void TestEditorCommands::aGameInAFolderOfAnyNameOpensAndSaves() {
+    QFETCH(QByteArray, folder);
+    EditorHarness h;
+    const std::string native = velmora::gui::nativePath(h.dir.path()) + "/" + folder.toStdString();
+    QVERIFY(std::filesystem::create_directory(native));
+    const std::string game = native + "/zamek.pgt";
+    std::ofstream(game, std::ios::binary) << kTwoParagraphs.toStdString();
+    h.openFile(velmora::gui::qtPath(game));
+    QVERIFY2(h.dialogs.errors.isEmpty(), qPrintable(h.dialogs.errors.join(u'\n')));
+    QCOMPARE(h.line("NazwaGry")->text(), QStringLiteral("Zamek"));
+    h.type("NazwaGry", QStringLiteral("Wieża"));
+    h.click("Zapisz");
+    QVERIFY2(h.dialogs.errors.isEmpty(), qPrintable(h.dialogs.errors.join(u'\n')));
+    std::ifstream in(game, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    QVERIFY2(bytes.find("Nazwa=Wie\xBF"
+                        "a\r\n") != std::string::npos,
+             bytes.c_str());
+    QVERIFY(bytes.find("Text=jeden\r\n") != std::string::npos);
 }
 
 QTEST_MAIN(TestEditorCommands)

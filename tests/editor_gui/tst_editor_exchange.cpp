@@ -2,6 +2,7 @@
 // story becomes a new game that the window opens with its report, an existing file is never
 // replaced, an export imports back to the same game, and unsaved fields are asked about first.
 #include "EditorHarness.h"
+#include "FilePath.h"
 
 #include "Exchange.h"
 #include "Twee.h"
@@ -177,11 +178,12 @@ void TestEditorExchange::exportImportsBackToTheSameGame() {
              QStringList(
                  {"savefile|Eksportuj grę|" + h.path("wyprawa.twee") + "|" + kStoryFilter + "|twee",
                   "information|Informacja|Gra zapisana jako " + out + "."}));
-    const std::string back = QFile::encodeName(h.path("back.pgt")).toStdString();
+    const std::string back = velmora::gui::nativePath(h.path("back.pgt"));
     velmora::exchange::importStory(
-        bytesOf(out), velmora::exchange::formatOfName(output.toStdString()), back, false);
+        bytesOf(out), velmora::exchange::formatOfName(velmora::gui::nativePath(output)), back,
+        false);
     QVERIFY(velmora::exchange::sameGame(contentOf(bytesOf(game)),
-                                        contentOf(bytesOf(QFile::decodeName(back.c_str())))));
+                                        contentOf(bytesOf(velmora::gui::qtPath(back)))));
 }
 
 void TestEditorExchange::exportRefusesAGameFile() {

@@ -160,7 +160,7 @@ void TestEditorTools::optimizeOfAFileItCannotUseShowsTheError_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
     QTest::newRow("gone since it was opened") << "gone"
-                                              << "Cannot open file \"%1\". ";
+                                              << "nie można odczytać pliku %1.";
     QTest::newRow("read-only") << "read-only"
                                << "Unable to write to %1: plik tylko do odczytu.";
 }

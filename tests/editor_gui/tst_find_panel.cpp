@@ -4,6 +4,7 @@
 #include "FindPanel.h"
 
 #include "Cp1250.h"
+#include "FilePath.h"
 #include "ProfileStore.h"
 
 #include "KeyText.h"
@@ -22,6 +23,7 @@
 
 using velmora::gui::FindHost;
 using velmora::gui::FindPanel;
+using velmora::gui::nativePath;
 
 namespace {
 
@@ -63,7 +65,7 @@ struct Host : FindHost {
 };
 
 std::string bytesOf(const QString& path) {
-    return velmora::readFileBytes(path.toStdString()).value_or("");
+    return velmora::readFileBytes(nativePath(path)).value_or("");
 }
 
 } // namespace
@@ -80,7 +82,7 @@ class TestFindPanel : public QObject {
 
         Fixture() {
             host.path = dir.filePath(QStringLiteral("gra.pgt"));
-            velmora::writeFileAtomic(host.path.toStdString(), kGame);
+            velmora::writeFileAtomic(nativePath(host.path), kGame);
             auto* layout = new QVBoxLayout(&window);
             page = new QLineEdit(&window);
             page->setObjectName(QStringLiteral("PoleStrony"));
@@ -261,35 +263,53 @@ private slots:
         QCOMPARE(f.rows().size(), 3);
     }
 
-    void undoIsRefusedAfterAnotherWriteAndSaysWhy() {
-        Fixture f;
-        QTest::keyClick(f.page, Qt::Key_H, Qt::ControlModifier);
-        typeText(f.find<QLineEdit>("SzukanyTekst"), QStringLiteral("smok"));
-        typeText(f.find<QLineEdit>("NowyTekst"), QStringLiteral("kot"));
-        QTest::keyClick(f.find<QLineEdit>("SzukanyTekst"), Qt::Key_Return);
-        QTest::mouseClick(f.find<QPushButton>("ZamienZaznaczone"), Qt::LeftButton);
-        // The author saves a paragraph after the replacement.
-        velmora::ProfileStore(f.host.path.toStdString()).WriteString("3", "Text", "Nowy");
-        const auto written = bytesOf(f.host.path);
-        QTest::mouseClick(f.find<QPushButton>("CofnijZamiane"), Qt::LeftButton);
-        QVERIFY(bytesOf(f.host.path) == written);
-        QVERIFY2(f.status().contains(QStringLiteral("zmienił się")), qPrintable(f.status()));
-        QCOMPARE(f.host.rewritten, 1);
+    // Another write to the file meanwhile (the author saves a paragraph) is never overwritten:
+    // Undo after it, or a replacement whose checked match it changed, writes nothing and says why.
+    void aWriteMeanwhileIsKept_data() {
+        QTest::addColumn<bool>("replaceFirst"); // the other write comes after a replacement
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<int>("rewritten");
+        QTest::addColumn<QStringList>("rows"); // the list afterwards
+        QTest::newRow("undo after another write") << true << "3"
+                                                  << "Text"
+                                                  << "Nowy"
+                                                  << "CofnijZamiane"
+                                                  << "zmienił się" << 1 << QStringList{};
+        QTest::newRow("a checked match gone since the search")
+            << false << "2"
+            << "Dodaj"
+            << "nic"
+            << "ZamienZaznaczone"
+            << "Nic nie zapisano" << 0 << QStringList{"1:Text", "1:Pierwsza"};
     }
-
-    void aCheckedMatchGoneSinceTheSearchIsNotReplaced() {
+    void aWriteMeanwhileIsKept() {
+        QFETCH(bool, replaceFirst);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, button);
+        QFETCH(QString, says);
+        QFETCH(int, rewritten);
+        QFETCH(QStringList, rows);
         Fixture f;
         QTest::keyClick(f.page, Qt::Key_H, Qt::ControlModifier);
         typeText(f.find<QLineEdit>("SzukanyTekst"), QStringLiteral("smok"));
         typeText(f.find<QLineEdit>("NowyTekst"), QStringLiteral("kot"));
         QTest::keyClick(f.find<QLineEdit>("SzukanyTekst"), Qt::Key_Return);
-        // Meanwhile the author's save (on "Tak") rewrites paragraph 2.
-        velmora::ProfileStore(f.host.path.toStdString()).WriteString("2", "Dodaj", "nic");
+        if (replaceFirst)
+            QTest::mouseClick(f.find<QPushButton>("ZamienZaznaczone"), Qt::LeftButton);
+        velmora::ProfileStore(nativePath(f.host.path))
+            .WriteString(section.toStdString(), key.toStdString(), value.toStdString());
         const auto written = bytesOf(f.host.path);
-        QTest::mouseClick(f.find<QPushButton>("ZamienZaznaczone"), Qt::LeftButton);
+        QTest::mouseClick(f.find<QPushButton>(button.toLatin1().constData()), Qt::LeftButton);
         QVERIFY(bytesOf(f.host.path) == written);
-        QVERIFY2(f.status().contains(QStringLiteral("Nic nie zapisano")), qPrintable(f.status()));
-        QCOMPARE(f.rows(), (QStringList{"1:Text", "1:Pierwsza"}));
+        QVERIFY2(f.status().contains(says), qPrintable(f.status()));
+        QCOMPARE(f.host.rewritten, rewritten);
+        QCOMPARE(f.rows(), rows);
     }
 
     void aNewTextWindows1250CannotHoldIsRefused() {

@@ -339,7 +339,7 @@ private slots:
         e.waitForMap();
         QVERIFY(!e.page->graph());
         QCOMPARE(e.view()->drawing().boxes.size(), std::size_t(0));
-        QCOMPARE(e.summary(), QStringLiteral("Nie można odczytać pliku"));
+        QCOMPARE(e.summary(), QStringLiteral("nie można odczytać pliku ") + file);
     }
 
     // The export writes the map in view: an SVG picture, or the DOT text by the file's extension.

@@ -2,6 +2,7 @@
 // text and the game's name) with the recovery manager, an editor process killed mid-typing, and
 // every answer's effect on the fields and the files; then the same through the editor's window.
 #include "EditorHarness.h"
+#include "FilePath.h"
 #include "GameText.h"
 #include "ProfileStore.h"
 #include "Recovery.h"
@@ -33,7 +34,7 @@ namespace {
 const QByteArray kGame = "[Glowne]\r\nNazwa=Wyprawa\r\n[12]\r\nText=Stoisz przed bram\xB9.\r\n";
 
 std::string bytesOf(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+    return velmora::gui::nativePath(path);
 }
 
 // The window's part: the title block's "Nazwa" and paragraph 12's "Text", each modified when it
@@ -218,8 +219,7 @@ class TestRecovery : public QObject {
         };
     }
     QString recoveryFile() const {
-        return QFile::decodeName(
-            QByteArray::fromStdString(recovery::recoveryFilePath(bytesOf(m_game))));
+        return velmora::gui::qtPath(recovery::recoveryFilePath(bytesOf(m_game)));
     }
     // A crashed session's snapshot: paragraph 12 and the name typed, never saved.
     void crashedSession() {

@@ -2,7 +2,7 @@
 // reserved targets and the defaults of a broken game file.
 #include "Engine.h"
 #include "GameFormat.h"
-#include "TestFolder.h"
+#include "GameLines.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,8 @@
 using velmora::Engine;
 using velmora::ProfileStore;
 using velmora::Screen;
-using velmora::testing::TestFolder;
+using velmora::testing::TempFolder;
+using velmora::testing::writeLines;
 
 namespace {
 
@@ -135,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Engine, DeleteSubstringGrowth, ::testing::ValuesIn(kGro
 class EngineFixture {
 public:
     explicit EngineFixture(std::string_view game, int columns = Screen::kDefaultColumns)
-        : m_store(m_folder.write("game.pgt", game)), engine(m_store, columns) {
+        : m_store(writeLines(m_folder, "game.pgt", game)), engine(m_store, columns) {
         engine.readTitleBlock();
     }
 
@@ -147,7 +148,7 @@ public:
     }
 
 private:
-    TestFolder m_folder;
+    TempFolder m_folder;
     ProfileStore m_store;
 
 public:
@@ -442,12 +443,12 @@ TEST(EngineTest, UnsetHooksDoNothing) {
 }
 
 TEST(EngineTest, EachParagraphIsReadWhenItIsEntered) {
-    TestFolder folder;
-    const std::string path = folder.write("g.pgt", "[1]\nText=before\n");
+    TempFolder folder;
+    const std::string path = writeLines(folder, "g.pgt", "[1]\nText=before\n");
     ProfileStore store(path);
     Engine engine(store);
     engine.LadujParagraf(1);
-    folder.write("g.pgt", "[1]\nText=after, longer\n");
+    writeLines(folder, "g.pgt", "[1]\nText=after, longer\n");
     engine.LadujParagraf(1);
     EXPECT_EQ(engine.screen().row(4), "after, longer");
 }

@@ -1,9 +1,9 @@
 // The input line's rule, which the window, the terminal and the web page share: what a typed
 // character puts in, and which choice Enter takes.
 #include "Engine.h"
+#include "GameLines.h"
 #include "InputLine.h"
 #include "ProfileStore.h"
-#include "TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,8 @@
 namespace velmora {
 namespace {
 
-using testing::TestFolder;
+using testing::TempFolder;
+using testing::writeLines;
 
 TEST(InputLine, TakesTheDigitsOneToFourOnly) {
     std::string taken;
@@ -35,9 +36,10 @@ class EnterTest : public ::testing::TestWithParam<EnterCase> {};
 
 // Paragraph 5 offers choices 1 and 3 (2 has a target but no label, 4 nothing).
 TEST_P(EnterTest, TakesAnOfferedChoiceOnly) {
-    TestFolder folder;
-    ProfileStore store(folder.write("game.pgt", "[5]\nText=t\nPierwsza=a\nPierwszaNr=7\n"
-                                                "DrugaNr=8\nTrzecia=c\nTrzeciaNr=9\n"));
+    TempFolder folder;
+    ProfileStore store(writeLines(folder, "game.pgt",
+                                  "[5]\nText=t\nPierwsza=a\nPierwszaNr=7\n"
+                                  "DrugaNr=8\nTrzecia=c\nTrzeciaNr=9\n"));
     Engine engine(store);
     engine.LadujParagraf(5);
     EXPECT_EQ(input::choiceOnEnter(engine, GetParam().line), GetParam().choice);

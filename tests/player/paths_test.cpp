@@ -1,7 +1,7 @@
 // Where the player's files are: its folder and base name, the game file it chooses, the folder
 // of its side files and the safe form of a game name.
+#include "GameLines.h"
 #include "Paths.h"
-#include "TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,8 @@
 #include <sys/stat.h>
 
 using namespace velmora::paths;
-using velmora::testing::TestFolder;
+using velmora::testing::TempFolder;
+using velmora::testing::writeLines;
 
 namespace {
 
@@ -43,21 +44,21 @@ std::string expand(std::string text, const std::string& folder) {
 
 TEST_P(ChooseGameFileTest, FirstRuleThatAppliesWins) {
     const ChoiceCase& c = GetParam();
-    TestFolder folder;
+    TempFolder folder;
     std::filesystem::create_directories(folder.file("bin"));
     std::filesystem::create_directories(folder.file("dir.pgt"));
     if (c.ownFile)
-        folder.write("bin/story.pgt", "[Glowne]\n");
+        writeLines(folder, "bin/story.pgt", "[Glowne]\n");
     for (const auto& name : c.existing)
-        folder.write(name, "[Glowne]\n");
+        writeLines(folder, name, "[Glowne]\n");
     std::vector<std::string> arguments;
     for (const auto& a : c.arguments)
-        arguments.push_back(expand(a, folder.path()));
+        arguments.push_back(expand(a, folder.folder()));
     const auto chosen = chooseGameFile(folder.file("bin/story"), arguments);
     if (c.expected.empty())
         EXPECT_FALSE(chosen.has_value()) << *chosen;
     else
-        EXPECT_EQ(chosen.value_or("<nothing>"), expand(c.expected, folder.path()));
+        EXPECT_EQ(chosen.value_or("<nothing>"), expand(c.expected, folder.folder()));
 }
 
 const ChoiceCase kChoiceCases[] = {
@@ -75,10 +76,10 @@ INSTANTIATE_TEST_SUITE_P(Paths, ChooseGameFileTest, ::testing::ValuesIn(kChoiceC
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PathsTest, RelativeArgumentStaysRelative) {
-    TestFolder folder;
-    folder.write("rel.pgt", "[0]\n");
+    TempFolder folder;
+    writeLines(folder, "rel.pgt", "[0]\n");
     const auto before = std::filesystem::current_path();
-    std::filesystem::current_path(folder.path());
+    std::filesystem::current_path(folder.folder());
     const auto chosen = chooseGameFile(folder.file("bin/player"), {"rel.pgt"});
     std::filesystem::current_path(before);
     EXPECT_EQ(chosen.value_or("<nothing>"), "rel.pgt");
@@ -122,7 +123,7 @@ protected:
     void SetUp() override {
         if (const char* old = std::getenv("XDG_DATA_HOME"))
             m_oldXdg = old;
-        ::setenv("XDG_DATA_HOME", m_data.path().c_str(), 1);
+        ::setenv("XDG_DATA_HOME", m_data.folder().c_str(), 1);
     }
     void TearDown() override {
         if (m_oldXdg)
@@ -130,26 +131,26 @@ protected:
         else
             ::unsetenv("XDG_DATA_HOME");
     }
-    TestFolder m_data;
-    TestFolder m_bin;
+    TempFolder m_data;
+    TempFolder m_bin;
 
 private:
     std::optional<std::string> m_oldXdg;
 };
 
 TEST_F(SideFolderTest, WritableExecutableFolderHoldsTheSideFiles) {
-    EXPECT_EQ(sideFolder(m_bin.file("story")), m_bin.path());
+    EXPECT_EQ(sideFolder(m_bin.file("story")), m_bin.folder());
 }
 
 TEST_F(SideFolderTest, ReadOnlyExecutableFolderFallsBackToThePerUserFolder) {
-    ASSERT_EQ(::chmod(m_bin.path().c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(m_bin.folder().c_str(), 0555), 0);
     const std::string side = sideFolder(m_bin.file("story"));
-    EXPECT_EQ(side, m_data.path() + "velmora/story/");
+    EXPECT_EQ(side, m_data.folder() + "velmora/story/");
     EXPECT_TRUE(std::filesystem::is_directory(side));
 }
 
 TEST_F(SideFolderTest, MissingExecutableFolderFallsBackToThePerUserFolder) {
-    EXPECT_EQ(sideFolder(m_bin.file("gone/player")), m_data.path() + "velmora/player/");
+    EXPECT_EQ(sideFolder(m_bin.file("gone/player")), m_data.folder() + "velmora/player/");
 }
 
 // An installed kit: "<prefix>/bin/player" with "<prefix>/share/velmora/". Its bin/ is writable
@@ -159,14 +160,14 @@ TEST_F(SideFolderTest, AnInstalledPlayerNeverWritesBesideItself) {
     std::filesystem::create_directories(m_bin.file("share/velmora"));
     const std::string player = m_bin.file("bin/player");
     ASSERT_EQ(installedDataFolder(player), m_bin.file("share/velmora/"));
-    EXPECT_EQ(sideFolder(player), m_data.path() + "velmora/player/");
+    EXPECT_EQ(sideFolder(player), m_data.folder() + "velmora/player/");
 }
 
 // Installed under its package name, the player keeps the side files `velmora play` shares.
 TEST_F(SideFolderTest, AnInstalledPlayerKeepsThePlayersFolderUnderItsInstalledName) {
     std::filesystem::create_directories(m_bin.file("bin"));
     std::filesystem::create_directories(m_bin.file("share/velmora"));
-    EXPECT_EQ(sideFolder(m_bin.file("bin/velmora-player")), m_data.path() + "velmora/player/");
+    EXPECT_EQ(sideFolder(m_bin.file("bin/velmora-player")), m_data.folder() + "velmora/player/");
 }
 
 TEST_F(SideFolderTest, HelpersAreBesideTheProgramFirstThenInTheInstalledLibexec) {
@@ -174,14 +175,14 @@ TEST_F(SideFolderTest, HelpersAreBesideTheProgramFirstThenInTheInstalledLibexec)
     const std::string tool = m_bin.file("bin/velmora");
     // A build folder: beside the program, found or not.
     EXPECT_EQ(helperProgram(tool, "velmora-print"), m_bin.file("bin/velmora-print"));
-    m_bin.write("libexec/velmora/velmora-print", "#!");
+    writeLines(m_bin, "libexec/velmora/velmora-print", "#!");
     EXPECT_EQ(helperProgram(tool, "velmora-print"), m_bin.file("bin/velmora-print"))
         << "without share/velmora/ the folder is no installed kit";
-    m_bin.write("share/velmora/Pomoc.html", "<html>");
+    writeLines(m_bin, "share/velmora/Pomoc.html", "<html>");
     EXPECT_EQ(helperProgram(tool, "velmora-print"), m_bin.file("libexec/velmora/velmora-print"));
     EXPECT_EQ(helperProgram(tool, "velmora-layout"), m_bin.file("bin/velmora-layout"))
         << "a helper that is nowhere is named beside the program";
-    m_bin.write("bin/velmora-print", "#!");
+    writeLines(m_bin, "bin/velmora-print", "#!");
     EXPECT_EQ(helperProgram(tool, "velmora-print"), m_bin.file("bin/velmora-print"));
 }
 
@@ -196,9 +197,9 @@ TEST_F(SideFolderTest, DataFilesAreBesideTheProgramFirstThenInTheInstalledKit) {
     std::filesystem::create_directories(m_bin.file("bin"));
     const std::string editor = m_bin.file("bin/VelmoraEdit");
     EXPECT_EQ(dataFile(editor, "Pomoc.html"), m_bin.file("bin/Pomoc.html")); // missing: beside
-    m_bin.write("share/velmora/Pomoc.html", "<html>");
+    writeLines(m_bin, "share/velmora/Pomoc.html", "<html>");
     EXPECT_EQ(dataFile(editor, "Pomoc.html"), m_bin.file("share/velmora/Pomoc.html"));
-    m_bin.write("bin/Pomoc.html", "<html>");
+    writeLines(m_bin, "bin/Pomoc.html", "<html>");
     EXPECT_EQ(dataFile(editor, "Pomoc.html"), m_bin.file("bin/Pomoc.html"));
 }
 

@@ -2,8 +2,8 @@
 // leave the side-file folder.
 #include "Colours.h"
 #include "GameFormat.h"
+#include "GameLines.h"
 #include "SavedGame.h"
-#include "TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,8 @@
 using velmora::Engine;
 using velmora::ProfileStore;
 using velmora::testing::readAll;
-using velmora::testing::TestFolder;
+using velmora::testing::TempFolder;
+using velmora::testing::writeLines;
 namespace saved = velmora::saved;
 
 namespace {
@@ -47,7 +48,7 @@ protected:
 
     void open(const std::string& game) {
         m_engine.reset();
-        m_store = std::make_unique<ProfileStore>(m_folder.write("game/g.pgt", game));
+        m_store = std::make_unique<ProfileStore>(writeLines(m_folder, "game/g.pgt", game));
         std::filesystem::create_directories(m_folder.file("side"));
         m_engine = std::make_unique<Engine>(*m_store);
         m_engine->readTitleBlock();
@@ -62,7 +63,7 @@ protected:
     std::string side() const { return m_folder.file("side/"); }
     Engine& engine() { return *m_engine; }
 
-    TestFolder m_folder;
+    TempFolder m_folder;
     std::unique_ptr<ProfileStore> m_store;
     std::unique_ptr<Engine> m_engine;
     int loads = 0;
@@ -72,7 +73,7 @@ protected:
 // A side folder that arrives with links at the saved game's and the options' names: the saves
 // replace the links with files of their own and leave what they pointed at as it was.
 TEST_F(SavedGameTest, SideFilesAreNeverWrittenThroughALink) {
-    const std::string victim = m_folder.write("victim", "# private\n");
+    const std::string victim = writeLines(m_folder, "victim", "# private\n");
     std::filesystem::permissions(victim, std::filesystem::perms::owner_read |
                                              std::filesystem::perms::owner_write);
     const std::string saved = saved::path(side(), engine().GameName);
@@ -168,7 +169,7 @@ class StoredValueTest : public SavedGameTest, public ::testing::WithParamInterfa
 
 TEST_P(StoredValueTest, LoadsWhatTheFileHolds) {
     const StoredCase& c = GetParam();
-    m_folder.write("side/Zamek.ini", c.file);
+    writeLines(m_folder, "side/Zamek.ini", c.file);
     saved::load(engine(), side());
     EXPECT_EQ(engine().CurrentParagraph, c.paragraph);
     EXPECT_EQ(engine().Inventory, c.inventory);
@@ -189,14 +190,14 @@ INSTANTIATE_TEST_SUITE_P(SavedGame, StoredValueTest, ::testing::ValuesIn(kStored
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SavedGameTest, MissingParagraphShowsTheErrorTextWithTheRestoredInventory) {
-    m_folder.write("side/Zamek.ini", "[save]\nparagraf=77\nekwipunek=x\n");
+    writeLines(m_folder, "side/Zamek.ini", "[save]\nparagraf=77\nekwipunek=x\n");
     saved::load(engine(), side());
     EXPECT_EQ(engine().screen().row(0), velmora::game::kBadParagraphText);
     EXPECT_EQ(engine().screen().row(20), "Ekwipunek: x");
 }
 
 TEST_F(SavedGameTest, SaveKeepsOtherSectionsOfTheFile) {
-    m_folder.write("side/Zamek.ini", "[opcje]\ntlo=clNavy\n");
+    writeLines(m_folder, "side/Zamek.ini", "[opcje]\ntlo=clNavy\n");
     saved::save(engine(), side());
     EXPECT_EQ(readAll(side() + "Zamek.ini"),
               "[opcje]\r\ntlo=clNavy\r\n[save]\r\nparagraf=0\r\nekwipunek=\r\n");
@@ -223,9 +224,9 @@ TEST_P(UnsafeNameTest, SaveAndLoadStayInsideTheSideFolder) {
     saved::save(engine(), side());
 
     std::vector<std::string> written;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_folder.path()))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_folder.folder()))
         if (entry.is_regular_file())
-            written.push_back(std::filesystem::relative(entry.path(), m_folder.path()).string());
+            written.push_back(std::filesystem::relative(entry.path(), m_folder.folder()).string());
     std::sort(written.begin(), written.end());
     ASSERT_EQ(written.size(), 2u);
     EXPECT_EQ(written[0], "game/g.pgt");

@@ -1,6 +1,7 @@
 // The input line of the player: the character filter, Enter taking a choice, the error box of a
 // pasted character, and the menu's shortcuts winning over the line's own keys. Real key events
 // into "Wpisz"; the dialogs answered by a fake.
+#include "FilePath.h"
 #include "PlayerWindow.h"
 
 #include <QAction>
@@ -257,9 +258,9 @@ void TestInput::shortcuts() {
 void TestInput::saveErrorGoesToTheErrorBox() {
     PlayerWindow p;
     startGame(p);
-    QVERIFY(::chmod(p.binFolder().toLocal8Bit().constData(), 0555) == 0);
+    QVERIFY(::chmod(velmora::gui::nativePath(p.binFolder()).c_str(), 0555) == 0);
     p.type(Qt::Key_Z, Qt::ControlModifier);
-    ::chmod(p.binFolder().toLocal8Bit().constData(), 0755);
+    ::chmod(velmora::gui::nativePath(p.binFolder()).c_str(), 0755);
     QCOMPARE(p.dialogs.errors.size(), 1);
     QCOMPARE(p.dialogs.errors[0].caption, QStringLiteral("VelmoraPlayer"));
     QCOMPARE(p.dialogs.errors[0].text,

@@ -3,11 +3,16 @@
 // place and a start at a chosen paragraph. The error box's text rule is tested where it lives
 // (tests/player/error_text_test.cpp, tests/common).
 #include "CaptionBar.h"
+#include "FilePath.h"
+#include "FolderNameRows.h"
 #include "PlayerWindow.h"
 #include "TInfo.h"
 
 #include <QFontMetricsF>
 #include <QtTest>
+
+#include <filesystem>
+#include <fstream>
 
 using velmora::player::TInfo;
 
@@ -17,6 +22,8 @@ class TestWindow : public QObject {
 private slots:
     void ownNameGameWinsOverTheArgument();
     void argumentIsPlayedWhenThereIsNoOwnNameGame();
+    void aGameInAFolderOfAnyNameIsPlayed_data();
+    void aGameInAFolderOfAnyNameIsPlayed();
     void dialogAsksWhenNothingElseApplies_data();
     void dialogAsksWhenNothingElseApplies();
     void cancelledDialogEndsQuietly();
@@ -44,6 +51,26 @@ void TestWindow::argumentIsPlayedWhenThereIsNoOwnNameGame() {
         p.writeGame(QStringLiteral("other.pgt"), "[Glowne]\nNazwa=Zamek \xA3\xB9ki\n");
     p.start({other});
     QCOMPARE(p.window->windowTitle(), QStringLiteral("Zamek Łąki"));
+    QCOMPARE(p.dialogs.openCalls, 0);
+}
+
+// The game named by a path whose folder holds a Polish letter, or a byte that is no UTF-8 (which
+// Qt's own conversion would lose), is read from that very file.
+void TestWindow::aGameInAFolderOfAnyNameIsPlayed_data() {
+    velmora::test::addFolderNameRows();
+}
+
+void TestWindow::aGameInAFolderOfAnyNameIsPlayed() {
+    QFETCH(QByteArray, folder);
+    PlayerWindow p;
+    const std::string native = velmora::gui::nativePath(p.dir.path()) + "/" + folder.toStdString();
+    QVERIFY(std::filesystem::create_directory(native));
+    std::ofstream(native + "/gra.pgt", std::ios::binary)
+        << "[Glowne]\r\nNazwa=Zamek\r\n[0]\r\nPierwsza=Nowa gra\r\n";
+    p.start({velmora::gui::qtPath(native + "/gra.pgt")});
+    QCOMPARE(p.window->windowTitle(), QStringLiteral("Zamek"));
+    QVERIFY2(p.screen()->toPlainText().contains(QStringLiteral("1 > Nowa gra")),
+             qPrintable(p.screen()->toPlainText()));
     QCOMPARE(p.dialogs.openCalls, 0);
 }
 

@@ -2,6 +2,8 @@
 // reads and writes of fixtures, and a body run as another user.
 #pragma once
 
+#include "TempFolder.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,22 +22,12 @@ namespace velmora::test {
 // attacker aims at, so "nothing outside the folder changes" can be checked.
 class Arena {
 public:
-    Arena() {
-        char pattern[] = "/tmp/velmora-safe-XXXXXX";
-        m_root = ::mkdtemp(pattern);
-        fs::create_directory(game());
-    }
-    ~Arena() {
-        std::error_code ec;
-        for (auto& e : fs::recursive_directory_iterator(m_root, ec))
-            fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(m_root, ec);
-    }
-    fs::path game() const { return m_root / "game"; }
-    fs::path outside(const std::string& name) const { return m_root / name; }
+    Arena() : m_root("safe") { fs::create_directory(game()); }
+    fs::path game() const { return m_root.path() / "game"; }
+    fs::path outside(const std::string& name) const { return m_root.path() / name; }
 
 private:
-    fs::path m_root;
+    TempFolder m_root;
 };
 
 inline void put(const fs::path& path, const std::string& bytes) {

@@ -287,6 +287,15 @@ TEST_P(SpecialFile, ReadsAsNoFileAtOnceAndIsNeverWritten) {
     EXPECT_EQ(store.readFailure(), velmora::ReadFailure::cannotRead);
     EXPECT_FALSE(velmora::readFileBytes(path));
     EXPECT_THROW(store.WriteString("a", "k", "1"), velmora::WriteError);
+    try {
+        velmora::readFileOrThrow(path);
+        ADD_FAILURE() << "read";
+    } catch (const velmora::ReadError& e) {
+        EXPECT_EQ(std::string(e.what()), "nie można odczytać pliku " + path);
+        EXPECT_EQ(e.path(), path);
+        EXPECT_EQ(e.failure(), velmora::ReadFailure::cannotRead);
+    }
+    EXPECT_EQ(std::string(velmora::readErrorFor(path).what()), "nie można odczytać pliku " + path);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -321,7 +330,17 @@ TEST(SafeSave, AFileAboveTheLimitIsRefusedWithoutReadingIt) {
     EXPECT_EQ(ProfileStore(path.string()).ReadString("a", "k", "def"), "def");
     EXPECT_THROW(ProfileStore(path.string()).WriteString("a", "k", "2"), velmora::WriteError);
     EXPECT_EQ(fs::file_size(path), velmora::kMaxFileSize + 1);
-    EXPECT_NE(velmora::readFailureText(path.string(), why).find("256 MiB"), std::string::npos);
+    const std::string tooLarge =
+        "plik " + path.string() + " jest większy niż 256 MiB, więcej niż czyta zestaw";
+    EXPECT_EQ(velmora::readFailureText(path.string(), why), tooLarge);
+    EXPECT_EQ(std::string(velmora::readErrorFor(path.string()).what()), tooLarge);
+    try {
+        velmora::readFileOrThrow(path.string());
+        ADD_FAILURE() << "read";
+    } catch (const velmora::ReadError& e) {
+        EXPECT_EQ(std::string(e.what()), tooLarge);
+        EXPECT_EQ(e.failure(), velmora::ReadFailure::tooLarge);
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "ProfileStore.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,23 +17,7 @@ using velmora::ProfileStore;
 
 namespace {
 
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/velmora-store-XXXXXX";
-        m_path = ::mkdtemp(pattern);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(m_path, ec);
-    }
-    std::string file(const std::string& name) const { return (m_path / name).string(); }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
+using velmora::test::TempFolder;
 
 void put(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -71,7 +56,7 @@ void PrintTo(const ReadCase& c, std::ostream* os) {
 class ReadStringTest : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadStringTest, ReadsTheValueOrTheDefault) {
-    TempDir dir;
+    TempFolder dir;
     put(dir.file("g.pgt"), kGame);
     const auto& c = GetParam();
     EXPECT_EQ(ProfileStore(dir.file("g.pgt")).ReadString(c.section, c.key, c.def), c.expected);
@@ -97,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Store, ReadStringTest,
                          [](const auto& info) { return info.param.name; });
 
 TEST(Store, MissingFileReadsDefaultsAndCreatesNothing) {
-    TempDir dir;
+    TempFolder dir;
     ProfileStore store(dir.file("none.pgt"));
     EXPECT_EQ(store.ReadString("Glowne", "Nazwa", "Gra bez nazwy"), "Gra bez nazwy");
     EXPECT_EQ(store.ReadInteger("0", "PierwszaNr", 7), 7);
@@ -106,7 +91,7 @@ TEST(Store, MissingFileReadsDefaultsAndCreatesNothing) {
 }
 
 TEST(Store, EmptyEntryIsEmptyTextAndWithItsLineRemovedTheDefault) {
-    TempDir dir;
+    TempFolder dir;
     const auto path = dir.file("g.pgt");
     put(path, "[Glowne]\r\nAutor=\r\n");
     ProfileStore store(path);
@@ -116,7 +101,7 @@ TEST(Store, EmptyEntryIsEmptyTextAndWithItsLineRemovedTheDefault) {
 }
 
 TEST(Store, NoReadIsCut) {
-    TempDir dir;
+    TempFolder dir;
     const auto path = dir.file("g.pgt");
     const std::string longValue(10000, 'x');
     ProfileStore store(path);
@@ -125,7 +110,7 @@ TEST(Store, NoReadIsCut) {
 }
 
 TEST(Store, ReadSectionsListsEveryNameInFileOrder) {
-    TempDir dir;
+    TempFolder dir;
     const auto path = dir.file("g.pgt");
     std::string text = "junk before any header\r\n";
     for (int i = 1; i <= 5000; ++i)
@@ -154,7 +139,7 @@ void PrintTo(const IntCase& c, std::ostream* os) {
 class ReadIntegerTest : public ::testing::TestWithParam<IntCase> {};
 
 TEST_P(ReadIntegerTest, FollowsTheIntegerRule) {
-    TempDir dir;
+    TempFolder dir;
     const auto path = dir.file("g.ini");
     put(path, std::string("[s]\r\nk=") + GetParam().text + "\r\n");
     EXPECT_EQ(ProfileStore(path).ReadInteger("s", "k", 77), GetParam().expected)
@@ -192,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Store, ReadIntegerTest,
                          }));
 
 TEST(Store, ReadBoolIsIntegerNonZero) {
-    TempDir dir;
+    TempFolder dir;
     const auto path = dir.file("g.ini");
     put(path, "[s]\r\ntwo=2\r\nzero=0\r\nword=tak\r\nempty=\r\n");
     ProfileStore store(path);
@@ -220,7 +205,7 @@ void PrintTo(const WriteCase& c, std::ostream* os) {
 class WriteTest : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P(WriteTest, SingleWritesLeaveTheseBytes) {
-    TempDir dir;
+    TempFolder dir;
     const auto path = dir.file("g.pgt");
     const auto& c = GetParam();
     if (c.before != "<none>")
@@ -232,7 +217,7 @@ TEST_P(WriteTest, SingleWritesLeaveTheseBytes) {
 }
 
 TEST_P(WriteTest, ABatchLeavesTheSameBytes) {
-    TempDir dir;
+    TempFolder dir;
     const auto path = dir.file("g.pgt");
     const auto& c = GetParam();
     if (c.before != "<none>")
@@ -319,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(Store, WriteIntegerAndBoolWriteDecimalText) {
-    TempDir dir;
+    TempFolder dir;
     const auto path = dir.file("s.ini");
     ProfileStore store(path);
     store.WriteInteger("save", "paragraf", -17);
@@ -330,7 +315,7 @@ TEST(Store, WriteIntegerAndBoolWriteDecimalText) {
 }
 
 TEST(Store, EraseSectionRemovesHeaderAndEntriesOfEveryOccurrence) {
-    TempDir dir;
+    TempFolder dir;
     const auto path = dir.file("g.pgt");
     put(path, "[0]\r\na=1\r\n[7]\r\nText=x\r\n\r\n[Glowne]\r\nb=2\r\n[7]\r\nc=3\r\n");
     ProfileStore store(path);
@@ -340,7 +325,7 @@ TEST(Store, EraseSectionRemovesHeaderAndEntriesOfEveryOccurrence) {
 }
 
 TEST(Store, EraseOfAMissingSectionWritesNothing) {
-    TempDir dir;
+    TempFolder dir;
     const auto path = dir.file("g.pgt");
     put(path, "[0]\na=1");
     const auto inode = fs::status(path).permissions();
@@ -352,7 +337,7 @@ TEST(Store, EraseOfAMissingSectionWritesNothing) {
 }
 
 TEST(Store, SeesChangesMadeByOthersBetweenReads) {
-    TempDir dir;
+    TempFolder dir;
     const auto path = dir.file("g.pgt");
     ProfileStore reader(path);
     ProfileStore writer(path);
@@ -367,7 +352,7 @@ TEST(Store, SeesChangesMadeByOthersBetweenReads) {
 // A file rewritten in place with the same size, its old modification time put back (as
 // "touch -d" or a restoring copy does): only the change time shows it, and the reads must.
 TEST(Store, SeesARewriteOfTheSameSizeWithItsOldModificationTimePutBack) {
-    TempDir dir;
+    TempFolder dir;
     const auto path = dir.file("g.pgt");
     put(path, "[1]\r\nText=a\r\n");
     ProfileStore reader(path);
@@ -413,7 +398,7 @@ void PrintTo(const BadEntry& c, std::ostream* os) {
 class StructureTest : public ::testing::TestWithParam<BadEntry> {};
 
 TEST_P(StructureTest, IsRefusedWithoutTouchingTheFile) {
-    TempDir dir;
+    TempFolder dir;
     const auto path = dir.file("g.pgt");
     put(path, "[a]\r\nk=1\r\n");
     ProfileStore store(path);
@@ -439,7 +424,7 @@ INSTANTIATE_TEST_SUITE_P(Store, StructureTest,
                          [](const auto& info) { return info.param.name; });
 
 TEST(Store, ReadOnlyFileFailsWithTheMessageAndStaysAsItWas) {
-    TempDir dir;
+    TempFolder dir;
     const auto path = dir.file("g.pgt");
     put(path, "[a]\r\nk=1\r\n");
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
@@ -455,7 +440,7 @@ TEST(Store, ReadOnlyFileFailsWithTheMessageAndStaysAsItWas) {
 }
 
 TEST(Store, ReadOnlyFolderFails) {
-    TempDir dir;
+    TempFolder dir;
     const auto folder = dir.path() / "ro";
     fs::create_directory(folder);
     const auto path = (folder / "g.pgt").string();
@@ -467,7 +452,7 @@ TEST(Store, ReadOnlyFolderFails) {
 }
 
 TEST(Store, VanishedFolderFailsWithTheMessage) {
-    TempDir dir;
+    TempFolder dir;
     const auto path = (dir.path() / "gone" / "g.pgt").string();
     try {
         ProfileStore(path).WriteString("a", "k", "1");
@@ -479,7 +464,7 @@ TEST(Store, VanishedFolderFailsWithTheMessage) {
 }
 
 TEST(Store, KeepsPermissionsFollowsLinksAndLeavesNoTemporaryFile) {
-    TempDir dir;
+    TempFolder dir;
     const auto target = dir.file("real.pgt");
     const auto link = dir.file("link.pgt");
     put(target, "[a]\r\nk=1\r\n");
@@ -498,7 +483,7 @@ TEST(Store, KeepsPermissionsFollowsLinksAndLeavesNoTemporaryFile) {
 }
 
 TEST(Store, TwoProcessesWritingDifferentKeysLoseNothing) {
-    TempDir dir;
+    TempFolder dir;
     const auto path = dir.file("g.pgt");
     constexpr int kWrites = 150;
     std::vector<pid_t> children;

@@ -3,6 +3,8 @@
 // _exit, with its body's result as the exit status (99 when the body threw).
 #pragma once
 
+#include "TempFolder.h"
+
 #include <csignal>
 #include <cstdint>
 #include <functional>
@@ -57,17 +59,8 @@ private:
 // The names in a folder, sorted.
 std::vector<std::string> folderEntries(const std::string& folder);
 
-// A fresh empty folder under the system's temporary folder, removed with all it holds.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    const std::string& path() const { return m_path; }
-    std::string file(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
+// The tests' temporary folder (TempFolder.h).
+using velmora::test::TempFolder;
 
 // Whole bytes of a file ("" when missing), and a plain (non-atomic) write for fixtures.
 std::string slurp(const std::string& path);

@@ -2,6 +2,9 @@
 // reading its script output back as screens.
 #pragma once
 
+#include "RunTool.h"
+#include "TempFolder.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,87 +18,22 @@
 
 namespace velmora::testing {
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "velmora-term-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
+using velmora::test::TempFolder;
 
-    // With a trailing "/".
-    std::string path() const { return m_path + "/"; }
-    std::string file(std::string_view name) const { return path() + std::string(name); }
-    std::string write(std::string_view name, std::string_view bytes) const {
-        const std::string where = file(name);
-        std::ofstream(where, std::ios::binary) << bytes;
-        return where;
-    }
-
-private:
-    std::string m_path;
-};
-
-inline std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-inline std::string shellQuote(std::string_view s) {
-    std::string out = "'";
-    for (char c : s) {
-        if (c == '\'')
-            out += "'\\''";
-        else
-            out += c;
-    }
-    return out + "'";
-}
-
-struct Run {
-    int status = -1;
-    std::string out;
-};
-
-// Runs `program` (default: the velmora tool) with `args` in a UTF-8 locale; `input` goes to its
-// standard input through a file (so standard input is no terminal). Standard error is dropped
-// unless `errToOut`.
-inline Run runVelmora(const std::vector<std::string>& args, const std::string* input = nullptr,
-                      const std::string& program = std::string(VELMORA_BIN) + "/velmora",
-                      bool errToOut = false) {
-    std::string command = "LANG=C.UTF-8 LC_ALL=C.UTF-8 " + shellQuote(program);
-    for (const auto& a : args)
-        command += " " + shellQuote(a);
-    std::string inputFile;
-    if (input) {
-        char pattern[] = "/tmp/velmora-keys-XXXXXX";
-        const int fd = ::mkstemp(pattern);
-        ::close(fd);
-        inputFile = pattern;
-        std::ofstream(inputFile, std::ios::binary) << *input;
-        command += " <" + shellQuote(inputFile);
-    } else {
-        command += " </dev/null";
-    }
-    command += errToOut ? " 2>&1" : " 2>/dev/null";
-    Run run;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            run.out.append(buffer, n);
-        const int status = ::pclose(pipe);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    if (!inputFile.empty())
-        std::filesystem::remove(inputFile);
-    return run;
+// Runs `program` (default: the velmora tool, through runTool, RunTool.h) with `args` in a UTF-8
+// locale; `input` goes to its standard input (empty when not given: standard input is never a
+// terminal). Standard error is dropped unless `errToOut`, which puts it into `out` in order.
+inline velmora::test::ToolResult
+runVelmora(const std::vector<std::string>& args, const std::string* input = nullptr,
+           const std::string& program = std::string(VELMORA_BIN) + "/velmora",
+           bool errToOut = false) {
+    static const std::string none;
+    const TempFolder scratch("term");
+    velmora::test::ToolRun how;
+    how.program = program;
+    how.input = input ? input : &none;
+    how.errorsInOutput = errToOut;
+    return velmora::test::runTool(args, scratch.path(), how);
 }
 
 // One part of the script output: its heading, the screen printed after it, and the errors.

@@ -17,9 +17,9 @@
 namespace velmora::term {
 namespace {
 
+using velmora::test::readAll;
 using velmora::testing::parseScript;
 using velmora::testing::Printed;
-using velmora::testing::readAll;
 using velmora::testing::runVelmora;
 using velmora::testing::TempFolder;
 
@@ -88,7 +88,7 @@ TEST(ScriptTest, PlaysTheExampleToAnEndingShowingTheWindowsScreens) {
     ASSERT_GE(route.size(), 3u) << "the example game has no ending past its start screen";
 
     const auto run =
-        runVelmora({"play", kWyprawa, "--script", keysOf(route), "--side-folder", folder.path()});
+        runVelmora({"play", kWyprawa, "--script", keysOf(route), "--side-folder", folder.folder()});
     ASSERT_EQ(run.status, 0) << run.out;
     const auto printed = parseScript(run.out);
     ASSERT_EQ(printed.size(), route.size() + 1) << run.out;
@@ -112,9 +112,9 @@ TEST(ScriptTest, PlaysTheExampleToAnEndingShowingTheWindowsScreens) {
 TEST(ScriptTest, KeysFromAPipedStandardInput) {
     TempFolder folder;
     const std::string keys = "1\n2\n";
-    const auto piped = runVelmora({"play", kWyprawa, "--side-folder", folder.path()}, &keys);
+    const auto piped = runVelmora({"play", kWyprawa, "--side-folder", folder.folder()}, &keys);
     const auto given =
-        runVelmora({"play", kWyprawa, "--script", "1\\n2\\n", "--side-folder", folder.path()});
+        runVelmora({"play", kWyprawa, "--script", "1\\n2\\n", "--side-folder", folder.folder()});
     ASSERT_EQ(piped.status, 0);
     EXPECT_EQ(piped.out, given.out);
     const auto printed = parseScript(piped.out);
@@ -127,7 +127,7 @@ TEST(ScriptTest, KeysFromAPipedStandardInput) {
 TEST(ScriptTest, ANarrowScreenWrapsByTheDisplayLineRule) {
     TempFolder folder;
     const auto run = runVelmora(
-        {"play", kMost, "--script", "1\n", "--columns", "12", "--side-folder", folder.path()});
+        {"play", kMost, "--script", "1\n", "--columns", "12", "--side-folder", folder.folder()});
     ASSERT_EQ(run.status, 0) << run.out;
     const auto printed = parseScript(run.out);
     ASSERT_EQ(printed.size(), 2u) << run.out;
@@ -152,15 +152,15 @@ TEST(ScriptTest, ANarrowScreenWrapsByTheDisplayLineRule) {
 TEST(ScriptTest, TheTerminalsSaveLoadsInTheWindowPlayer) {
     TempFolder folder;
     const auto run = runVelmora(
-        {"play", kWyprawa, "--script", "1\n1\n1\n s 1\n", "--side-folder", folder.path()});
+        {"play", kWyprawa, "--script", "1\n1\n1\n s 1\n", "--side-folder", folder.folder()});
     ASSERT_EQ(run.status, 0) << run.out;
     const auto printed = parseScript(run.out);
     ASSERT_EQ(printed.size(), 6u);
     EXPECT_EQ(printed[4].heading,
-              "save: paragraph 4 saved to " + saved::path(folder.path(), "Wyprawa"));
+              "save: paragraph 4 saved to " + saved::path(folder.folder(), "Wyprawa"));
 
     WindowPlayer window(kWyprawa);
-    saved::load(window.engine, folder.path());
+    saved::load(window.engine, folder.folder());
     EXPECT_EQ(window.engine.CurrentParagraph, 4);
     EXPECT_EQ(window.engine.Inventory, "[lina] [latarnia] ");
     // The screen the window shows after its Load is the one the terminal showed when it saved.
@@ -180,10 +180,10 @@ TEST_P(WindowSaveTest, LoadsInTheTerminal) {
     WindowPlayer window(kWyprawa);
     for (int k : {1, 1, 1}) // the shop, then the lantern: "[lina] [latarnia] "
         window.choose(k);
-    saved::save(window.engine, folder.path());
+    saved::save(window.engine, folder.folder());
 
-    const auto run =
-        runVelmora({"play", kWyprawa, "--script", GetParam().keys, "--side-folder", folder.path()});
+    const auto run = runVelmora(
+        {"play", kWyprawa, "--script", GetParam().keys, "--side-folder", folder.folder()});
     ASSERT_EQ(run.status, 0) << run.out;
     const auto printed = parseScript(run.out);
     ASSERT_EQ(printed.size(), 2u) << run.out;
@@ -251,7 +251,10 @@ INSTANTIATE_TEST_SUITE_P(
     Arguments, PlayUsageTest,
     ::testing::ValuesIn(std::vector<UsageCase>{
         {"NoGame", {"play"}, 2, "którą grę?"},
-        {"MissingGame", {"play", "/nonexistent/x.pgt", "--script", "1"}, 1, "nie ma pliku gry"},
+        {"MissingGame",
+         {"play", "/nonexistent/x.pgt", "--script", "1"},
+         1,
+         "nie można odczytać pliku /nonexistent/x.pgt"},
         {"UnknownKey",
          {"play", kWyprawa, "--script", "1x", "--side-folder", "/tmp"},
          2,

@@ -33,7 +33,7 @@ class InputLineTest : public ::testing::TestWithParam<FilterCase> {};
 // The input line takes one of the digits 1 to 4 and nothing else, as the window's does.
 TEST_P(InputLineTest, HoldsOneChoiceDigit) {
     TempFolder folder;
-    Session session(kWyprawa, folder.path(), 74);
+    Session session(kWyprawa, folder.folder(), 74);
     session.start();
     type(session, GetParam().typed);
     EXPECT_EQ(session.input(), GetParam().line);
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, InputLineTest,
 
 TEST(SessionTest, EnterTakesTheChoiceAndEmptiesTheLine) {
     TempFolder folder;
-    Session session(kWyprawa, folder.path(), 74);
+    Session session(kWyprawa, folder.folder(), 74);
     session.start();
     type(session, "1");
     EXPECT_EQ(session.press({Command::Enter}), Outcome::Moved);
@@ -66,7 +66,7 @@ TEST(SessionTest, EnterTakesTheChoiceAndEmptiesTheLine) {
 
 TEST(SessionTest, EnterOnAChoiceNotOfferedLoadsNothingAndEmptiesTheLine) {
     TempFolder folder;
-    Session session(kWyprawa, folder.path(), 74);
+    Session session(kWyprawa, folder.folder(), 74);
     session.start();
     const std::string before = session.screen().text();
     type(session, "4"); // the start screen offers three
@@ -78,7 +78,7 @@ TEST(SessionTest, EnterOnAChoiceNotOfferedLoadsNothingAndEmptiesTheLine) {
 
 TEST(SessionTest, DeleteEmptiesTheLine) {
     TempFolder folder;
-    Session session(kWyprawa, folder.path(), 74);
+    Session session(kWyprawa, folder.folder(), 74);
     session.start();
     type(session, "2");
     EXPECT_EQ(session.press({Command::Erase}), Outcome::Typed);
@@ -87,7 +87,7 @@ TEST(SessionTest, DeleteEmptiesTheLine) {
 
 TEST(SessionTest, AnEndingTargetEndsThePlayAndTakesNoMoreKeys) {
     TempFolder folder;
-    Session session(kWyprawa, folder.path(), 74);
+    Session session(kWyprawa, folder.folder(), 74);
     session.start();
     type(session, "3"); // "Koniec"
     EXPECT_EQ(session.press({Command::Enter}), Outcome::Ended);
@@ -119,7 +119,7 @@ TEST(SessionTest, AFailedSaveIsShownAndPlayGoesOn) {
 TEST(SessionTest, AnErrorWithPolishTextIsShownInTheFramesEncoding) {
     TempFolder folder;
     folder.write("Opcje.ini", "[opcje]\r\ntlo=\xBF\xF3\xB3ty\r\n"); // "żółty"
-    Session session(kWyprawa, folder.path(), 74);
+    Session session(kWyprawa, folder.folder(), 74);
     session.start();
     EXPECT_EQ(session.error(), "'\xBF\xF3\xB3ty' is not a valid integer value.");
     EXPECT_EQ(Encoder("UTF-8")(session.frame(24).back()),
@@ -128,11 +128,11 @@ TEST(SessionTest, AnErrorWithPolishTextIsShownInTheFramesEncoding) {
 
 TEST(SessionTest, SaveAndLoadUseTheWindowPlayersSavedGame) {
     TempFolder folder;
-    Session session(kWyprawa, folder.path(), 74);
+    Session session(kWyprawa, folder.folder(), 74);
     session.start();
     type(session, "1\n1\n"); // the shop: "[lina] "
     ASSERT_EQ(session.press({Command::Save}), Outcome::Saved);
-    EXPECT_EQ(session.savedGamePath(), saved::path(folder.path(), "Wyprawa"));
+    EXPECT_EQ(session.savedGamePath(), saved::path(folder.folder(), "Wyprawa"));
     type(session, "1\n"); // on to the lantern
     ASSERT_EQ(session.press({Command::Load}), Outcome::Loaded);
     EXPECT_EQ(session.engine().CurrentParagraph, 2);
@@ -142,7 +142,7 @@ TEST(SessionTest, SaveAndLoadUseTheWindowPlayersSavedGame) {
 TEST(SessionTest, TheColourSchemeComesFromTheSideFolder) {
     TempFolder folder;
     folder.write("Opcje.ini", "[opcje]\r\ntlo=clNavy\r\nczcionka=$0000FFFF\r\n");
-    Session session(kWyprawa, folder.path(), 74);
+    Session session(kWyprawa, folder.folder(), 74);
     session.start();
     EXPECT_EQ(session.scheme().background, 0x00800000);
     EXPECT_EQ(session.scheme().text, 0x0000FFFF);
@@ -153,7 +153,7 @@ TEST(SessionTest, TheColourSchemeComesFromTheSideFolder) {
 TEST(SessionTest, AnUnreadableColourIsReportedAndPlayStarts) {
     TempFolder folder;
     folder.write("Opcje.ini", "[opcje]\r\ntlo=zly\r\nczcionka=clRed\r\n");
-    Session session(kWyprawa, folder.path(), 74);
+    Session session(kWyprawa, folder.folder(), 74);
     session.start();
     EXPECT_EQ(session.error(), "'zly' is not a valid integer value.");
     EXPECT_EQ(session.scheme().background, colours::kBlack);
@@ -174,7 +174,7 @@ class FrameTest : public ::testing::TestWithParam<FrameCase> {};
 // foot, whatever its height.
 TEST_P(FrameTest, DisplayLinesThenInputThenStatus) {
     TempFolder folder;
-    Session session(kWyprawa, folder.path(), 74);
+    Session session(kWyprawa, folder.folder(), 74);
     session.start();
     type(session, "3");
     const auto frame = session.frame(GetParam().rows);
@@ -205,12 +205,12 @@ INSTANTIATE_TEST_SUITE_P(Heights, FrameTest,
 // the choice rows is partly replaced by them, as a narrow window would show it.
 TEST(SessionTest, AResizeDrawsTheScreenAsALoadAtTheNewWidth) {
     TempFolder folder;
-    Session wide(kWyprawa, folder.path(), 74);
+    Session wide(kWyprawa, folder.folder(), 74);
     wide.start();
     type(wide, "1\n");
     wide.resize(20);
 
-    Session narrow(kWyprawa, folder.path(), 20);
+    Session narrow(kWyprawa, folder.folder(), 20);
     narrow.start();
     type(narrow, "1\n");
 

@@ -118,7 +118,7 @@ TEST_F(PublishFiles, WritesThePageOfTheGame) {
 
 TEST_F(PublishFiles, MissingGameFailsAndWritesNothing) {
     const auto out = (m_dir / "gra.html").string();
-    EXPECT_THROW(web::publish((m_dir / "brak.pgt").string(), out), web::PublishError);
+    EXPECT_THROW(web::publish((m_dir / "brak.pgt").string(), out), velmora::ReadError);
     EXPECT_FALSE(fs::exists(out));
 }
 
