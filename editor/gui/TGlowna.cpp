@@ -912,7 +912,7 @@ void TGlowna::openGameFile(const QString& path) {
             ed::TitleBlock titleBlock;
             QStringList numbers;
         };
-        const std::string file = QFile::encodeName(path).toStdString();
+        const std::string file = velmora::gui::nativePath(path);
         const Read read = velmora::gui::runWhileAnswering([file] {
             const ProfileStore store(file);
             return Read{ed::readTitleBlock(store), ParagraphNumbers::listOf(store.ReadSections())};

@@ -2,8 +2,8 @@
 // editor's main window. The window's handlers read their controls, ask about unsaved fields and
 // call these; everything the commands ask or show goes through the window's EditorDialogs.
 //
-// Paths are QStrings here and native file-system bytes below (QFile::encodeName). Errors of the
-// store (velmora::ProfileError) leave these functions for the window's guard to show.
+// Paths are QStrings here and native file-system bytes below (nativePath, FilePath.h). Errors of
+// the store (velmora::ProfileError) leave these functions for the window's guard to show.
 #pragma once
 
 #include <QString>
