@@ -4,8 +4,8 @@
 #include "Choices.h"
 #include "Engine.h"
 #include "GameFormat.h"
+#include "GameLines.h"
 #include "ProfileDocument.h"
-#include "TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,8 @@
 using velmora::Engine;
 using velmora::ProfileDocument;
 using velmora::ProfileStore;
-using velmora::testing::TestFolder;
+using velmora::testing::TempFolder;
+using velmora::testing::writeLines;
 namespace game = velmora::game;
 
 namespace {
@@ -45,8 +46,8 @@ std::string gameWith(const ChoiceCase& c) {
 
 TEST_P(ChoiceRuleTest, TheEngineOffersWhatTheRuleSays) {
     const ChoiceCase& c = GetParam();
-    TestFolder folder;
-    const ProfileStore store(folder.write("g.pgt", gameWith(c)));
+    TempFolder folder;
+    const ProfileStore store(writeLines(folder, "g.pgt", gameWith(c)));
     Engine engine(store);
     engine.LadujParagraf(5);
     EXPECT_EQ(engine.hasChoice(2), c.offered);
