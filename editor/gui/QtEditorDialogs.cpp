@@ -28,12 +28,12 @@ void box(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const 
 // names a file to write or one that exists, the name filters (several apart by ";;") and, for a
 // file to write, the suffix added to a name without one.
 struct FileQuestion {
-    const char* objectName;
-    QString caption;
-    QString suggested;
+    const char* objectName = "";
+    QString caption = {};
+    QString suggested = {};
     bool write = false;
-    QString filters;
-    QString suffix;
+    QString filters = {};
+    QString suffix = {};
     // A game file named for New is asked about by the editor itself (it is not overwritten).
     bool ownOverwriteQuestion = false;
 };
@@ -65,33 +65,50 @@ QString gameSuffix() {
 } // namespace
 
 QString QtEditorDialogs::saveGameFile(QWidget* parent) {
-    return askForFile(parent, {"Zapisuj", {}, {}, true, gameFilter(), gameSuffix(), true});
+    return askForFile(parent, {.objectName = "Zapisuj",
+                               .write = true,
+                               .filters = gameFilter(),
+                               .suffix = gameSuffix(),
+                               .ownOverwriteQuestion = true});
 }
 
 QString QtEditorDialogs::saveMapFile(QWidget* parent, const QString& suggested) {
-    return askForFile(parent,
-                      {"EksportujMape", QStringLiteral("Eksportuj mapę"), suggested, true,
-                       QStringLiteral("Obraz SVG (*.svg);;Tekst Graphviza DOT (*.dot *.gv)"),
-                       QStringLiteral("svg")});
+    return askForFile(
+        parent, {.objectName = "EksportujMape",
+                 .caption = QStringLiteral("Eksportuj mapę"),
+                 .suggested = suggested,
+                 .write = true,
+                 .filters = QStringLiteral("Obraz SVG (*.svg);;Tekst Graphviza DOT (*.dot *.gv)"),
+                 .suffix = QStringLiteral("svg")});
 }
 
 QString QtEditorDialogs::saveFile(QWidget* parent, const QString& caption, const QString& suggested,
                                   const QString& filter, const QString& suffix) {
-    return askForFile(parent, {"ZapiszPlik", caption, suggested, true, filter, suffix});
+    return askForFile(parent, {.objectName = "ZapiszPlik",
+                               .caption = caption,
+                               .suggested = suggested,
+                               .write = true,
+                               .filters = filter,
+                               .suffix = suffix});
 }
 
 QString QtEditorDialogs::openGameFile(QWidget* parent) {
-    return askForFile(parent, {"Otwieraj", {}, {}, false, gameFilter()});
+    return askForFile(parent, {.objectName = "Otwieraj", .filters = gameFilter()});
 }
 
 QString QtEditorDialogs::openFile(QWidget* parent, const QString& caption, const QString& filter) {
-    return askForFile(parent, {"OtworzPlik", caption, {}, false, filter});
+    return askForFile(parent, {.objectName = "OtworzPlik", .caption = caption, .filters = filter});
 }
 
 QString QtEditorDialogs::newGameFile(QWidget* parent, const QString& caption,
                                      const QString& suggested) {
-    return askForFile(parent,
-                      {"NowyPlikGry", caption, suggested, true, gameFilter(), gameSuffix(), true});
+    return askForFile(parent, {.objectName = "NowyPlikGry",
+                               .caption = caption,
+                               .suggested = suggested,
+                               .write = true,
+                               .filters = gameFilter(),
+                               .suffix = gameSuffix(),
+                               .ownOverwriteQuestion = true});
 }
 
 QString QtEditorDialogs::chooseFolder(QWidget* parent, const QString& title, const QString& prompt,
