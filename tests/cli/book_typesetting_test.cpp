@@ -157,13 +157,15 @@ TEST_P(RunningHeads, MatchTheParagraphsOnTheirPage) {
                        l->text.rfind("Zapisz na karcie", 0) == 0 ||
                        l->text.rfind("Skreśl z karty", 0) == 0;
             };
-            if (body.size() >= 2)
+            if (body.size() >= 2) {
                 EXPECT_FALSE(heading(body[body.size() - 2]))
                     << "page " << page << ": a number with a single line at the foot";
-            if (!startsBlock(body.front()))
+            }
+            if (!startsBlock(body.front())) {
                 EXPECT_TRUE(body.size() >= 2 && !startsBlock(body[1]))
                     << "page " << page << ", column " << c + 1
                     << ": one line carried over: " << body.front()->text;
+            }
             const int first = heading(body.front()) ? std::stoi(body.front()->text) : current;
             for (const auto* l : body)
                 if (heading(l))
