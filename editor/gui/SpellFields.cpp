@@ -218,12 +218,6 @@ const QTextLine& SpellLineUnderline::laidOut() const {
     return m_line;
 }
 
-qreal SpellLineUnderline::xOf(int position) const {
-    const QRectF cursor = m_edit->inputMethodQuery(Qt::ImCursorRectangle).toRectF();
-    const QTextLine& line = laidOut();
-    return cursor.x() + line.cursorToX(position) - line.cursorToX(m_edit->cursorPosition());
-}
-
 void SpellLineUnderline::paintEvent(QPaintEvent*) {
     if (m_words.empty())
         return;
@@ -234,9 +228,13 @@ void SpellLineUnderline::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setClipRect(m_edit->contentsRect());
     painter.setPen(QPen(QColor(Qt::red), 1.0));
+    // x of a character in field coordinates: the layout's x moved so that the cursor's
+    // character stands where the field draws the cursor.
+    const QTextLine& line = laidOut();
+    const qreal shift = cursor.x() - line.cursorToX(m_edit->cursorPosition());
     for (const auto& [start, length] : m_words) {
-        const qreal left = xOf(start);
-        const qreal right = xOf(start + length);
+        const qreal left = shift + line.cursorToX(start);
+        const qreal right = shift + line.cursorToX(start + length);
         if (right < 0 || left > width())
             continue;
         // A wave of 4 px with 1.5 px either side of the line, as word processors draw it.

@@ -67,8 +67,6 @@ protected:
 
 private:
     void recheck();
-    // The x of the left edge of character `position` of the field's text, in field coordinates.
-    qreal xOf(int position) const;
     // The field's text laid out on one line in its font, kept while neither changes.
     const QTextLine& laidOut() const;
 
