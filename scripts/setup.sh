@@ -9,7 +9,7 @@ set -euo pipefail
 
 # Building and running.
 runtime=(
-  cmake ninja-build g++ pkgconf
+  cmake ninja-build g++ pkgconf mold
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   libgraphviz-dev libncurses-dev
   fonts-liberation xdg-utils help2man

@@ -2,16 +2,40 @@
 # Installs what is missing, builds, and runs every test headless; then builds the same suite with
 # AddressSanitizer and UndefinedBehaviorSanitizer in build-asan and runs it again. A failing test
 # or a sanitizer finding fails the run.
+# At the end, pass or fail, it prints where the time went: each phase, the machine's load, and the
+# slowest compile units and tests of each build (scripts/test_times.py; the phases are kept in
+# build/test-times.tsv).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh --tests
-bash scripts/format.sh
-bash scripts/build.sh build -DVELMORA_TESTS=ON -DVELMORA_BENCH=ON
-export QT_QPA_PLATFORM=offscreen LANG=C.UTF-8
-ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 600
+mkdir -p build
+times=$PWD/build/test-times.tsv
+: >"$times"
+load() { printf 'load\t%s\t%s\n' "$1" "$(cut -d' ' -f1-3 /proc/loadavg)" >>"$times"; }
+report() { python3 scripts/test_times.py "$times" build build-asan || true; }
+trap report EXIT
+# phase NAME COMMAND...: runs the command and notes its wall time under NAME.
+phase() {
+  local name=$1 start ms
+  shift
+  start=$(date +%s%N)
+  "$@"
+  ms=$((($(date +%s%N) - start) / 1000000))
+  printf '%s\t%d.%03d\n' "$name" $((ms / 1000)) $((ms % 1000)) >>"$times"
+}
+load "at the start"
 
-bash scripts/build.sh build-asan -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF
+phase "packages" bash scripts/setup.sh --tests
+phase "format check" bash scripts/format.sh
+phase "build" bash scripts/build.sh build -DVELMORA_TESTS=ON -DVELMORA_BENCH=ON
+export QT_QPA_PLATFORM=offscreen LANG=C.UTF-8
+phase "tests" ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 600
+load "after the first pass"
+
+# The sanitizers see only our native code: the web engine (emscripten), the browser tests and the
+# package build stay out of this pass, and it builds at the level the sanitizers are made for.
+phase "sanitizer build" bash scripts/build.sh build-asan -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
-ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)" --timeout 900
+phase "sanitizer tests" ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)" --timeout 900
+load "at the end"
