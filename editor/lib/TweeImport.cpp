@@ -24,6 +24,9 @@ using exchange::ExchangeError;
 using exchange::GameContent;
 using exchange::Section;
 
+// The choice that ends the game in the paragraph of a passage without links.
+constexpr const char* kEndingLabel = "Koniec";
+
 // The canonical order of keys in a section (the editor's), then the others as they came.
 std::vector<Entry> ordered(std::vector<Entry> entries, bool title, bool start) {
     std::vector<std::string> order;
@@ -345,6 +348,14 @@ private:
                                               : std::nullopt);
                 s.entries = ordered(std::move(s.entries), false, s.name == game::kSectionStart);
             } else {
+                // A passage without links is where a story ends: in the game a paragraph that
+                // ends the game, as the player and the checker know one.
+                if (kept == 0) {
+                    labels[0] = kEndingLabel;
+                    targets[0] = std::to_string(game::kTargetEnd);
+                    note(*p, "nie ma odsyłaczy, więc kończy opowieść: dodano wybór „" +
+                                 std::string(kEndingLabel) + "” → -1 (koniec gry)");
+                }
                 editor::Paragraph fields;
                 fields.text = text;
                 fields.labels = labels;

@@ -78,6 +78,11 @@ TEST_F(EveryLinkForm, PassagesBecomeNumberedParagraphs) {
         {"7", "PierwszaNr", "-1"},
         {"6", "Text", "Druga wieś o tej samej nazwie."},
         {"8", "Text", "Do tego fragmentu nic nie prowadzi."},
+        // A passage without links ends the story: its paragraph ends the game.
+        {"6", "Pierwsza", "Koniec"},
+        {"6", "PierwszaNr", "-1"},
+        {"8", "PierwszaNr", "-1"},
+        {"4", "Dodaj", ""}, // every field written, as the editor writes it
     };
     for (const auto& e : table)
         EXPECT_EQ(value(game, e.section, e.key), e.value) << e.section << " " << e.key;
@@ -90,6 +95,31 @@ TEST_F(EveryLinkForm, PassagesBecomeNumberedParagraphs) {
     }
     EXPECT_EQ(missing, 1);
     EXPECT_EQ(unreachable, 2);
+}
+
+// A story whose passages without links are its endings: the game passes the checker, every
+// ending a paragraph whose one choice ends the game, each said in the report.
+TEST(TweeImport, APassageWithoutLinksBecomesAnEndingTheCheckerAccepts) {
+    const auto result = twee::importTwee(":: StoryTitle\nLas\n\n:: Start\nStoisz w lesie.\n"
+                                         "[[W lewo->Polana]]\n[[W prawo->Bagno]]\n\n"
+                                         ":: Polana\nOdpoczywasz. Koniec drogi.\n\n"
+                                         ":: Bagno\nToniesz.\n[[ ]]\n");
+    EXPECT_EQ(value(result.game, "2", "Pierwsza"), "Koniec");
+    EXPECT_EQ(value(result.game, "2", "PierwszaNr"), "-1");
+    EXPECT_EQ(value(result.game, "3", "PierwszaNr"), "-1");
+    EXPECT_EQ(value(result.game, "1", "Druga"), "W prawo"); // a passage with links is as it was
+    EXPECT_EQ(value(result.game, "1", "Trzecia"), "");
+    const std::vector<std::string> endings = {
+        "fragment „Polana” (paragraf 2): nie ma odsyłaczy, więc kończy opowieść: dodano wybór "
+        "„Koniec” → -1 (koniec gry)",
+        "fragment „Bagno” (paragraf 3): nie ma odsyłaczy, więc kończy opowieść: dodano wybór "
+        "„Koniec” → -1 (koniec gry)"};
+    for (const auto& line : endings)
+        EXPECT_NE(std::find(result.report.begin(), result.report.end(), line), result.report.end())
+            << line;
+    const auto findings = check::checkGame(result.game);
+    for (const auto& f : findings)
+        ADD_FAILURE() << check::ruleName(f.rule) << ": " << cp1250::toUtf8(f.message);
 }
 
 TEST(TweeImport, StartFallsBackToStartThenTheFirstPassage) {
