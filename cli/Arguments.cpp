@@ -2,6 +2,7 @@
 
 #include "ProfileStore.h"
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
 
@@ -104,6 +105,12 @@ std::optional<long long> countOption(const Arguments& arguments, const std::stri
     if (!n)
         throw UsageError(error);
     return n;
+}
+
+bool wantsHelp(const std::vector<std::string>& args) {
+    const auto end = std::find(args.begin(), args.end(), "--");
+    return std::any_of(args.begin(), end,
+                       [](const std::string& a) { return a == "--help" || a == "-h"; });
 }
 
 std::string usageErrorLine(const std::string& command, const std::string& message) {

@@ -42,6 +42,10 @@ std::vector<std::string> expandShortOption(std::vector<std::string> args,
 // A whole number in [min, max] from an option's text, or nothing.
 std::optional<long long> parseCount(const std::string& text, long long min, long long max);
 
+// Whether "--help" or "-h" is among the arguments before a "--" (after it every argument is a
+// value, "--help" included).
+bool wantsHelp(const std::vector<std::string>& args);
+
 // A usage error of a command: main prints usageErrorLine(), exit status 2.
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;

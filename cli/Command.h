@@ -35,7 +35,5 @@ int fail(const std::string& name, const std::string& message);
 // Prints the usage error's one line (usageErrorLine, Arguments.h) on standard error and
 // returns 2.
 int usageError(const Command& command, const std::string& message);
-// Whether "--help" or "-h" is among the arguments before a "--".
-bool wantsHelp(const std::vector<std::string>& args);
 
 } // namespace velmora::cli

@@ -1,7 +1,9 @@
 // velmora publish: the game as one web page that plays in any browser.
 #include "Arguments.h"
 #include "Command.h"
+#include "Terminal.h"
 
+#include "Cp1250.h"
 #include "OutputRule.h"
 #include "Publish.h"
 
@@ -39,7 +41,9 @@ int run(const std::vector<std::string>& args) {
     if (out.empty())
         throw UsageError("-o wymaga nazwy pliku");
     readInput(game);
-    web::publish(inputPath(game), out);
+    for (const auto& warning : web::publish(inputPath(game), out))
+        std::cerr << game << ':' << warning.line
+                  << ": warning: " << toTerminal(cp1250::fromUtf8Lossy(warning.message)) << '\n';
     (isStandardOutput(out) ? std::cerr : std::cout) << "Zapisano stronę gry: " << out << '\n';
     return 0;
 }
@@ -53,7 +57,10 @@ const Command& command() {
         "tak jak okno gracza (ekran 22 wierszy po 74 kolumny, wybory 1-4 i Enter albo\n"
         "kliknięcie), zapisuje grę i kolory w pamięci przeglądarki i działa na telefonie.\n"
         "Wystarczy ją otworzyć w przeglądarce albo wysłać na dowolny serwer WWW. GRA „-” to\n"
-        "standardowe wejście (wtedy -o jest wymagane).\n\n"
+        "standardowe wejście (wtedy -o jest wymagane). Paragraf, którego tekst sięga wierszy\n"
+        "wyborów, polecenie zgłasza ostrzeżeniem (GRA:WIERSZ: warning: …): w siatce ekranu\n"
+        "wybory zasłonią koniec tekstu, układ do czytania na telefonie pokaże go cały; strona\n"
+        "powstaje mimo to.\n\n"
         "  -o, --output PLIK  gdzie zapisać stronę (domyślnie GRA z rozszerzeniem .html);\n"
         "                     \"-\" to standardowe wyjście. Strona nigdy nie zastępuje pliku\n"
         "                     gry.\n\n"

@@ -25,13 +25,6 @@ int usageError(const Command& command, const std::string& message) {
     return 2;
 }
 
-bool wantsHelp(const std::vector<std::string>& args) {
-    // After "--" every argument is a value, "--help" included.
-    const auto end = std::find(args.begin(), args.end(), "--");
-    return std::any_of(args.begin(), end,
-                       [](const std::string& a) { return a == "--help" || a == "-h"; });
-}
-
 } // namespace velmora::cli
 
 namespace {

@@ -20,7 +20,9 @@
 
 namespace {
 
-const char* const kHelp = R"(Użycie: player [GRA.pgt]
+// The help; its first line names the program as it was started (installed as velmora-player,
+// "player" in the build folder, the game's name in Build's copies).
+const char* const kHelp = R"( [GRA.pgt]
 
 VelmoraPlayer, gracz gier Velmora: gra w plik gry (.pgt) w oknie. Bez argumentu
 gra w plik o nazwie programu obok niego (kopia gracza zrobiona przez Buduj), a
@@ -36,6 +38,15 @@ pisać; zainstalowany gracz (w katalogu bin/ instalacji) trzyma je zawsze w
   --version           wersja programu
 )";
 
+// The file name the program was started by, without its folder.
+const char* programName(const char* argv0) {
+    const char* name = argv0;
+    for (const char* c = argv0; *c; ++c)
+        if (*c == '/' || *c == '\\')
+            name = c + 1;
+    return name;
+}
+
 // --help and --version, answered without a window.
 bool answeredWithoutWindow(int argc, char* argv[]) {
     if (argc != 2)
@@ -43,7 +54,7 @@ bool answeredWithoutWindow(int argc, char* argv[]) {
     if (std::strcmp(argv[1], "--version") == 0)
         std::printf("player %s\n", velmora::kVersion);
     else if (std::strcmp(argv[1], "--help") == 0)
-        std::fputs(kHelp, stdout);
+        std::printf("Użycie: %s%s", programName(argv[0]), kHelp);
     else
         return false;
     return true;

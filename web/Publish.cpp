@@ -1,5 +1,6 @@
 #include "Publish.h"
 
+#include "Checker.h"
 #include "Cp1250.h"
 #include "OutputRule.h"
 #include "Paths.h"
@@ -81,10 +82,19 @@ std::string pageFor(std::string_view gameBytes) {
     return out;
 }
 
-void publish(const std::string& gamePath, const std::string& outPath) {
+std::vector<PublishWarning> publishWarnings(std::string_view gameBytes) {
+    std::vector<PublishWarning> warnings;
+    for (const auto& finding : check::checkGame(gameBytes))
+        if (finding.rule == check::Rule::TextOverflow)
+            warnings.push_back({finding.line, cp1250::toUtf8(finding.message)});
+    return warnings;
+}
+
+std::vector<PublishWarning> publish(const std::string& gamePath, const std::string& outPath) {
     const std::string bytes = readFileOrThrow(gamePath);
     writeOutputs(gamePath, {{outPath, OutputKind::document,
                              [&](const std::string&) { return pageFor(bytes); }}});
+    return publishWarnings(bytes);
 }
 
 std::string pageFileName(const std::string& gameName) {

@@ -9,18 +9,31 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora::web {
 
 // The page for a game given as its file's bytes. Never fails.
 std::string pageFor(std::string_view gameBytes);
 
+// What a reader of the page will meet that the author should know of: a paragraph whose text
+// reaches the rows of the choices (the checker's rule), whose end the grid of a wide screen
+// covers as the window player does (the reading layout shows it whole). `line` is the game
+// file's line of the text; `message` Polish, UTF-8.
+struct PublishWarning {
+    int line = 0;
+    std::string message;
+
+    bool operator==(const PublishWarning&) const = default;
+};
+std::vector<PublishWarning> publishWarnings(std::string_view gameBytes);
+
 // Reads `gamePath` and writes its page to `outPath` in one atomic write, by the output rule
-// (OutputRule.h: never onto the game or another game file; "-" is standard output). Throws
-// the store's ReadError (ProfileStore.h) when the game cannot be read and the store's WriteError
-// ("Unable to write to <path>: <reason>") when the page may not or cannot be written; the target is
-// then left as it was.
-void publish(const std::string& gamePath, const std::string& outPath);
+// (OutputRule.h: never onto the game or another game file; "-" is standard output), and returns
+// the game's publishWarnings(). Throws the store's ReadError (ProfileStore.h) when the game cannot
+// be read and the store's WriteError ("Unable to write to <path>: <reason>") when the page may not
+// or cannot be written; the target is then left as it was.
+std::vector<PublishWarning> publish(const std::string& gamePath, const std::string& outPath);
 
 // The page's file name for a game name: "<name>.html", with the characters a file name cannot
 // hold replaced as the player's saved-game names replace them ("Gra" for an empty name). The

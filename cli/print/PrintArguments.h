@@ -22,6 +22,9 @@ struct PrintArguments {
     bool duplex = false; // mirrored margins
 };
 
+// The usage text of `velmora print`, which velmora-print gives for --help as well.
+const char* printUsage();
+
 // The arguments after "print"; a UsageError (Arguments.h) when they are not usable: a format
 // other than pdf or epub (the format is also taken from an output ending in ".epub"), a font size
 // outside 7 to 16 points, margins that are not one number or four separated by commas (each 5 to

@@ -95,6 +95,10 @@ int print(const cli::PrintArguments& a) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (velmora::cli::wantsHelp(args)) {
+        std::cout << velmora::cli::printUsage();
+        return 0;
+    }
     try {
         return print(velmora::cli::readPrintArguments(args));
     } catch (const velmora::cli::UsageError& e) {

@@ -176,20 +176,31 @@ public:
     }
 
     // Draws the block's lines from the current place on, going on in the next column as needed
-    // without leaving a single line behind or carrying one over.
-    void draw(const Block& b) {
+    // without leaving a single line behind or carrying one over. `keepAfter` is the height of
+    // what follows the block and must stand in the same column as its last two lines (a
+    // paragraph's choices): when it does not fit below the block's end, the last two lines go
+    // over with it (unless even a fresh column could not hold them together).
+    void draw(const Block& b, qreal keepAfter = 0) {
         if (!atTop())
             m_y += b.spaceBefore;
         const int count = b.layout->lineCount();
+        const qreal lastTwo =
+            count >= 2 ? b.layout->lineAt(count - 2).height() + b.layout->lineAt(count - 1).height()
+                       : b.height;
+        const bool keep = keepAfter > 0 && lastTwo + keepAfter <= m_bottom;
         for (int i = 0; i < count;) {
             int fitting = 0;
-            for (qreal h = 0; i + fitting < count; ++fitting) {
-                h += b.layout->lineAt(i + fitting).height();
+            qreal fits = 0;
+            for (; i + fitting < count; ++fitting) {
+                const qreal h = fits + b.layout->lineAt(i + fitting).height();
                 if (m_y + h > m_bottom)
                     break;
+                fits = h;
             }
+            const bool allFit =
+                fitting == count - i && (!keep || m_y + fits + keepAfter <= m_bottom);
             const int take =
-                fitting == count - i ? fitting : linesToPlace(count - i, fitting, atTop());
+                allFit ? fitting : linesToPlace(count - i, std::min(fitting, count - i), atTop());
             for (int k = i; k < i + take; ++k)
                 drawLine(b, k);
             i += take;
@@ -322,10 +333,12 @@ qreal drawWrapped(Pages& pages, const QString& text, QFont f, qreal top, qreal m
 void titlePage(Pages& pages, const Book& book, const Fonts& fonts) {
     const qreal unit = QFontMetricsF(fonts.body, pages.device()).lineSpacing();
     qreal y = pages.pageHeight() * 0.08;
-    y = drawWrapped(pages, qs(book.name), fonts.title, y, pages.pageHeight() * 0.35) + unit * 2;
+    y = drawWrapped(pages, qs(bindShortWords(book.name)), fonts.title, y,
+                    pages.pageHeight() * 0.35) +
+        unit * 2;
     y = drawMonoLines(pages, book.headerLines, fonts.mono, y) + unit * 2;
     drawMonoLines(pages, book.logo, fonts.mono, y);
-    Block author = pages.block(qs(book.author), fonts.italic, Qt::AlignHCenter, 0);
+    Block author = pages.block(qs(bindShortWords(book.author)), fonts.italic, Qt::AlignHCenter, 0);
     const qreal authorTop = std::max(y, pages.pageHeight() - author.height);
     for (int i = 0; i < author.layout->lineCount(); ++i)
         author.layout->lineAt(i).draw(&pages.painter(), QPointF(0, authorTop));
@@ -461,18 +474,23 @@ Printed printBookWithNotes(const Book& book, const PrintOptions& options,
             blocks.push_back(choiceBlock(pages, typesetter, paragraph.choices[i], fonts.body,
                                          unit * (i == 0 ? 0.5 : 0.2), unit));
 
-        // The number with the first lines of the text; a short paragraph whole.
-        qreal whole = 0;
-        for (const auto& b : blocks)
-            whole += b.spaceBefore + b.height;
+        // The number with the first lines of the text; a short paragraph whole. What follows
+        // the text (the inventory's sentences and the choices) stays with its last lines: a
+        // text too short to part (three lines) goes with it, number and all.
+        qreal whole = 0, tail = 0;
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            whole += blocks[i].spaceBefore + blocks[i].height;
+            if (i >= 2)
+                tail += blocks[i].spaceBefore + blocks[i].height;
+        }
         const qreal head = blocks[0].spaceBefore + blocks[0].height + blocks[1].spaceBefore +
                            blocks[1].heightOfLines(3);
-        if (!pages.atTop() &&
-            (head > pages.room() || (whole <= pages.pageHeight() / 3 && whole > pages.room())))
+        const bool unbroken = whole <= pages.pageHeight() / 3 || blocks[1].layout->lineCount() <= 3;
+        if (!pages.atTop() && (head > pages.room() || (unbroken && whole > pages.room())))
             pages.nextColumn();
         pages.setParagraph(paragraph.number);
-        for (const auto& b : blocks)
-            pages.draw(b);
+        for (std::size_t i = 0; i < blocks.size(); ++i)
+            pages.draw(blocks[i], i == 1 ? tail : 0);
         if (progress && !progress(++done, total)) {
             painter.end();
             return printed;

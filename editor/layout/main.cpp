@@ -10,5 +10,5 @@
 int main(int argc, char* argv[]) {
     std::ios::sync_with_stdio(false);
     return velmora::story::runLayoutHelper(std::vector<std::string>(argv + 1, argv + argc),
-                                           std::cin, std::cout);
+                                           std::cin, std::cout, std::cerr);
 }

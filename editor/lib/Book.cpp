@@ -56,8 +56,10 @@ Book readBook(std::string_view bytes) {
             book.headerLines.push_back(utf8(read(main, key, "")));
 
     const auto* start = scan.find(game::kSectionStart);
-    for (int r = 1; r <= game::kLogoLines; ++r)
-        book.logo.push_back(utf8(read(start, game::logoKey(r).c_str(), "")));
+    for (int r = 1; r <= game::kLogoLines; ++r) {
+        auto line = utf8(read(start, game::logoKey(r).c_str(), ""));
+        book.logo.push_back(isKeyInstruction(line) ? std::string() : std::move(line));
+    }
     while (!book.logo.empty() && trimBlanks(book.logo.back()).empty())
         book.logo.pop_back();
     book.start = paragraphOf(start, game::kTargetStart);
@@ -186,7 +188,36 @@ std::size_t letterLength(std::string_view text, std::size_t i) {
     return 0;
 }
 
+// Whether `word` (ASCII letters, Polish in UTF-8) is `lower`, whatever the case of its first
+// letter.
+bool isWord(std::string_view word, std::string_view lower, std::string_view capital) {
+    return word == lower || word == capital;
+}
+
 } // namespace
+
+bool isKeyInstruction(std::string_view line) {
+    // Words of a screen's prompt: the keys it names and the verbs that tell one to press them.
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && !letterLength(line, i))
+            ++i;
+        std::size_t end = i;
+        while (end < line.size()) {
+            const auto length = letterLength(line, end);
+            if (!length)
+                break;
+            end += length;
+        }
+        const auto word = line.substr(i, end - i);
+        if (isWord(word, "enter", "Enter") || word == "ENTER" ||
+            isWord(word, "naciśnij", "Naciśnij") || isWord(word, "wciśnij", "Wciśnij") ||
+            isWord(word, "klawisz", "Klawisz") || isWord(word, "klawiszy", "Klawiszy"))
+            return true;
+        i = end;
+    }
+    return false;
+}
 
 std::string bindShortWords(std::string_view text) {
     std::string out;

@@ -46,12 +46,14 @@ struct Book {
     std::string name;                     // "Nazwa", UTF-8
     std::string author;                   // "Autor", UTF-8
     std::vector<std::string> headerLines; // the three header lines when shown, else none
-    std::vector<std::string> logo;        // "Linia1" to "Linia10", trailing empty lines dropped
-    Paragraph start;                      // the start screen: its choices and inventory lines
-    std::vector<Paragraph> paragraphs;    // number order
-    bool usesStart = false;               // some paragraph's choice leads to 0
-    bool usesLoad = false;                // some choice leads to -2
-    std::vector<std::string> notes;       // Polish, UTF-8: what was left out or stood in
+    // "Linia1" to "Linia10", trailing empty lines dropped; a line that tells the screen's reader
+    // which key to press (isKeyInstruction) is empty here: a book has no keys.
+    std::vector<std::string> logo;
+    Paragraph start;                   // the start screen: its choices and inventory lines
+    std::vector<Paragraph> paragraphs; // number order
+    bool usesStart = false;            // some paragraph's choice leads to 0
+    bool usesLoad = false;             // some choice leads to -2
+    std::vector<std::string> notes;    // Polish, UTF-8: what was left out or stood in
 };
 
 Book readBook(std::string_view bytes);
@@ -83,6 +85,11 @@ std::string removeSentence(const std::string& remove);
 // The paragraphs of the introduction that explain the book's conventions, for the targets and
 // inventory lines this book uses.
 std::vector<std::string> conventions(const Book& book);
+
+// Whether a start screen's line (UTF-8) is an instruction for the keyboard: it holds the word
+// "Enter" ("enter", "ENTER") or "naciśnij", "wciśnij", "klawisz", "klawiszy" (lower case or
+// capitalised), as in "Wybierz 1, 2 lub 3 i naciśnij Enter.".
+bool isKeyInstruction(std::string_view line);
 
 // Running text as a book sets it: the blank after a one-letter word ("a", "i", "o", "u", "w",
 // "z", any single letter, with or without a capital) becomes a non-breaking space, so that no

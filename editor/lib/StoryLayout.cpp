@@ -339,14 +339,26 @@ std::string layoutHelper() {
 #endif
 }
 
-int runLayoutHelper(const std::vector<std::string>& args, std::istream& in, std::ostream& out) {
-    const auto usage = [&out] {
-        out << "1Użycie: velmora-layout dot|sfdp layout|svg (tekst DOT na wejściu)";
-        return 2;
-    };
+int runLayoutHelper(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                    std::ostream& err) {
+    static constexpr const char* kUsage =
+        "Użycie: velmora-layout dot|sfdp layout|svg\n\n"
+        "Układa mapę opowieści programem Graphviz (dot albo sfdp) we własnym procesie, tak by\n"
+        "edytor mógł przerwać układanie w każdej chwili. Czyta tekst DOT ze standardowego\n"
+        "wejścia i pisze na standardowe wyjście „0” i wynik (układ albo SVG) albo „1” i opis\n"
+        "błędu. Program uruchamia edytor VelmoraEdit; nie jest przeznaczony do wywoływania\n"
+        "ręcznie.\n\n"
+        "Kod wyjścia: 0 odpowiedź zapisana, 1 nie da się jej zapisać, 2 błąd użycia.\n";
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        out << kUsage;
+        return out ? 0 : 1;
+    }
     if (args.size() != 2 || (args[0] != "dot" && args[0] != "sfdp") ||
-        (args[1] != "layout" && args[1] != "svg"))
-        return usage();
+        (args[1] != "layout" && args[1] != "svg")) {
+        err << "velmora-layout: oczekiwano dot|sfdp layout|svg; velmora-layout --help opisuje "
+               "program\n";
+        return 2;
+    }
     const Engine engine = args[0] == "dot" ? Engine::Dot : Engine::Sfdp;
     const std::string dot{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::string result;

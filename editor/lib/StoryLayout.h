@@ -113,8 +113,10 @@ void setLayoutHelper(const std::string& path);
 
 // The helper's whole work: `args` are the engine ("dot" or "sfdp") and "layout" or "svg"; reads
 // the DOT text of toDot from `in` to its end and writes "0" and the result (the layout in the
-// helper's own byte form, or the SVG) or "1" and the error's text to `out`. Returns the exit
-// status: 0, or 2 for wrong arguments.
-int runLayoutHelper(const std::vector<std::string>& args, std::istream& in, std::ostream& out);
+// helper's own byte form, or the SVG) or "1" and the error's text to `out`. "--help" alone writes
+// the usage to `out`; other arguments write one line to `err`. Returns the exit status: 0, 1 when
+// `out` fails, or 2 for wrong arguments.
+int runLayoutHelper(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                    std::ostream& err);
 
 } // namespace velmora::story

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <regex>
 #include <string>
@@ -33,33 +34,48 @@ inline PdfText pdfText(const std::string& pdf, const std::filesystem::path& dir)
     const std::string command = "pdftotext -bbox-layout -enc UTF-8 '" + pdf + "' '" + html + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << "pdftotext (poppler-utils) is needed";
     const std::string text = readAll(html);
+    // A scan of the tags by hand: a book of thousands of paragraphs gives tens of megabytes.
     PdfText out;
-    const std::regex tag("<page |<(line|word) xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" "
-                         "xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)");
+    const auto attribute = [&text](std::size_t tag, const char* name) {
+        const auto at = text.find(name, tag);
+        return at == std::string::npos
+                   ? 0.0
+                   : std::strtod(text.c_str() + at + std::strlen(name), nullptr);
+    };
+    const auto unescaped = [](std::string word) {
+        for (const auto& [entity, c] : {std::pair<std::string, std::string>{"&quot;", "\""},
+                                        {"&lt;", "<"},
+                                        {"&gt;", ">"},
+                                        {"&amp;", "&"}})
+            for (std::size_t at = 0; (at = word.find(entity, at)) != std::string::npos;
+                 at += c.size())
+                word.replace(at, entity.size(), c);
+        return word;
+    };
     int page = 0;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), tag);
-         it != std::sregex_iterator(); ++it) {
-        const auto& m = *it;
-        if (m.str(0) == "<page ") {
+    for (std::size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
+        if (text.compare(at, 6, "<page ") == 0) {
             ++page;
             continue;
         }
+        const bool line = text.compare(at, 6, "<line ") == 0;
+        if (!line && text.compare(at, 6, "<word ") != 0)
+            continue;
+        const auto end = text.find('>', at);
         PdfBox box{page,
-                   std::stod(m.str(2)),
-                   std::stod(m.str(3)),
-                   std::stod(m.str(4)),
-                   std::stod(m.str(5)),
+                   attribute(at, "xMin=\""),
+                   attribute(at, "yMin=\""),
+                   attribute(at, "xMax=\""),
+                   attribute(at, "yMax=\""),
                    {}};
-        if (m.str(1) == "line") {
+        if (line) {
             out.lines.push_back(box);
             continue;
         }
-        auto word = std::regex_replace(m.str(6), std::regex("&quot;"), "\"");
-        word = std::regex_replace(word, std::regex("&amp;"), "&");
-        box.text = word;
+        box.text = unescaped(text.substr(end + 1, text.find('<', end) - end - 1));
         out.words.push_back(box);
         if (!out.lines.empty())
-            out.lines.back().text += (out.lines.back().text.empty() ? "" : " ") + word;
+            out.lines.back().text += (out.lines.back().text.empty() ? "" : " ") + box.text;
     }
     return out;
 }

@@ -108,6 +108,24 @@ TEST(PrintCommand, WithoutThePrintingProgramBesideItFailsClearly) {
     EXPECT_FALSE(fs::exists(pdf));
 }
 
+// The printing program answers --help itself with the command's usage, and a usage error names
+// the game as every other command does ("GRA").
+TEST(PrintCommand, ThePrintingProgramsHelpIsTheCommandsAndTheUsageSaysGra) {
+    TempFolder dir;
+    const auto command = runTool({"print", "--help"}, dir.path());
+    ASSERT_EQ(command.status, 0) << command.err;
+    EXPECT_EQ(command.out.rfind("Użycie: velmora print GRA -o", 0), 0u) << command.out;
+    const auto program = runTool({"--help"}, dir.path(), "C.UTF-8",
+                                 (fs::path(VELMORA_BIN) / "velmora-print").string());
+    EXPECT_EQ(program.status, 0) << program.err;
+    EXPECT_EQ(program.out, command.out);
+    EXPECT_EQ(program.err, "");
+    const auto missing = runTool({"print", "-o", (dir.path() / "z.pdf").string()}, dir.path());
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("GRA"), std::string::npos) << missing.err;
+    EXPECT_EQ(missing.err.find("GAME"), std::string::npos) << missing.err;
+}
+
 // "GAME:LINE: error|warning: " of every finding, and the summary, without the file's name and
 // with every number in the messages left out.
 std::vector<std::string> findingsUpToNumbers(const std::string& out, const std::string& game) {

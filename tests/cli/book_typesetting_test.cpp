@@ -183,6 +183,118 @@ TEST_P(RunningHeads, MatchTheParagraphsOnTheirPage) {
 
 INSTANTIATE_TEST_SUITE_P(Cli, RunningHeads, ::testing::Values(1, 2));
 
+// The body lines of every column of the paragraphs' pages, top to bottom (no running head, no
+// page number), in reading order: page by page, column by column.
+std::vector<std::vector<PdfLine>> paragraphColumns(const std::vector<PdfLine>& lines, int columns,
+                                                   double pageWidth) {
+    std::map<int, std::vector<PdfLine>> pages;
+    for (const auto& l : lines)
+        pages[l.page].push_back(l);
+    std::vector<std::vector<PdfLine>> out;
+    bool started = false;
+    for (auto& [page, all] : pages) {
+        // Paragraph pages start after the character sheet, with the number heading of 1.
+        started = started || std::any_of(all.begin(), all.end(), [](const PdfLine& l) {
+                      return l.text == "1" && l.yMax - l.yMin > 15;
+                  });
+        if (!started)
+            continue;
+        double top = 1e9, bottom = 0;
+        for (const auto& l : all) {
+            top = std::min(top, l.yMin);
+            bottom = std::max(bottom, l.yMax);
+        }
+        for (int c = 0; c < columns; ++c) {
+            std::vector<PdfLine> body;
+            for (const auto& l : all)
+                if ((columns == 1 || ((l.xMin + l.xMax) / 2 < pageWidth / 2) == (c == 0)) &&
+                    l.yMin >= top + 2 && l.yMax <= bottom - 2)
+                    body.push_back(l);
+            std::sort(body.begin(), body.end(),
+                      [](const PdfLine& a, const PdfLine& b) { return a.yMin < b.yMin; });
+            out.push_back(std::move(body));
+        }
+    }
+    return out;
+}
+
+struct KeepCase {
+    std::string name;
+    std::vector<std::string> options;
+    int columns;
+    double pageWidth; // points
+};
+std::ostream& operator<<(std::ostream& os, const KeepCase& c) {
+    return os << c.name;
+}
+
+class ChoicesKeptWithText : public ::testing::TestWithParam<KeepCase> {};
+
+// What follows a paragraph's text (its inventory sentences and its choices) never opens a column
+// on its own: a column that opens inside a paragraph holds at least two lines of its text
+// before the first of them.
+TEST_P(ChoicesKeptWithText, NoColumnOpensWithAParagraphsChoices) {
+    TempFolder dir;
+    const auto pdf = print(generated(dir.path(), 2000), dir.path(), GetParam().options);
+    const auto heading = [](const PdfLine& l) { return isNumber(l.text) && l.yMax - l.yMin > 15; };
+    const auto follows = [](const PdfLine& l) {
+        return l.text.rfind("Jeśli wybierasz", 0) == 0 ||
+               l.text.rfind("Zapisz na karcie", 0) == 0 || l.text.rfind("Skreśl z karty", 0) == 0;
+    };
+    int carried = 0;
+    for (const auto& column :
+         paragraphColumns(pdfLines(pdf, dir.path()), GetParam().columns, GetParam().pageWidth)) {
+        if (column.empty() || heading(column.front()))
+            continue;
+        ++carried;
+        std::size_t text = 0;
+        while (text < column.size() && !heading(column[text]) && !follows(column[text]))
+            ++text;
+        if (text < column.size() && follows(column[text])) {
+            EXPECT_GE(text, 2u) << "page " << column.front().page << ": the column opens with "
+                                << column.front().text;
+        }
+    }
+    EXPECT_GT(carried, 50) << "too few paragraphs cross a column to show anything";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, ChoicesKeptWithText,
+    ::testing::Values(KeepCase{"A5", {}, 1, 419.5},
+                      KeepCase{"A4TwoColumns", {"--paper", "A4", "--columns", "2"}, 2, 595.3}),
+    [](const auto& info) { return info.param.name; });
+
+// The title page binds one-letter words to the next, as the text does, and leaves out the start
+// screen's line for the keyboard (a book has no Enter).
+TEST(PdfTitlePage, BindsOneLetterWordsAndLeavesOutTheKeyboardsLine) {
+    TempFolder dir;
+    const std::string name = "Wyprawa w góry z przyjacielem o świcie i w deszczu, a potem u celu "
+                             "w zamku z wieżą o północy i w ciszy";
+    std::string bytes = readAll(example("wyprawa.pgt"));
+    const auto at = bytes.find("Nazwa=");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, bytes.find("\r\n", at) - at, "Nazwa=" + cp1250::fromUtf8(name).value());
+    const auto game = (dir.path() / "wyprawa.pgt").string();
+    writeAll(game, bytes);
+    for (const auto& options : {std::vector<std::string>{}, {"--paper", "A4"}}) {
+        std::string titlePage;
+        int lines = 0;
+        for (const auto& l : pdfLines(print(game, dir.path(), options), dir.path())) {
+            if (l.page != 1)
+                continue;
+            titlePage += l.text + "\n";
+            if (l.yMax - l.yMin < 20)
+                continue; // the header and the logo: the author's art, kept as drawn
+            EXPECT_FALSE(isOneLetter(lastWord(l.text))) << l.text;
+            ++lines;
+        }
+        EXPECT_GT(lines, 2) << "the name in large type on several lines\n" << titlePage;
+        EXPECT_NE(titlePage.find("Zapomnianych"), std::string::npos) << titlePage;
+        EXPECT_EQ(titlePage.find("Enter"), std::string::npos) << titlePage;
+        EXPECT_EQ(titlePage.find("Wybierz 1, 2 lub 3"), std::string::npos) << titlePage;
+    }
+}
+
 // Every "idź do N" of the book is a link whose area holds that text and which leads to the page
 // and place of paragraph N's number; the start screen's choices link too; bookmarks lead to the
 // front matter and every 50 paragraphs.

@@ -60,7 +60,7 @@ TEST_F(ExchangeCommands, ImportReportsWhatDoesNotFitAndNeverWritesOverAFile) {
     r = run({"import", twee.string(), "--replace-unknown"});
     ASSERT_EQ(r.status, 0) << r.err;
     auto expected = lines(readAll(data("twee/every_link_form.report")));
-    expected.push_back("Zapisano " + game.string() + " (uwag: 17).");
+    expected.push_back("Zapisano " + game.string() + " (uwag: 19).");
     EXPECT_EQ(lines(r.out), expected);
     const auto written = readAll(game);
 
@@ -70,6 +70,21 @@ TEST_F(ExchangeCommands, ImportReportsWhatDoesNotFitAndNeverWritesOverAFile) {
     EXPECT_EQ(readAll(game), written);
     r = run({"import", twee.string(), "--replace-unknown", "-o", example("zamek.pgt")});
     EXPECT_EQ(r.status, 1);
+}
+
+// A story's passage without links is an ending: the import says so, and the game it writes
+// passes the checker.
+TEST_F(ExchangeCommands, AnImportedStoryWithAnEndingPassesTheCheck) {
+    const auto twee = put("las.twee", data("twee/ending.twee"));
+    const auto game = dir.path() / "las.pgt";
+    auto r = run({"import", twee.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("fragment „Polana” (paragraf 2): nie ma odsyłaczy, więc kończy "
+                         "opowieść: dodano wybór „Koniec” → -1 (koniec gry)"),
+              std::string::npos)
+        << r.out;
+    r = run({"check", game.string()});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
 
 TEST_F(ExchangeCommands, ExportThenImportGivesTheSameGame) {

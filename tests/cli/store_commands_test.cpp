@@ -125,6 +125,45 @@ TEST(StoreCommandWrites, SetReplacesInPlaceAndAddsAfterTheLastEntry) {
     EXPECT_EQ(readAll(game), expected);
 }
 
+// A value longer than the system lets one argument be (128 KiB on Linux) comes from standard
+// input ("-") or from a file (--value-file), converted from the terminal's encoding like an
+// argument; the line end a script leaves is no part of it, a line break inside it is refused.
+TEST(StoreCommandWrites, SetTakesALongValueFromStandardInputOrAFile) {
+    TempFolder dir;
+    const auto game = dir.path() / "zamek.pgt";
+    fs::copy_file(kZamek, game);
+    std::string paragraph, cp1250Paragraph; // 300 KiB and more
+    for (int i = 0; i < 10000; ++i) {
+        paragraph += "Idziesz dalej przez żółte łąki. ";
+        cp1250Paragraph += "Idziesz dalej przez \xBF\xF3\xB3te \xB3\xB9ki. ";
+    }
+    const auto valueFile = dir.path() / "tekst.txt";
+    writeAll(valueFile, "Drugi akapit z pliku.\r\n");
+
+    const auto input = paragraph + "\n";
+    auto r = runToolWithInput({"set", game.string(), "1", "Text", "-"}, dir.path(), input);
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = runTool({"set", game.string(), "2", "Text", "--value-file", valueFile.string()},
+                dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto text = readAll(game);
+    EXPECT_NE(text.find("\r\nText=" + cp1250Paragraph + "\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\nText=Drugi akapit z pliku.\r\n"), std::string::npos);
+
+    const auto before = readAll(game);
+    const std::string twoLines = "jeden\ndwa\n";
+    r = runToolWithInput({"set", game.string(), "1", "Text", "-"}, dir.path(), twoLines);
+    EXPECT_EQ(r.status, 1);
+    r = runTool({"set", game.string(), "1", "Text", "--value-file", (dir.path() / "brak").string()},
+                dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("brak"), std::string::npos) << r.err;
+    r = runTool({"set", game.string(), "1", "Text", "x", "--value-file", valueFile.string()},
+                dir.path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(readAll(game), before);
+}
+
 TEST(StoreCommandWrites, EraseRemovesTheWholeSectionOnly) {
     TempFolder dir;
     const auto game = dir.path() / "zamek.pgt";

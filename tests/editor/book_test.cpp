@@ -1,5 +1,6 @@
 // The printed book's content: what the player would show, read from the game file.
 #include "Book.h"
+#include "Cp1250.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,35 @@ INSTANTIATE_TEST_SUITE_P(
         BindCase{"DigitsStay", "3 konie", "3 konie"}, BindCase{"AtTheEnd", "idę w", "idę w"}),
     [](const auto& info) { return info.param.name; });
 #undef NB
+
+struct KeyLineCase {
+    std::string line;
+    bool instruction;
+};
+std::ostream& operator<<(std::ostream& os, const KeyLineCase& c) {
+    return os << c.line;
+}
+
+class KeyInstruction : public ::testing::TestWithParam<KeyLineCase> {};
+
+// A start screen's line that tells the screen's reader which key to press; the book leaves it
+// out of its logo, and only it.
+TEST_P(KeyInstruction, IsALineThatSpeaksOfKeys) {
+    EXPECT_EQ(isKeyInstruction(GetParam().line), GetParam().instruction);
+    const auto book =
+        readBook("[0]\r\nLinia1=ZAMEK\r\nLinia2=" + cp1250::fromUtf8(GetParam().line).value() +
+                 "\r\nLinia3=***\r\n");
+    EXPECT_EQ(book.logo, (std::vector<std::string>{
+                             "ZAMEK", GetParam().instruction ? "" : GetParam().line, "***"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Book, KeyInstruction,
+    ::testing::Values(KeyLineCase{"    Wybierz 1, 2 lub 3 i naciśnij Enter.", true},
+                      KeyLineCase{"Naciśnij dowolny klawisz", true}, KeyLineCase{"ENTER", true},
+                      KeyLineCase{"wciśnij 1", true},
+                      KeyLineCase{"Wyprawa na Szczyt Zapomnianych", false},
+                      KeyLineCase{"Enterprise", false}, KeyLineCase{"  /\\  /\\", false}));
 
 } // namespace
 } // namespace velmora::book

@@ -126,13 +126,23 @@ TEST(StoryLayout, CancelledBeforeTheStartFailsAtOnce) {
 
 TEST(StoryLayout, HelperRefusesWrongArgumentsAndBadDot) {
     std::istringstream none("");
-    std::ostringstream out;
-    EXPECT_EQ(runLayoutHelper({"neato", "svg"}, none, out), 2);
-    EXPECT_EQ(out.str().rfind("1", 0), 0u);
+    std::ostringstream out, err;
+    EXPECT_EQ(runLayoutHelper({"neato", "svg"}, none, out, err), 2);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str().rfind("velmora-layout: ", 0), 0u) << err.str();
     std::istringstream bad("digraph { a -> }");
     std::ostringstream answer;
-    EXPECT_EQ(runLayoutHelper({"dot", "layout"}, bad, answer), 0);
+    EXPECT_EQ(runLayoutHelper({"dot", "layout"}, bad, answer, err), 0);
     EXPECT_EQ(answer.str().rfind("1Graphviz", 0), 0u) << answer.str();
+}
+
+// --help is a person's question: the usage, from its first byte, and nothing else.
+TEST(StoryLayout, HelperHelpIsTheUsageAlone) {
+    std::istringstream none("");
+    std::ostringstream out, err;
+    EXPECT_EQ(runLayoutHelper({"--help"}, none, out, err), 0);
+    EXPECT_EQ(out.str().rfind("Użycie: velmora-layout dot|sfdp layout|svg\n", 0), 0u) << out.str();
+    EXPECT_EQ(err.str(), "");
 }
 
 // A layout of the largest map laid out takes Graphviz seconds; a cancel from another thread ends

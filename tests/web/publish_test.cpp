@@ -116,6 +116,21 @@ TEST_F(PublishFiles, WritesThePageOfTheGame) {
     EXPECT_EQ(readFileBytes(out), web::pageFor("[Glowne]\r\nNazwa=Gra\r\n"));
 }
 
+// A paragraph whose text reaches the choice rows is said when the page is written (the grid of
+// a wide screen covers its end); a game without one publishes without a word.
+TEST_F(PublishFiles, WarnsOfAParagraphLongerThanTheTextRows) {
+    const auto out = (m_dir / "mgla.html").string();
+    const auto warnings = web::publish(std::string(VELMORA_TEST_DATA) + "/web/long_text.pgt", out);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].line, 15);
+    EXPECT_EQ(warnings[0].message.rfind("treść paragrafu 1 zajmuje 14 wierszy ekranu", 0), 0u)
+        << warnings[0].message;
+    EXPECT_TRUE(fs::exists(out));
+    EXPECT_EQ(
+        web::publish(std::string(VELMORA_EXAMPLES) + "/zamek.pgt", (m_dir / "zamek.html").string()),
+        std::vector<web::PublishWarning>{});
+}
+
 TEST_F(PublishFiles, MissingGameFailsAndWritesNothing) {
     const auto out = (m_dir / "gra.html").string();
     EXPECT_THROW(web::publish((m_dir / "brak.pgt").string(), out), velmora::ReadError);

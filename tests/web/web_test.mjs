@@ -9,10 +9,14 @@
 // of phones 320, 360 and 390 px wide (every word of the engine's screen shown, none overlapped).
 // The reader's place survives a reload, Back and reopening; the focus returns to the choice line
 // after every control; two games of one name keep their own saves; the live region tells the
-// new paragraph; a saved game and the colours survive a reload; hostile game files show no
+// new paragraph and the end of the game; a finger gets the reading layout and every control is
+// at least 44 px square; a paragraph longer than the text rows is warned of at publishing and
+// shown whole in the reading layout; two games with the same title block keep their own saves
+// while a new edition keeps its place; a saved game and the colours survive a reload; hostile
+// game files show no
 // markup and run no script; nothing is fetched. Screenshots land in DIR. Exits 1 on the first
 // failed check, with what differed.
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import assert from 'node:assert/strict';
@@ -209,12 +213,14 @@ async function sameReading(page, expected, what) {
 
 // Plays `keys` in the page (digits and Enter as keys, or a choice as a click on its row when
 // `clicks`; "s" and "l" as the menu's buttons) and checks each event against the script.
-async function playBoth(name, game, keys, { clicks = false, restart = false, viewport, shots } = {}) {
+// `reading` gives what the reading layout shows for a screen of the player whose text the
+// choice rows cover (the whole text); other screens it shows as they are.
+async function playBoth(name, game, keys, { clicks = false, restart = false, viewport, shots, reading } = {}) {
   const events = playScript(game, keys, tempDir(name));
   const page = await openPage(publish(game, name), null, viewport);
   const compare = viewport
     ? async (expected, what) => {
-      await sameReading(page, expected, what);
+      await sameReading(page, reading ? reading(expected) : expected, what);
       if (shots && shots.length) await page.screenshot({ path: shots.shift(), fullPage: true });
     }
     : async (expected, what) => sameScreen(await rows(page), expected, what);
@@ -415,7 +421,9 @@ try {
     const expected = playScript(game, '1\n', tempDir('long'));
     assert.ok(expected[1].screen.length > 200, 'the paragraph is not long enough to be chunked');
     await playBoth('long-grid', game, '1\n1\n');
-    await playBoth('long-reading', game, '1\n1\n', { viewport: { width: 390, height: 844 } });
+    // The reading layout shows the whole text, then the choice the grid writes over its rows.
+    const whole = (screen) => (screen.some((l) => l.includes('słowo0')) ? ['DLUGI', words.join(' '), '1 > Jeszcze raz'] : screen);
+    await playBoth('long-reading', game, '1\n1\n', { viewport: { width: 390, height: 844 }, reading: whole });
     // The grid's chunks that are off screen take exactly the room of their rows: the blocks
     // stand one under the other, each as high as its lines.
     const page = await openPage(publish(game, 'long-boxes'));
@@ -491,7 +499,7 @@ try {
       await long.reload();
       await long.waitForSelector('body[data-ready="1"]');
       if (viewport.width > 500) sameScreen(await rows(long), expected[1].screen, `${where}: the place after a reload`);
-      else await sameReading(long, expected[1].screen, `${where}: the place after a reload`);
+      else await sameReading(long, whole(expected[1].screen), `${where}: the place after a reload`);
       assert.deepEqual(long.problems, [], `${where}: ${long.problems.join('; ')}`);
       await context.close();
     }
@@ -719,6 +727,170 @@ try {
     const expected = playScript(game, '1\n', tempDir('a11y'))[1].screen;
     sameScreen(await rows(page), expected, 'Enter on a focused choice');
     await page.context().close();
+  });
+
+  // Every control is a tap target of at least 44 by 44 px, on the page and in its dialogs; a
+  // finger gets the reading layout whatever the width (a phone either way round, a tablet), a
+  // mouse on a wide screen the grid (whose rows are the window player's, not tap targets).
+  await check('tap targets and the layout by pointer', async () => {
+    const game = path.join(args.examples, 'wyprawa.pgt');
+    const file = publish(game, 'wyprawa-taps');
+    const sizes = [
+      { width: 390, height: 844, touch: true, layout: 'reading' },
+      { width: 844, height: 390, touch: true, layout: 'reading' },
+      { width: 768, height: 1024, touch: true, layout: 'reading' },
+      { width: 1280, height: 900, touch: false, layout: 'grid' },
+    ];
+    const small = (page, scope) => page.evaluate((scope) => {
+      const found = [];
+      const root = document.querySelector(scope);
+      for (const e of root.querySelectorAll('button, input:not([type="radio"]), a[href], [role="button"], .palette label')) {
+        if (document.body.dataset.layout === 'grid' && e.closest('#Pole')) continue;
+        const r = e.getBoundingClientRect();
+        if (!r.width && !r.height) continue; // not shown
+        if (r.width < 44 - 0.01 || r.height < 44 - 0.01)
+          found.push(`${e.id || e.textContent.trim().slice(0, 20) || e.className} ${r.width.toFixed(1)}×${r.height.toFixed(1)}`);
+      }
+      return found;
+    }, scope);
+    for (const size of sizes) {
+      const where = `${size.width}×${size.height}${size.touch ? ' touch' : ''}`;
+      const context = await browser.newContext({ viewport: { width: size.width, height: size.height },
+        hasTouch: size.touch, isMobile: size.touch });
+      const page = await openPage(file, context);
+      await page.press('#Wpisz', '1');
+      await page.press('#Wpisz', 'Enter');
+      assert.equal(await page.$eval('#Pole', (e) => e.dataset.layout), size.layout, `${where}: layout`);
+      assert.deepEqual(await small(page, 'body'), [], `${where}: small controls on the page`);
+      for (const [button, dialog, close] of [['#Kolory1', 'Kolory', '#koloryAnuluj'],
+        ['#Informacje1', 'Info', '#infoZamknij'], ['#OdNowa1', 'Restart', '#restartNie']]) {
+        await page.click(button);
+        assert.deepEqual(await small(page, `#${dialog}`), [], `${where}: small controls in ${dialog}`);
+        if (size.width === 390 && dialog !== 'Restart')
+          await page.screenshot({ path: path.join(out, `taps-${size.width}-${dialog}.png`) });
+        await answer(page, dialog, close);
+      }
+      // Not the full page: its capture would set the viewport again, without the touch screen.
+      await page.screenshot({ path: path.join(out, `taps-${size.width}x${size.height}.png`) });
+      assert.deepEqual(page.problems, [], `${where}: ${page.problems.join('; ')}`);
+      await context.close();
+    }
+  });
+
+  // A paragraph longer than the rows above the choices: publish warns of it, and the reading
+  // layout shows its whole text, its last word on screen, with the choices apart below it.
+  await check('a paragraph longer than the text rows', async () => {
+    const game = path.join(args.data, 'web', 'long_text.pgt');
+    const page = path.join(out, 'long-text.html');
+    const run = spawnSync(velmora, ['publish', game, '-o', page], { encoding: 'utf8',
+      env: { ...process.env, LANG: 'C.UTF-8', LC_ALL: 'C.UTF-8' } });
+    assert.equal(run.status, 0, run.stderr);
+    assert.match(run.stderr, /long_text\.pgt:15: warning: treść paragrafu 1 zajmuje 14 wierszy ekranu/, run.stderr);
+    for (const size of [{ width: 390, height: 844 }, { width: 844, height: 390 }]) {
+      const context = await browser.newContext({ viewport: size, hasTouch: true, isMobile: true });
+      const p = await openPage(page, context);
+      await p.press('#Wpisz', '1');
+      await p.press('#Wpisz', 'Enter');
+      const seen = await p.evaluate(() => {
+        const text = document.querySelector('#Pole .text');
+        const last = 'zmierzchu.';
+        const node = text && [...text.childNodes].find((n) => n.nodeType === Node.TEXT_NODE && n.data.endsWith(last));
+        if (!node) return { missing: true };
+        text.scrollIntoView({ block: 'end' });
+        const range = document.createRange();
+        range.setStart(node, node.data.length - last.length);
+        range.setEnd(node, node.data.length);
+        const w = range.getBoundingClientRect();
+        const hit = document.elementFromPoint((w.left + w.right) / 2, (w.top + w.bottom) / 2);
+        const choices = [...document.querySelectorAll('#Pole .choice')];
+        return { hitHolds: !!hit && hit.contains(node), onScreen: w.top >= 0 && w.bottom <= innerHeight,
+          choices: choices.map((c) => c.textContent),
+          below: choices.every((c) => c.getBoundingClientRect().top >= w.bottom - 0.5),
+          startsWith: node.data.slice(0, 30) };
+      });
+      const where = `${size.width} px`;
+      assert.ok(!seen.missing, `${where}: the text's last word is not in the text`);
+      assert.ok(seen.onScreen && seen.hitHolds, `${where}: the last word is not on screen or covered`);
+      assert.deepEqual(seen.choices, ['1 > Dalej', '2 > Koniec'], `${where}: the choices`);
+      assert.ok(seen.below, `${where}: a choice stands above the text's end`);
+      assert.ok(seen.startsWith.startsWith('Idziesz wąską ścieżką'), `${where}: ${seen.startsWith}`);
+      await p.screenshot({ path: path.join(out, `long-text-${size.width}.png`) });
+      assert.deepEqual(p.problems, []);
+      await context.close();
+    }
+  });
+
+  // The end of the game is told in the live region; the focus is on the button that starts
+  // again, which names the end as its description.
+  await check('the end told in the live region', async () => {
+    const game = path.join(args.examples, 'wyprawa.pgt');
+    const page = await openPage(publish(game, 'wyprawa-end-live'));
+    for (let i = 0; i < 40 && !(await ended(page)); ++i) {
+      await page.press('#Wpisz', '1');
+      await page.press('#Wpisz', 'Enter');
+    }
+    assert.ok(await ended(page), 'choice 1 all the way did not end the game');
+    assert.equal(await page.textContent('#ogloszenie'), 'Koniec gry.');
+    assert.equal(await page.getAttribute('#ogloszenie', 'aria-live'), 'polite');
+    const focus = await page.evaluate(() => {
+      const e = document.activeElement;
+      const described = (e.getAttribute('aria-describedby') || '').split(' ')
+        .map((id) => document.getElementById(id)?.textContent).join(' ');
+      return { id: e.id, described };
+    });
+    assert.deepEqual(focus, { id: 'odNowa', described: 'Koniec gry.' });
+    await page.context().close();
+  });
+
+  // Two different games with the same title block (and the same name) in one browser: neither
+  // sees the other's place or saved game. A new edition published over a page keeps its place,
+  // and a place kept by an earlier page under the title block alone is found and taken over.
+  await check('the same title block, two games; a new edition keeps its place', async () => {
+    const bytes = fs.readFileSync(path.join(args.examples, 'zamek.pgt'), 'latin1');
+    const gameA = path.join(out, 'same-a.pgt');
+    const gameB = path.join(out, 'same-b.pgt');
+    fs.writeFileSync(gameA, bytes, 'latin1');
+    fs.writeFileSync(gameB, bytes.replace('Stoisz przed bram', 'Stoisz przed inn\xb9 bram'), 'latin1');
+    const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+    const fileA = publish(gameA, 'same-a');
+    let a = await openPage(fileA, context);
+    for (const k of ['1', 'Enter']) await a.press('#Wpisz', k);
+    await a.click('#Zapisz1');
+    const aAt = playScript(gameA, '1\n', tempDir('same-a'))[1].screen;
+    const b = await openPage(publish(gameB, 'same-b'), context);
+    const bStart = playScript(gameB, 'l', tempDir('same-b'));
+    sameScreen(await rows(b), bStart[0].screen, 'B opens at its start, not at A\'s place');
+    await b.click('#Wczytaj1');
+    sameScreen(await rows(b), bStart[1].screen, 'B\'s Wczytaj finds no saved game of A');
+    // A new edition of A (a paragraph's text changed) published over its page.
+    fs.writeFileSync(gameA, bytes.replace('W trawie', 'W wysokiej trawie'), 'latin1');
+    publish(gameA, 'same-a');
+    await a.reload();
+    await a.waitForSelector('body[data-ready="1"]');
+    const edition = playScript(gameA, '1\n', tempDir('same-a2'))[1].screen;
+    assert.notDeepEqual(edition, aAt, 'the edition changed nothing');
+    sameScreen(await rows(a), edition, 'the new edition opens at the place');
+    await context.close();
+    // The keys an earlier page used (the title block alone): found and taken over.
+    const alone = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+    a = await openPage(fileA, alone);
+    for (const k of ['1', 'Enter']) await a.press('#Wpisz', k);
+    const moved = await a.evaluate(() => {
+      const keys = Object.keys(localStorage).filter((k) => k.includes('@'));
+      for (const k of keys) {
+        const old = k.replace(/@[^:]*:/, ':');
+        localStorage.setItem(old, localStorage.getItem(k));
+        localStorage.removeItem(k);
+      }
+      return keys.length;
+    });
+    assert.ok(moved >= 1, `keys of the page: ${moved}`);
+    await a.reload();
+    await a.waitForSelector('body[data-ready="1"]');
+    sameScreen(await rows(a), edition, 'the place kept by an earlier page');
+    const left = await a.evaluate(() => Object.keys(localStorage).filter((k) => /^velmora:[0-9a-f]{16}:miejsce$/.test(k)));
+    assert.deepEqual(left, [], 'the earlier page\'s place stays behind');
+    await alone.close();
   });
 
   // Firefox ESR, driven through WebDriver BiDi: both examples play, by keys and by a click, and

@@ -27,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 using namespace velmora;
@@ -100,6 +101,19 @@ std::string lineKinds(const term::Session& session) {
     return out;
 }
 
+// The rows the player writes below the paragraph text: the offered choices and the inventory,
+// each with its kind ('1' to '4', 'e'), in UTF-8.
+std::vector<std::pair<char, std::string>> rowsBelowText(const Engine& engine) {
+    std::vector<std::pair<char, std::string>> rows;
+    for (int k = 1; k <= game::kChoices; ++k)
+        if (engine.hasChoice(k))
+            rows.emplace_back(static_cast<char>('0' + k),
+                              forPage(Screen::choiceLine(k, engine.ChoiceLabels[k - 1])));
+    if (!engine.Inventory.empty())
+        rows.emplace_back('e', forPage(Screen::inventoryLine(engine.Inventory)));
+    return rows;
+}
+
 // How much of a paragraph's text the live region reads out: a longer text is cut at the last
 // blank before this many bytes and marked with "…", and the reader reads on in the screen.
 constexpr std::size_t kAnnouncedText = 1000;
@@ -120,11 +134,20 @@ std::string announcement(const Engine& engine) {
     std::string out = forPage(text);
     if (cut)
         out += "\u2026";
-    for (int k = 1; k <= game::kChoices; ++k)
-        if (engine.hasChoice(k))
-            out += "\n" + forPage(Screen::choiceLine(k, engine.ChoiceLabels[k - 1]));
-    if (!engine.Inventory.empty())
-        out += "\n" + forPage(Screen::inventoryLine(engine.Inventory));
+    for (const auto& [kind, row] : rowsBelowText(engine))
+        out += "\n" + row;
+    return out;
+}
+
+// The screen of a paragraph for the reading layout, which has no fixed rows: the whole text, then
+// the rows below it, one a line, each as "K\t" and its text ("t" the text, "1" to "4" a choice,
+// "e" the inventory). Nothing on the start screen, whose logo the display lines hold.
+std::string reading(const Engine& engine) {
+    if (engine.CurrentParagraph == game::kTargetStart)
+        return {};
+    std::string out = "t\t" + forPage(engine.ParagraphText);
+    for (const auto& [kind, row] : rowsBelowText(engine))
+        out += "\n" + std::string(1, kind) + "\t" + row;
     return out;
 }
 
@@ -160,8 +183,9 @@ enum Text {
     Announcement = 8,
     Identity = 9,
     PlacePath = 10,
-    Lines = 11, // the display lines, top to bottom, each ended by "\n"
-    Kinds = 12, // lineKinds()
+    Lines = 11,   // the display lines, top to bottom, each ended by "\n"
+    Kinds = 12,   // lineKinds()
+    Reading = 13, // reading()
 };
 
 } // namespace
@@ -242,6 +266,8 @@ EMSCRIPTEN_KEEPALIVE const char* vm_text(int which) {
     }
     case Kinds:
         return give(lineKinds(*g_session));
+    case Reading:
+        return give(reading(engine));
     default:
         return give({});
     }

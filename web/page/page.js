@@ -2,10 +2,12 @@
 // keys, taps and menu commands to it. Every game text reaches the page through textContent or a
 // link's href, never as markup.
 //
-// Two layouts of the same screen model: where the engine's columns fit at a readable size, its
-// display lines as the window player's grid; on a narrower screen a reading layout, in which the
-// header and the logo are drawings scaled to the width, the paragraph text flows in wrapped
-// lines, the choices are large buttons and the inventory follows. Both show every display line.
+// Two layouts of the same screen model: where the engine's columns fit at a readable size and the
+// reader points with a mouse, its display lines as the window player's grid; on a narrower screen
+// or under a finger (a phone turned sideways, a tablet) a reading layout, in which the header and
+// the logo are drawings scaled to the width, the paragraph's whole text flows in wrapped lines
+// (none of it under the choices, which the grid's fixed rows may cover), the choices are large
+// buttons and the inventory follows.
 (function () {
   'use strict';
 
@@ -27,7 +29,7 @@
   // What vm_text gives (the engine's order).
   const Text = { GameName: 0, AuthorText: 1, AuthorMail: 2, AuthorPage: 3, Input: 4, Error: 5,
     SavedGamePath: 6, OptionsPath: 7, Announcement: 8, Identity: 9, PlacePath: 10, Lines: 11,
-    Kinds: 12 };
+    Kinds: 12, Reading: 13 };
 
   const $ = (id) => document.getElementById(id);
   const pole = $('Pole');
@@ -37,7 +39,8 @@
 
   let M = null; // the engine module
   let layout = 'grid';
-  let gameKey = STORE; // STORE, the game's identity and ":"
+  let gameKey = STORE; // STORE, the game's identity, "@", the page's address (hashed) and ":"
+  let editionKey = STORE; // STORE, the game's identity and ":", as pages of earlier editions kept it
   let lastPointer = 'mouse';
   let started = false; // the first start() has drawn
 
@@ -79,24 +82,44 @@
   }
   function baseName(path) { return path.slice(path.lastIndexOf('/') + 1); }
 
-  // The keys of this game's side files: per game identity (the engine's hash of the title block).
-  // Pages of earlier editions kept them under the file's name alone ("velmora:Zamek.ini"),
-  // shared by every game of that name: a saved game found only there is taken over (moved, so
-  // it serves one game), colours found only there are copied.
+  // The keys of this game's side files: the game is its title block (the engine's hash of the
+  // name, author's rights, page and e-mail) at its page's address. A new edition published over
+  // the page keeps its saves; another game, even with the same title block, is at another
+  // address. Pages of earlier editions kept them under the title block alone
+  // ("velmora:<identity>:Zamek.ini") or the file's name alone ("velmora:Zamek.ini"), shared by
+  // every game of that title or name: a saved game or place found only there is taken over
+  // (moved, so it serves one game), colours found only there are copied.
   function keyOf(path) { return gameKey + baseName(path); }
-  function legacyKeyOf(path) { return STORE + baseName(path); }
-  function keptSideFile(path, takeOver) {
-    const key = keyOf(path);
+  function olderKeysOf(name) { return [editionKey + name, STORE + name]; }
+  function keptUnder(key, name, takeOver) {
     let kept = storageGet(key);
     if (kept !== null) return kept;
-    kept = storageGet(legacyKeyOf(path));
-    if (kept === null) return null;
-    try {
-      storageSet(key, kept);
-      if (takeOver) storageRemove(legacyKeyOf(path));
-    } catch (e) { /* read it this time only */ }
-    return kept;
+    for (const older of olderKeysOf(name)) {
+      kept = storageGet(older);
+      if (kept === null) continue;
+      try {
+        storageSet(key, kept);
+        if (takeOver) storageRemove(older);
+      } catch (e) { /* read it this time only */ }
+      return kept;
+    }
+    return null;
   }
+  function keptSideFile(path, takeOver) { return keptUnder(keyOf(path), baseName(path), takeOver); }
+  // 53 bits of a string's hash (two 32-bit multiply-xor lanes), in base 36.
+  function hashOf(text) {
+    let h1 = 0xdeadbeef, h2 = 0x41c6ce57;
+    for (let i = 0; i < text.length; ++i) {
+      const c = text.charCodeAt(i);
+      h1 = Math.imul(h1 ^ c, 2654435761);
+      h2 = Math.imul(h2 ^ c, 1597334677);
+    }
+    h1 = Math.imul(h1 ^ (h1 >>> 16), 2246822507) ^ Math.imul(h2 ^ (h2 >>> 13), 3266489909);
+    h2 = Math.imul(h2 ^ (h2 >>> 16), 2246822507) ^ Math.imul(h1 ^ (h1 >>> 13), 3266489909);
+    return (4294967296 * (2097151 & h2) + (h1 >>> 0)).toString(36);
+  }
+  // The page's address without its query and fragment: the same page however it was opened.
+  function pageAddress() { return location.href.split(/[?#]/)[0]; }
 
   // Puts a kept side file into the engine's file system, or removes a stale one.
   function restoreSideFile(path, kept) {
@@ -126,7 +149,7 @@
     }
   }
   function restorePlace() {
-    const kept = storageGet(placeKey());
+    const kept = keptUnder(placeKey(), 'miejsce', true);
     if (kept === null) return;
     restoreSideFile(engine.text(Text.PlacePath), kept);
     const error = engine.call(M._vm_restore_place);
@@ -233,8 +256,38 @@
   }
 
   // The reading layout: the display lines of one hard line of the same kind joined into one
-  // block, whose text the browser wraps.
-  function drawReading(lines, kinds) {
+  // block, whose text the browser wraps. On a paragraph's screen the text and the rows below it
+  // come from `reading` (the engine's whole text, choices and inventory, "K\t" before each), not
+  // from the grid's rows, which cover the end of a text longer than the rows above the choices.
+  function drawReading(lines, kinds, reading) {
+    if (reading.startsWith('t\t')) {
+      const blocks = [];
+      for (let i = 0; i < lines.length && kinds[i] === 'p';) {
+        let j = i + 1;
+        while (j < lines.length && kinds[j] === 'p') ++j;
+        blocks.push(drawing(Array.from({ length: j - i }, (_, k) => lines.line(i + k)), pole.clientWidth - 2 * 8));
+        i = j;
+      }
+      const rows = reading.split('\n');
+      const text = rows[0].slice(2);
+      if (text.trim()) {
+        const block = document.createElement('div');
+        block.className = 'text';
+        const pieces = textPieces(text);
+        if (pieces.length > CHUNK) block.append(...parts(pieces, 0, pieces.length, pole.clientWidth - 2 * 8));
+        else block.textContent = text;
+        blocks.push(block);
+      }
+      for (const row of rows.slice(1)) {
+        if (!row) continue;
+        const block = document.createElement('div');
+        block.textContent = row.slice(2);
+        if (row[0] >= '1' && row[0] <= '4') choiceAttributes(block, row[0], true);
+        else block.className = 'inventory';
+        blocks.push(block);
+      }
+      return blocks;
+    }
     const width = pole.clientWidth - 2 * 8;
     const blocks = [];
     let gap = false;
@@ -305,6 +358,24 @@
     return nodes;
   }
 
+  // A text cut into pieces of about a display line each, after a blank where there is one, in
+  // the form of displayLines() that parts() splits.
+  function textPieces(text) {
+    const columns = M._vm_columns();
+    const starts = [0];
+    for (let at = 0; text.length - at > columns;) {
+      const blank = text.lastIndexOf(' ', at + columns);
+      at = blank > at ? blank + 1 : at + columns;
+      starts.push(at);
+    }
+    starts.push(text.length);
+    return {
+      length: starts.length - 1,
+      line: (i) => text.slice(starts[i], starts[i + 1]),
+      span: (a, b) => text.slice(starts[a], starts[b]),
+    };
+  }
+
   // The display lines of the engine's text, each ended by "\n", read in place (a megabyte of
   // text is not split into lines and joined again): line i runs from starts[i] to
   // starts[i + 1] - 1.
@@ -336,7 +407,10 @@
     $('wiersz').hidden = ended;
     $('Zapisz1').disabled = ended;
     if (ended) {
-      if (announceMove) announce.textContent = '';
+      if (announceMove) {
+        announce.textContent = '';
+        announce.textContent = $('koniec').textContent;
+      }
       return;
     }
     const text = engine.text(Text.Lines);
@@ -352,7 +426,8 @@
         kinds.push(marks[at++]);
       }
       if (pole.dataset.layout !== layout) pole.dataset.layout = layout;
-      pole.replaceChildren(...(layout === 'grid' ? drawGrid(lines, kinds) : drawReading(lines, kinds)));
+      pole.replaceChildren(...(layout === 'grid' ? drawGrid(lines, kinds)
+        : drawReading(lines, kinds, engine.text(Text.Reading))));
     }
     wpisz.value = engine.input();
     if (announceMove) {
@@ -425,11 +500,14 @@
     }
     return (per100 * fontPx) / 100;
   }
+  // A finger for a pointer (a phone, turned either way, or a tablet): the grid's rows are too
+  // small to tap.
+  const coarse = window.matchMedia('(pointer: coarse)');
   function fit() {
     const columns = M._vm_columns();
     const avail = document.documentElement.clientWidth - 16 - 2 - 16;
     const font = Math.min(MAX_FONT, Math.floor((avail / (columns * charWidth(1))) * 4) / 4);
-    const wanted = font >= MIN_FONT ? 'grid' : 'reading';
+    const wanted = font >= MIN_FONT && !coarse.matches ? 'grid' : 'reading';
     document.body.dataset.layout = wanted;
     if (wanted === 'grid') {
       pole.style.fontSize = font + 'px';
@@ -639,7 +717,8 @@
     const options = engine.text(Text.OptionsPath);
     restoreSideFile(options, null);
     M._vm_start(); // reads the title block, so the game's identity is known
-    gameKey = STORE + engine.text(Text.Identity) + ':';
+    editionKey = STORE + engine.text(Text.Identity) + ':';
+    gameKey = STORE + engine.text(Text.Identity) + '@' + hashOf(pageAddress()) + ':';
     restoreSideFile(options, keptSideFile(options, false));
     M._vm_start(); // again, with this game's colours
     showError();
@@ -671,6 +750,7 @@
     fit();
     start(true);
     window.addEventListener('resize', fit);
+    coarse.addEventListener('change', fit);
     document.body.dataset.ready = '1';
     if (window.matchMedia('(pointer: fine)').matches) focusLine();
   }, () => {

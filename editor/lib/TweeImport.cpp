@@ -1,4 +1,6 @@
+// Twee 3 into a game: passages numbered, links made choices, and what does not fit reported.
 #include "Twee.h"
+#include "TweeParse.h"
 
 #include "Choices.h"
 #include "Cp1250.h"
@@ -8,12 +10,7 @@
 #include "ProfileLines.h"
 #include "ProfileStore.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
-#include <cctype>
-#include <cstdint>
-#include <cstdio>
 #include <deque>
 #include <map>
 #include <optional>
@@ -22,258 +19,13 @@
 namespace velmora::twee {
 namespace {
 
-using Json = nlohmann::ordered_json;
 using exchange::Entry;
 using exchange::ExchangeError;
 using exchange::GameContent;
 using exchange::Section;
 
-constexpr const char* kMetaKey = "velmora";
-constexpr const char* kTitleMetaKey = "velmora-title";
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
-// Polish number agreement: "2 wiersze", "5 wierszy", "22 wiersze".
-std::string counted(std::size_t n, const char* few, const char* many) {
-    const bool isFew = n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 12 || n % 100 > 14);
-    return std::to_string(n) + ' ' + (isFew ? few : many);
-}
-
-std::string inQuotes(std::string_view utf8) {
-    return "„" + std::string(utf8) + "”";
-}
-
-struct Link {
-    std::string label;
-    std::string target;
-    std::string setter; // what a "[[...][...]]" link sets, cut off
-};
-
-struct Passage {
-    std::string name; // unescaped, UTF-8
-    int line = 0;     // of the header
-    std::vector<std::string> tags;
-    std::optional<Json> meta; // the metadata object, when it parsed
-    bool badMeta = false;
-    std::vector<std::string> content; // lines, trailing blank lines removed
-
-    // Filled while reading the content.
-    std::string prose; // the text, one line, UTF-8
-    int proseLines = 0;
-    std::vector<Link> links;
-    std::vector<std::string> emptyLinks; // "[[...]]" without a target, left in the text
-    std::string markup;                  // the first macro or markup, quoted in the report
-
-    bool velmora() const { return meta && meta->contains(kMetaKey); }
-};
-
-// Twee's escapes: a backslash takes the next character as it is.
-std::string unescape(std::string_view s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\\' && i + 1 < s.size())
-            ++i;
-        out += s[i];
-    }
-    return out;
-}
-
-std::string escapeName(std::string_view s) {
-    std::string out;
-    for (const char c : s) {
-        if (c == '\\' || c == '[' || c == ']' || c == '{' || c == '}')
-            out += '\\';
-        out += c;
-    }
-    return out;
-}
-
-// "::Name [tags] {metadata}" without the "::".
-Passage parseHeader(std::string_view rest, int line) {
-    Passage p;
-    p.line = line;
-    std::size_t i = 0;
-    std::string rawName;
-    while (i < rest.size() && rest[i] != '[' && rest[i] != '{') {
-        if (rest[i] == '\\' && i + 1 < rest.size())
-            rawName += rest[i++];
-        rawName += rest[i++];
-    }
-    p.name = unescape(trim(rawName));
-    while (i < rest.size() && rest[i] == ' ')
-        ++i;
-    if (i < rest.size() && rest[i] == '[') {
-        const auto close = rest.find(']', i);
-        const auto tags = rest.substr(
-            i + 1, close == std::string_view::npos ? std::string_view::npos : close - i - 1);
-        std::size_t start = 0;
-        while (start < tags.size()) {
-            auto end = tags.find(' ', start);
-            if (end == std::string_view::npos)
-                end = tags.size();
-            if (end > start)
-                p.tags.emplace_back(tags.substr(start, end - start));
-            start = end + 1;
-        }
-        i = close == std::string_view::npos ? rest.size() : close + 1;
-    }
-    while (i < rest.size() && rest[i] == ' ')
-        ++i;
-    if (i < rest.size() && rest[i] == '{') {
-        auto meta = Json::parse(rest.substr(i), nullptr, false);
-        if (meta.is_object())
-            p.meta = std::move(meta);
-        else
-            p.badMeta = true;
-    }
-    return p;
-}
-
-Link parseLink(std::string_view inner) {
-    Link link;
-    if (const auto setter = inner.find("]["); setter != std::string_view::npos) {
-        link.setter = std::string(inner.substr(setter + 2));
-        inner = inner.substr(0, setter);
-    }
-    if (const auto arrow = inner.rfind("->"); arrow != std::string_view::npos) {
-        link.label = trim(inner.substr(0, arrow));
-        link.target = trim(inner.substr(arrow + 2));
-    } else if (const auto back = inner.find("<-"); back != std::string_view::npos) {
-        link.target = trim(inner.substr(0, back));
-        link.label = trim(inner.substr(back + 2));
-    } else if (const auto bar = inner.find('|'); bar != std::string_view::npos) {
-        link.label = trim(inner.substr(0, bar));
-        link.target = trim(inner.substr(bar + 1));
-    } else {
-        link.label = link.target = trim(inner);
-    }
-    return link;
-}
-
-// The first macro or markup of story formats in `text`, as a short quote; empty when none.
-std::string findMarkup(std::string_view text) {
-    const auto until = [&](std::size_t from, std::string_view end) {
-        const auto at = text.find(end, from + 2);
-        const auto stop = at == std::string_view::npos ? text.size() : at + end.size();
-        return std::string(text.substr(from, std::min<std::size_t>(stop - from, 60)));
-    };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const char n = i + 1 < text.size() ? text[i + 1] : '\0';
-        if (c == '<' && n == '<')
-            return until(i, ">>");
-        if (c == '<' && (std::isalpha(static_cast<unsigned char>(n)) || n == '/' || n == '!'))
-            return until(i, ">");
-        if (c == '(') {
-            std::size_t j = i + 1;
-            while (j < text.size() &&
-                   (std::isalnum(static_cast<unsigned char>(text[j])) || text[j] == '-'))
-                ++j;
-            if (j > i + 1 && j < text.size() && text[j] == ':')
-                return until(i, ")");
-        }
-        if (c == '$' && (std::isalpha(static_cast<unsigned char>(n)) || n == '_')) {
-            std::size_t j = i + 1;
-            while (j < text.size() &&
-                   (std::isalnum(static_cast<unsigned char>(text[j])) || text[j] == '_'))
-                ++j;
-            return std::string(text.substr(i, j - i));
-        }
-        if ((c == '\'' && n == '\'') || (c == '/' && n == '/' && (i == 0 || text[i - 1] != ':')) ||
-            (c == '~' && n == '~'))
-            return until(i, std::string(2, c));
-    }
-    return {};
-}
-
-// The passage's links and its prose: link-only lines leave, links in prose leave their text.
-void readContent(Passage& p) {
-    std::vector<std::string> lines;
-    for (const auto& line : p.content) {
-        std::string shown, around; // the line as text; what stands outside its links
-        bool hadLink = false;
-        std::size_t pos = 0;
-        for (;;) {
-            const auto open = line.find("[[", pos);
-            const auto close =
-                open == std::string::npos ? std::string::npos : line.find("]]", open + 2);
-            if (close == std::string::npos) {
-                shown += line.substr(pos);
-                around += line.substr(pos);
-                break;
-            }
-            shown += line.substr(pos, open - pos);
-            around += line.substr(pos, open - pos);
-            const auto link = parseLink(std::string_view(line).substr(open + 2, close - open - 2));
-            if (link.target.empty()) {
-                p.emptyLinks.push_back(line.substr(open, close + 2 - open));
-                shown += line.substr(open, close + 2 - open);
-            } else {
-                hadLink = true;
-                p.links.push_back(link);
-                shown += link.label;
-            }
-            pos = close + 2;
-        }
-        if (hadLink && trim(around).empty())
-            continue;
-        lines.push_back(std::move(shown));
-    }
-    std::vector<std::string_view> kept;
-    for (const auto& l : lines)
-        if (!trim(l).empty())
-            kept.push_back(trim(l));
-    p.proseLines = static_cast<int>(kept.size());
-    for (std::size_t i = 0; i < kept.size(); ++i)
-        p.prose += (i ? " " : "") + std::string(kept[i]);
-    p.markup = findMarkup(p.prose);
-}
-
-std::vector<Passage> parsePassages(std::string_view text, std::vector<std::string>& report) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF")
-        text.remove_prefix(3);
-    std::vector<Passage> passages;
-    int number = 0;
-    int strayFirst = 0, strayLast = 0;
-    for (std::size_t pos = 0; pos < text.size();) {
-        auto end = text.find('\n', pos);
-        if (end == std::string_view::npos)
-            end = text.size();
-        auto line = text.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        pos = end + 1;
-        ++number;
-        if (line.substr(0, 2) == "::") {
-            passages.push_back(parseHeader(line.substr(2), number));
-            continue;
-        }
-        if (passages.empty()) {
-            if (!trim(line).empty()) {
-                strayFirst = strayFirst ? strayFirst : number;
-                strayLast = number;
-            }
-            continue;
-        }
-        passages.back().content.emplace_back(line);
-    }
-    if (strayFirst)
-        report.push_back((strayFirst == strayLast ? "wiersz " + std::to_string(strayFirst)
-                                                  : "wiersze " + std::to_string(strayFirst) + "-" +
-                                                        std::to_string(strayLast)) +
-                         ": tekst przed pierwszym fragmentem („::”) nie należy do żadnego "
-                         "fragmentu, pominięty");
-    for (auto& p : passages)
-        while (!p.content.empty() && trim(p.content.back()).empty())
-            p.content.pop_back();
-    return passages;
-}
+// The choice that ends the game in the paragraph of a passage without links.
+constexpr const char* kEndingLabel = "Koniec";
 
 // The canonical order of keys in a section (the editor's), then the others as they came.
 std::vector<Entry> ordered(std::vector<Entry> entries, bool title, bool start) {
@@ -596,6 +348,14 @@ private:
                                               : std::nullopt);
                 s.entries = ordered(std::move(s.entries), false, s.name == game::kSectionStart);
             } else {
+                // A passage without links is where a story ends: in the game a paragraph that
+                // ends the game, as the player and the checker know one.
+                if (kept == 0) {
+                    labels[0] = kEndingLabel;
+                    targets[0] = std::to_string(game::kTargetEnd);
+                    note(*p, "nie ma odsyłaczy, więc kończy opowieść: dodano wybór „" +
+                                 std::string(kEndingLabel) + "” → -1 (koniec gry)");
+                }
                 editor::Paragraph fields;
                 fields.text = text;
                 fields.labels = labels;
@@ -697,130 +457,10 @@ private:
     std::vector<std::string> m_passageReport;
 };
 
-// Whether import gives back the text exactly from a passage's content.
-bool proseSaysExactly(std::string_view text) {
-    return !text.empty() && trim(text) == text && text.find("[[") == std::string_view::npos &&
-           text.substr(0, 2) != "::";
-}
-
-bool linkable(std::string_view label, std::string_view target) {
-    for (const auto* bad : {"[[", "]]", "->", "<-", "|", "]["})
-        if (label.find(bad) != std::string_view::npos)
-            return false;
-    return !label.empty() && trim(label) == label && playerParagraphNumber(target).has_value();
-}
-
-// A stable IFID (an UUID, version 4 form) made from the title block, so that exporting the same
-// game twice gives the same file.
-std::string ifidOf(const GameContent& content) {
-    std::uint64_t a = 1469598103934665603ull, b = 1099511628211ull * 7;
-    if (const auto* main = content.find(game::kSectionMain))
-        for (const auto& e : main->entries)
-            for (const char c : e.key + '=' + e.value + '\n') {
-                a = (a ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-                b = (b ^ static_cast<unsigned char>(c)) * 1469598103934665603ull + 1;
-            }
-    char out[40];
-    std::snprintf(out, sizeof out, "%08X-%04X-4%03X-%04X-%012llX", static_cast<unsigned>(a >> 32),
-                  static_cast<unsigned>((a >> 16) & 0xFFFF), static_cast<unsigned>(a & 0xFFF),
-                  static_cast<unsigned>(0x8000 | ((b >> 48) & 0x3FFF)),
-                  static_cast<unsigned long long>(b & 0xFFFFFFFFFFFFull));
-    return out;
-}
-
-Json entriesJson(const std::vector<std::pair<std::string, std::optional<std::string>>>& entries) {
-    Json object = Json::object();
-    for (const auto& [key, value] : entries)
-        object[cp1250::toUtf8(key)] = value ? Json(cp1250::toUtf8(*value)) : Json(nullptr);
-    return object;
-}
-
 } // namespace
 
 ImportResult importTwee(std::string_view utf8, const ImportOptions& options) {
     return Importer(utf8, options).run();
-}
-
-std::string exportTwee(const GameContent& content, std::vector<std::string>* notes) {
-    const auto* main = content.find(game::kSectionMain);
-    const auto* name = main ? main->find(game::kKeyName) : nullptr;
-    const bool nameExact = name && !name->value.empty() && proseSaysExactly(name->value);
-    std::string out =
-        ":: StoryTitle\n" +
-        cp1250::toUtf8(nameExact
-                           ? name->value
-                           : (name && !name->value.empty() ? name->value : game::kDefaultName)) +
-        "\n\n";
-    Json data = Json::object();
-    data["ifid"] = ifidOf(content);
-    data["format"] = "Harlowe";
-    if (content.find(game::kSectionStart))
-        data["start"] = game::kSectionStart;
-    out += ":: StoryData\n" + data.dump(2) + "\n\n";
-
-    bool titleWritten = false;
-    const auto titleMeta = [&] {
-        std::vector<std::pair<std::string, std::optional<std::string>>> entries;
-        if (main)
-            for (const auto& e : main->entries)
-                if (!(nameExact && sameName(e.key, game::kKeyName)))
-                    entries.emplace_back(e.key, e.value);
-        if (!name)
-            entries.emplace_back(game::kKeyName, std::nullopt);
-        return entriesJson(entries);
-    };
-    // The title block rides on the start screen's passage, or on the first when there is none.
-    const Section* titleOn = content.find(game::kSectionStart);
-    for (const auto& s : content.sections) {
-        if (GameScan::sameName(s.name, game::kSectionMain))
-            continue;
-        if (!titleOn)
-            titleOn = &s;
-        if (s.name.empty() || s.name == "StoryTitle" || s.name == "StoryData") {
-            if (notes)
-                notes->push_back("sekcja [" + cp1250::toUtf8(s.name) +
-                                 "] nie może być fragmentem Twee (ta nazwa znaczy w Twee co "
-                                 "innego), pominięta");
-            continue;
-        }
-        // Choices from the first slot on become links as long as a link says them exactly.
-        int links = 0;
-        for (; links < game::kChoices; ++links) {
-            const auto* label = s.find(game::kKeyChoiceLabels[links]);
-            const auto* target = s.find(game::kKeyChoiceTargets[links]);
-            if (!label || !target || !linkable(label->value, target->value))
-                break;
-        }
-        const auto* text = s.find(game::kKeyText);
-        const bool textExact = text && proseSaysExactly(text->value);
-        std::vector<std::pair<std::string, std::optional<std::string>>> meta;
-        if (!text)
-            meta.emplace_back(game::kKeyText, std::nullopt);
-        for (const auto& e : s.entries) {
-            if (sameName(e.key, game::kKeyText) && textExact)
-                continue;
-            bool linked = false;
-            for (int k = 0; k < links; ++k)
-                linked = linked || sameName(e.key, game::kKeyChoiceLabels[k]) ||
-                         sameName(e.key, game::kKeyChoiceTargets[k]);
-            if (!linked)
-                meta.emplace_back(e.key, e.value);
-        }
-        Json header = Json::object();
-        if (&s == titleOn && !titleWritten) {
-            header[kTitleMetaKey] = titleMeta();
-            titleWritten = true;
-        }
-        header[kMetaKey] = entriesJson(meta);
-        out += ":: " + escapeName(cp1250::toUtf8(s.name)) + ' ' + header.dump() + '\n';
-        if (textExact)
-            out += cp1250::toUtf8(text->value) + (links ? "\n\n" : "\n");
-        for (int k = 0; k < links; ++k)
-            out += "[[" + cp1250::toUtf8(s.find(game::kKeyChoiceLabels[k])->value) + "->" +
-                   s.find(game::kKeyChoiceTargets[k])->value + "]]\n";
-        out += '\n';
-    }
-    return out;
 }
 
 } // namespace velmora::twee
