@@ -34,18 +34,25 @@ pisać; zainstalowany gracz (w katalogu bin/ instalacji) trzyma je zawsze w
   --ekwipunek TEKST   zaczyna z tym ekwipunkiem (z --paragraf)
   --help              ten opis
   --version           wersja programu
+
+Miejsce w grze (paragraf, ekwipunek i ruchy do cofnięcia) zostaje po każdym
+ruchu w osobnym pliku obok zapisów gry; przy następnym starcie tej samej gry
+gracz pyta "Kontynuować od paragrafu N?".
+
 )";
 
 // --help and --version, answered without a window.
 bool answeredWithoutWindow(int argc, char* argv[]) {
     if (argc != 2)
         return false;
-    if (std::strcmp(argv[1], "--version") == 0)
+    if (std::strcmp(argv[1], "--version") == 0) {
         std::printf("player %s\n", velmora::kVersion);
-    else if (std::strcmp(argv[1], "--help") == 0)
+    } else if (std::strcmp(argv[1], "--help") == 0) {
         std::fputs(kHelp, stdout);
-    else
+        std::fputs(velmora::player::TGlowna::keysHelp().toUtf8().constData(), stdout);
+    } else {
         return false;
+    }
     return true;
 }
 
@@ -56,6 +63,7 @@ bool answeredWithoutWindow(int argc, char* argv[]) {
 class ProbeDialogs : public QtPlayerDialogs {
 public:
     QString openGameFile(QWidget*) override { return {}; }
+    bool question(QWidget*, const QString&, const QString&) override { return false; }
 };
 
 } // namespace
@@ -105,6 +113,9 @@ int main(int argc, char* argv[]) {
     auto* info = new velmora::player::TInfo(window, dialogs); // owned by the window
     window.setInformationWindow(info);
     window.show();
+    // A test from the middle of the game starts where it was asked to, not at the reader's place.
+    if (!options.paragraph)
+        window.offerKeptPlace();
     window.activateWindow(); // the input line has the focus from the start, even without a window
                              // manager
     return QApplication::exec();
