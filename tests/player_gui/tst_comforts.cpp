@@ -7,9 +7,12 @@
 #include "Place.h"
 #include "ProfileStore.h"
 #include "SavedGame.h"
+#include "TInfo.h"
 
 #include <QAccessible>
 #include <QAction>
+#include <QDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QProcess>
 #include <QTextDocument>
@@ -368,6 +371,20 @@ void TestComforts::everyCommandFromTheKeyboard() {
     p.type(Qt::Key_Menu);
     QTRY_VERIFY(menu->isVisible());
     menu->hide();
+    // The information window's links: reached by Tab, taken with Enter.
+    p.type(Qt::Key_I, Qt::ControlModifier);
+    QCOMPARE(p.dialogs.dialogsShown.size(), 1);
+    QDialog* info = p.window->informationWindow();
+    QVERIFY(info);
+    info->show();
+    auto* link = info->findChild<QLabel*>(QStringLiteral("Napisz2"));
+    QVERIFY(link);
+    QCOMPARE(link->focusPolicy(), Qt::StrongFocus);
+    link->setFocus();
+    QTest::keyClick(link, Qt::Key_Return);
+    QCOMPARE(p.dialogs.urls.size(), 1);
+    QCOMPARE(p.dialogs.urls[0].scheme(), QStringLiteral("mailto"));
+    info->hide();
     // Ctrl+Q closes the window.
     p.type(Qt::Key_Q, Qt::ControlModifier);
     QTRY_VERIFY(!p.window->isVisible());
