@@ -88,6 +88,8 @@ void TGlowna::buildControls() {
     Pole->setFocusPolicy(Qt::NoFocus);
     Pole->setUndoRedoEnabled(false);
     Pole->setEnabled(false); // never focused, clicked, selected or scrolled; its menu is ours
+    Pole->installEventFilter(this);
+    Pole->viewport()->installEventFilter(this);
     // Read to a screen reader through ConsoleAccessible: the text, not the painted grid.
     Pole->setAccessibleName(QStringLiteral("Ekran gry"));
 
@@ -407,6 +409,14 @@ void TGlowna::setZoom(int percent) {
 // Choice input
 
 bool TGlowna::eventFilter(QObject* watched, QEvent* event) {
+    // The disabled screen passes no wheel on to the window: Ctrl+wheel over it is caught here.
+    if ((watched == Pole || watched == Pole->viewport()) && event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (!(wheel->modifiers() & Qt::ControlModifier))
+            return false;
+        wheelEvent(wheel);
+        return true;
+    }
     if (watched != Wpisz)
         return QWidget::eventFilter(watched, event);
     // Only the two key events below are QKeyEvents; casting any other event is undefined.

@@ -102,7 +102,7 @@ TInfo::TInfo(PlayerDialogs& dialogs, std::string optionsPath, QWidget* parent)
     m_strona2 = addLabel(m_velmoramaker, "Strona2", visit, 96, 18);
     for (QLabel* link : {m_napisz1, m_strona1, m_napisz2, m_strona2}) {
         link->setCursor(Qt::PointingHandCursor);
-        // Reached by Tab too, taken with Enter or Space; the link with the focus is underlined.
+        // Reached by Tab too, and taken with Enter or Space.
         link->setFocusPolicy(Qt::StrongFocus);
         link->setAccessibleDescription(QStringLiteral("Łącze"));
         link->installEventFilter(this);
@@ -218,13 +218,6 @@ bool TInfo::eventFilter(QObject* watched, QEvent* event) {
         taken = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
         if (taken)
             event->accept();
-        break;
-    }
-    case QEvent::FocusIn:
-    case QEvent::FocusOut: {
-        QFont font = label->font();
-        font.setUnderline(event->type() == QEvent::FocusIn);
-        label->setFont(font);
         break;
     }
     default:

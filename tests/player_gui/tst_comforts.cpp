@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QTextDocument>
 #include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <QtTest>
 
 namespace {
@@ -279,11 +280,14 @@ void TestComforts::zoomIsKeptInTheOptionsFile() {
 void TestComforts::ctrlWheelZooms() {
     PlayerWindow p;
     startGame(p);
-    const QPoint at = p.screen()->mapTo(p.window.get(), QPoint(20, 20));
+    // A wheel turned over the screen, delivered as the window system delivers it: spontaneous,
+    // to the widget under the pointer (the screen's viewport).
+    const QPoint at(20, 20);
     const auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
-        QWheelEvent event(at, p.window->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
-                          modifiers, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(p.screen(), &event);
+        QWheelEvent event(at, p.screen()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        QApplication::sendEvent(p.screen()->viewport(), &event);
     };
     wheel(120, Qt::NoModifier);
     QCOMPARE(p.window->zoom(), 100);
