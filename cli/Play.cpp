@@ -28,7 +28,7 @@ standardowe wejście (wtedy klawisze podaje --script).
 Klawisze:  1 do 4, potem Enter   wybór
            F2 albo z (lub s)     zapisuje grę ("Zapisz")
            F3 albo w (lub l)     wczytuje zapisaną grę ("Wczytaj")
-           c (lub u)             cofa ostatni ruch ("Cofnij"), do 100 ruchów
+           c (lub u)             cofa ostatni ruch ("Cofnij")
            Delete                czyści wiersz wpisywania
            q albo Esc            kończy grę
 Zmiana rozmiaru terminala rysuje ekran na nowo w nowej szerokości.
@@ -41,13 +41,12 @@ Tryb skryptu (--script KLAWISZE albo klawisze podane na standardowe wejście):
 gra bez ekranu i wypisuje każdy ekran jako tekst.
   KLAWISZE: "1" do "4" wpisują cyfrę; znak nowego wiersza albo dwa znaki \n
           to Enter; "s"/"z" zapisuje, "l"/"w" wczytuje, "c"/"u" cofa ruch,
-          "q" kończy. Odstępy,
-          przecinki i cyfry 0, 5 do 9 niczego nie zmieniają; każdy inny znak
-          jest błędem.
+          "q" kończy. Odstępy, przecinki i cyfry 0, 5 do 9 niczego nie
+          zmieniają; każdy inny znak jest błędem.
   Wynik:  "=== start: paragraph 0 ===" i ekran startowy, potem nagłówek
-          "=== ... ===" po każdym Enter, zapisie, wczytaniu i wyjściu, a za nim
-          ekran, gdy zostaje narysowany na nowo. Nagłówki są stałym formatem dla
-          skryptów i zostają po angielsku. Każdy wiersz ekranu stoi po "|"
+          "=== ... ===" po każdym Enter, zapisie, wczytaniu, cofnięciu
+          i wyjściu, a za nim ekran, gdy zostaje narysowany na nowo. Nagłówki
+          są stałym formatem dla skryptów i zostają po angielsku. Każdy wiersz ekranu stoi po "|"
           dokładnie tak, jak trzyma go gracz (znaki sterujące jako "?"); błąd,
           który okno pokazałoby w okienku błędu, to wiersz "! " i komunikat.
   Przykład: velmora play gra.pgt --script '1\n 2\n s'

@@ -2,9 +2,9 @@
 //
 // Key syntax: "1" to "4" type a digit into the input line; a line break or the two characters
 // "\n" press Enter; "s" or "z" save, "l" or "w" load, "c" or "u" take back the last move, "q"
-// quits (either letter case). Blanks,
-// commas and the digits the input line filters (0, 5 to 9) are read and change nothing. Any
-// other character is an error. So "1\n 2\n s" takes choice 1, then choice 2, then saves.
+// quits (either letter case). Blanks, commas and the digits the input line filters (0, 5 to 9)
+// are read and change nothing. Any other character is an error. So "1\n 2\n s" takes choice 1,
+// then choice 2, then saves.
 //
 // Output: the start screen, then for every Enter, save, load, undo and quit a heading line that
 // starts with "=== " and says what happened, followed by the screen whenever it was drawn anew. A
