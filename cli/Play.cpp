@@ -18,7 +18,8 @@ namespace velmora::cli {
 namespace {
 
 const char* const kUsage =
-    R"(Użycie: velmora play GRA [--script KLAWISZE] [--columns N] [--side-folder KATALOG]
+    R"(Użycie: velmora play GRA [--script KLAWISZE] [--resume] [--columns N]
+                         [--side-folder KATALOG]
 
 Gra w GRĘ (plik .pgt) w terminalu: ekran gracza okienkowego na szerokość
 terminala, ten sam zapis gry i te same kolory ("Opcje.ini"). GRA "-" to
@@ -27,26 +28,33 @@ standardowe wejście (wtedy klawisze podaje --script).
 Klawisze:  1 do 4, potem Enter   wybór
            F2 albo z (lub s)     zapisuje grę ("Zapisz")
            F3 albo w (lub l)     wczytuje zapisaną grę ("Wczytaj")
+           c (lub u)             cofa ostatni ruch ("Cofnij")
            Delete                czyści wiersz wpisywania
            q albo Esc            kończy grę
 Zmiana rozmiaru terminala rysuje ekran na nowo w nowej szerokości.
 
+Miejsce w grze (paragraf, ekwipunek i ruchy do cofnięcia) zostaje po każdym
+ruchu w katalogu zapisów, w osobnym pliku (nie w zapisie gry); przy następnym
+starcie tej samej gry gracz pyta "Kontynuować od paragrafu N?" (t: tak).
+
 Tryb skryptu (--script KLAWISZE albo klawisze podane na standardowe wejście):
 gra bez ekranu i wypisuje każdy ekran jako tekst.
   KLAWISZE: "1" do "4" wpisują cyfrę; znak nowego wiersza albo dwa znaki \n
-          to Enter; "s"/"z" zapisuje, "l"/"w" wczytuje, "q" kończy. Odstępy,
-          przecinki i cyfry 0, 5 do 9 niczego nie zmieniają; każdy inny znak
-          jest błędem.
+          to Enter; "s"/"z" zapisuje, "l"/"w" wczytuje, "c"/"u" cofa ruch,
+          "q" kończy. Odstępy, przecinki i cyfry 0, 5 do 9 niczego nie
+          zmieniają; każdy inny znak jest błędem.
   Wynik:  "=== start: paragraph 0 ===" i ekran startowy, potem nagłówek
-          "=== ... ===" po każdym Enter, zapisie, wczytaniu i wyjściu, a za nim
-          ekran, gdy zostaje narysowany na nowo. Nagłówki są stałym formatem dla
-          skryptów i zostają po angielsku. Każdy wiersz ekranu stoi po "|"
+          "=== ... ===" po każdym Enter, zapisie, wczytaniu, cofnięciu
+          i wyjściu, a za nim ekran, gdy zostaje narysowany na nowo. Nagłówki
+          są stałym formatem dla skryptów i zostają po angielsku. Każdy wiersz ekranu stoi po "|"
           dokładnie tak, jak trzyma go gracz (znaki sterujące jako "?"); błąd,
           który okno pokazałoby w okienku błędu, to wiersz "! " i komunikat.
   Przykład: velmora play gra.pgt --script '1\n 2\n s'
 
 Opcje:
   --script KLAWISZE      gra KLAWISZAMI zamiast klawiaturą
+  --resume               w trybie skryptu zaczyna od zapamiętanego miejsca
+                         (bez pytania), gdy jest
   --columns N            szerokość ekranu w trybie skryptu (domyślnie 74, jak
                          w oknie gracza); poza nim szerokość terminala
   --side-folder KATALOG  katalog zapisów gry i "Opcje.ini" (domyślnie ten,
@@ -75,7 +83,7 @@ const Command& command() {
 }
 
 int play(const std::vector<std::string>& args) {
-    const auto a = parseArguments(args, {}, {"--script", "--columns", "--side-folder"});
+    const auto a = parseArguments(args, {"--resume"}, {"--script", "--columns", "--side-folder"});
     if (!a.error.empty())
         return usageError(command(), a.error);
     if (a.positional.empty())
@@ -112,7 +120,11 @@ int play(const std::vector<std::string>& args) {
     const bool fromStdin = !script && !isatty(STDIN_FILENO);
     if (script || fromStdin) {
         term::Session session(game, folder, columns.value_or(Screen::kDefaultColumns));
+        session.setKeepsPlace(true);
         session.start();
+        if (a.has("--resume"))
+            if (const auto kept = session.keptPlace())
+                session.resume(*kept);
         std::istringstream keys(script.value_or(std::string()));
         // UTF-8 to the streams, which speak the locale's character set (Terminal.h).
         return term::playScript(session, fromStdin ? std::cin : static_cast<std::istream&>(keys),
@@ -121,6 +133,7 @@ int play(const std::vector<std::string>& args) {
     if (!isatty(STDOUT_FILENO))
         return fail("play", "standardowe wyjście nie jest terminalem; użyj --script KLAWISZE");
     term::Session session(game, folder, Screen::kDefaultColumns);
+    session.setKeepsPlace(true);
     session.start();
     std::string error;
     if (term::playInTerminal(session, error) != 0)

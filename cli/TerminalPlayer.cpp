@@ -29,9 +29,12 @@ void applyScheme(const colours::Scheme& scheme) {
     bkgd(COLOR_PAIR(kPair) | ' ');
 }
 
-void draw(const Session& session, const Encoder& encode) {
+// The session's frame; `question`, when given, stands in the status line instead.
+void draw(const Session& session, const Encoder& encode, const std::string* question = nullptr) {
     erase();
-    const auto rows = session.frame(LINES);
+    auto rows = session.frame(LINES);
+    if (question && rows.size() >= 2)
+        rows.back() = *question;
     const int width = std::max(COLS, 0);
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const bool status = r + 1 == static_cast<int>(rows.size()) && rows.size() >= 2;
@@ -84,6 +87,20 @@ int playInTerminal(Session& session, std::string& error) {
 
     const Encoder encode = Encoder::forLocale();
     session.resize(COLS);
+    // A kept place of this game: the start screen with the question; "t", "y" or Enter goes on
+    // from there, any other key starts anew.
+    if (const auto kept = session.keptPlace(); kept && place::worthOffering(*kept)) {
+        const std::string question = place::question(*kept) + " (t/n)";
+        draw(session, encode, &question);
+        int ch;
+        do {
+            errno = 0;
+            ch = getch();
+        } while ((ch == ERR && errno == EINTR) || ch == KEY_RESIZE);
+        if (ch == 't' || ch == 'T' || ch == 'y' || ch == 'Y' || ch == '\n' || ch == '\r' ||
+            ch == KEY_ENTER)
+            session.resume(*kept);
+    }
     draw(session, encode);
     while (!session.finished()) {
         errno = 0;

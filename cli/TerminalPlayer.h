@@ -7,8 +7,9 @@
 
 namespace velmora::term {
 
-// Plays a started session on the terminal of standard input and output until the game ends or
-// the player quits. Returns 0; on a terminal that ncurses cannot drive, returns 1 with the
+// Plays a started session (first offering to go on from the kept place, when the session keeps
+// one and it is not the start screen) on the terminal of standard input and output until the game
+// ends or the player quits. Returns 0; on a terminal that ncurses cannot drive, returns 1 with the
 // reason in `error`.
 int playInTerminal(Session& session, std::string& error);
 

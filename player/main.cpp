@@ -36,6 +36,11 @@ pisać; zainstalowany gracz (w katalogu bin/ instalacji) trzyma je zawsze w
   --ekwipunek TEKST   zaczyna z tym ekwipunkiem (z --paragraf)
   --help              ten opis
   --version           wersja programu
+
+Miejsce w grze (paragraf, ekwipunek i ruchy do cofnięcia) zostaje po każdym
+ruchu w osobnym pliku obok zapisów gry; przy następnym starcie tej samej gry
+gracz pyta "Kontynuować od paragrafu N?".
+
 )";
 
 // The file name the program was started by, without its folder.
@@ -51,12 +56,14 @@ const char* programName(const char* argv0) {
 bool answeredWithoutWindow(int argc, char* argv[]) {
     if (argc != 2)
         return false;
-    if (std::strcmp(argv[1], "--version") == 0)
+    if (std::strcmp(argv[1], "--version") == 0) {
         std::printf("player %s\n", velmora::kVersion);
-    else if (std::strcmp(argv[1], "--help") == 0)
+    } else if (std::strcmp(argv[1], "--help") == 0) {
         std::printf("Użycie: %s%s", programName(argv[0]), kHelp);
-    else
+        std::fputs(velmora::player::TGlowna::keysHelp().toUtf8().constData(), stdout);
+    } else {
         return false;
+    }
     return true;
 }
 
@@ -67,6 +74,7 @@ bool answeredWithoutWindow(int argc, char* argv[]) {
 class ProbeDialogs : public QtPlayerDialogs {
 public:
     QString openGameFile(QWidget*) override { return {}; }
+    bool question(QWidget*, const QString&, const QString&) override { return false; }
 };
 
 } // namespace
@@ -116,6 +124,9 @@ int main(int argc, char* argv[]) {
     auto* info = new velmora::player::TInfo(window, dialogs); // owned by the window
     window.setInformationWindow(info);
     window.show();
+    // A test from the middle of the game starts where it was asked to, not at the reader's place.
+    if (!options.paragraph)
+        window.offerKeptPlace();
     window.activateWindow(); // the input line has the focus from the start, even without a window
                              // manager
     return QApplication::exec();

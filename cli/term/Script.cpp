@@ -71,6 +71,12 @@ std::pair<std::string, bool> describe(const Key& key, char typed, Outcome outcom
         if (outcome == Outcome::Failed)
             return {"load: failed", false};
         return {"load: " + paragraph(session), true};
+    case Command::Undo:
+        if (outcome == Outcome::NoUndo)
+            return {"undo: no move to take back", false};
+        if (outcome == Outcome::Failed)
+            return {"undo: failed", false};
+        return {"undo: " + paragraph(session), true};
     case Command::Quit:
         return {"quit", false};
     default:

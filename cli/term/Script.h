@@ -1,12 +1,13 @@
 // The script mode of the terminal player: keys read as text, each screen printed as text.
 //
 // Key syntax: "1" to "4" type a digit into the input line; a line break or the two characters
-// "\n" press Enter; "s" or "z" save, "l" or "w" load, "q" quits (either letter case). Blanks,
-// commas and the digits the input line filters (0, 5 to 9) are read and change nothing. Any
-// other character is an error. So "1\n 2\n s" takes choice 1, then choice 2, then saves.
+// "\n" press Enter; "s" or "z" save, "l" or "w" load, "c" or "u" take back the last move, "q"
+// quits (either letter case). Blanks, commas and the digits the input line filters (0, 5 to 9)
+// are read and change nothing. Any other character is an error. So "1\n 2\n s" takes choice 1,
+// then choice 2, then saves.
 //
-// Output: the start screen, then for every Enter, save, load and quit a heading line that starts
-// with "=== " and says what happened, followed by the screen whenever it was drawn anew. A
+// Output: the start screen, then for every Enter, save, load, undo and quit a heading line that
+// starts with "=== " and says what happened, followed by the screen whenever it was drawn anew. A
 // screen is its display lines (22 or more), each printed after "|" exactly as the screen model
 // holds it, trailing blanks included. An error the window would show in its error box is a line
 // "! " and the message. The text is in the character set of the terminal's locale.

@@ -22,6 +22,8 @@ public:
     virtual std::optional<QColor> chooseColour(QWidget* parent, const QColor& initial) = 0;
     // The error box: error icon, one OK button, `caption` as its caption.
     virtual void error(QWidget* parent, const QString& caption, const QString& text) = 0;
+    // A question with the buttons "Tak" (the default) and "Nie": whether the answer was "Tak".
+    virtual bool question(QWidget* parent, const QString& caption, const QString& text) = 0;
     // Hands an address to the desktop (the caller has already checked its scheme).
     virtual void openUrl(const QUrl& url) = 0;
     // Shows a window modally and returns its result.
@@ -33,6 +35,7 @@ public:
     QString openGameFile(QWidget* parent) override;
     std::optional<QColor> chooseColour(QWidget* parent, const QColor& initial) override;
     void error(QWidget* parent, const QString& caption, const QString& text) override;
+    bool question(QWidget* parent, const QString& caption, const QString& text) override;
     void openUrl(const QUrl& url) override;
     int execDialog(QDialog* dialog) override;
 };

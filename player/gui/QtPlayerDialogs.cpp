@@ -33,6 +33,15 @@ void QtPlayerDialogs::error(QWidget* parent, const QString& caption, const QStri
     box.exec();
 }
 
+bool QtPlayerDialogs::question(QWidget* parent, const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                    parent);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Tak"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Nie"));
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void QtPlayerDialogs::openUrl(const QUrl& url) {
     QDesktopServices::openUrl(url);
 }

@@ -12,6 +12,7 @@
 #include "ProfileStore.h"
 #include "SchemeColours.h"
 
+#include <QKeySequence>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -20,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CaptionBar;
 class PlayerDialogs;
@@ -27,6 +29,7 @@ class QAction;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QWheelEvent;
 
 namespace velmora::player {
 
@@ -60,6 +63,22 @@ public:
     void setInformationWindow(TInfo* info) { m_info = info; }
     TInfo* informationWindow() const { return m_info; }
 
+    // Offers to go on from the reader's place kept for this game (Place.h), when there is one
+    // beyond the start screen: asks "Kontynuować od paragrafu N?" and on yes shows that place
+    // with its moves to take back. Called at a normal start, not for a test from the middle.
+    void offerKeptPlace();
+    // The place file of the game being played (empty without a game).
+    std::string placePath() const;
+
+    // The zoom in percent (Zoom.h) and a change of it: the console's font and the window are
+    // scaled together, the screen's grid stays, and the options file keeps the new value.
+    int zoom() const { return m_zoom; }
+    void setZoom(int percent);
+
+    // What the console gives a screen reader (ReaderText.h): the paragraph text, the choices and
+    // the inventory, one a line.
+    QString readerText() const;
+
     // Loads paragraph `number` and shows it; -1 closes the window, -2 runs the Load command.
     void LadujParagraf(std::int32_t number);
     // Test from the middle of a game: after the start screen, loads paragraph `number` as if
@@ -70,13 +89,22 @@ public:
         return velmora::Engine::DeleteSubstring(std::move(text), part);
     }
 
+    // The list of keys of every command, for the help (Polish, one a line). Needs no window.
+    static QString keysHelp();
+
     // The event handlers, by the names of their controls.
     void WpiszKeyDown(int key);
     void WpiszKeyPress(QChar& key);
     void Zapisz1Click(); // Save: the game in play, to its saved-game file
     void Wczytaj1Click();
+    void Cofnij1Click(); // Undo: takes back the last move
     void Kolory1Click();
+    void Kontrast1Click(); // the high-contrast scheme
     void Informacje1Click();
+    void Powieksz1Click();
+    void Pomniejsz1Click();
+    void Rozmiar1Click(); // the normal size
+    void Zamknij1Click();
 
     // Colours of the screen and the input line.
     void setScreenColours(const QColor& background, const QColor& text);
@@ -94,21 +122,42 @@ public:
     QMenu* Menu = nullptr;
     QAction* Zapisz1 = nullptr;
     QAction* Wczytaj1 = nullptr;
+    QAction* Cofnij1 = nullptr;
     QAction* Kolory1 = nullptr;
+    QAction* Kontrast1 = nullptr;
     QAction* Informacje1 = nullptr;
+    QAction* Powieksz1 = nullptr;
+    QAction* Pomniejsz1 = nullptr;
+    QAction* Rozmiar1 = nullptr;
+    QAction* Zamknij1 = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void FormCreate(const QString& executablePath, const QStringList& arguments);
     void FormDestroy();
     void buildControls();
-    QAction* addMenuEntry(const char* name, const QString& caption, const QKeySequence& shortcut,
-                          void (TGlowna::*handler)());
+    // One command of the player: its action's object name, caption (UTF-8) and keys, the handler
+    // and where the window keeps its action.
+    struct MenuEntry {
+        const char* name;
+        const char* caption;
+        std::vector<QKeySequence> keys;
+        void (TGlowna::*handler)();
+        QAction* TGlowna::*action;
+        bool separatorBefore = false;
+    };
+    static const std::vector<MenuEntry>& menuEntries();
+    QAction* addMenuEntry(const MenuEntry& entry);
     int screenColumns() const;
     void showScreen();
+    // After a move, an undo or a load: the place kept (its first failure reported once).
+    void keepPlace();
+    void applyZoom();
+    void announce();
     void guard(const std::function<void()>& handler);
     // The information window, made on first use when none was handed in.
     TInfo& info();
@@ -118,6 +167,11 @@ private:
     std::unique_ptr<velmora::ProfileStore> m_gameFile; // GameFile
     std::unique_ptr<velmora::Engine> m_engine;
     TInfo* m_info = nullptr;
+    int m_zoom = 100;
+    int m_columns = 0; // the grid's width, fixed at start-up whatever the zoom
+    bool m_placeWarned = false;
+    bool m_ended = false; // a target of -1 was taken: the window is closing
+    QString m_announced;  // the console's text last told to a screen reader
 };
 
 } // namespace velmora::player

@@ -10,6 +10,7 @@
 
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -101,6 +102,9 @@ TInfo::TInfo(PlayerDialogs& dialogs, std::string optionsPath, QWidget* parent)
     m_strona2 = addLabel(m_velmoramaker, "Strona2", visit, 96, 18);
     for (QLabel* link : {m_napisz1, m_strona1, m_napisz2, m_strona2}) {
         link->setCursor(Qt::PointingHandCursor);
+        // Reached by Tab too, and taken with Enter or Space.
+        link->setFocusPolicy(Qt::StrongFocus);
+        link->setAccessibleDescription(QStringLiteral("Łącze"));
         link->installEventFilter(this);
     }
 
@@ -198,20 +202,38 @@ void TInfo::showEvent(QShowEvent* event) {
 }
 
 bool TInfo::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease) {
+    auto* label = qobject_cast<QLabel*>(watched);
+    if (!label)
+        return QDialog::eventFilter(watched, event);
+    bool taken = false;
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        auto* label = qobject_cast<QLabel*>(watched);
-        if (label && mouse->button() == Qt::LeftButton &&
-            label->rect().contains(mouse->position().toPoint())) {
-            if (label == m_napisz1)
-                Napisz1Click();
-            else if (label == m_strona1)
-                Strona1Click();
-            else if (label == m_napisz2)
-                Napisz2Click();
-            else if (label == m_strona2)
-                Strona2Click();
-        }
+        taken = mouse->button() == Qt::LeftButton &&
+                label->rect().contains(mouse->position().toPoint());
+        break;
+    }
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        taken = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+        if (taken)
+            event->accept();
+        break;
+    }
+    default:
+        break;
+    }
+    if (taken) {
+        if (label == m_napisz1)
+            Napisz1Click();
+        else if (label == m_strona1)
+            Strona1Click();
+        else if (label == m_napisz2)
+            Napisz2Click();
+        else if (label == m_strona2)
+            Strona2Click();
+        if (event->type() == QEvent::KeyPress)
+            return true;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -53,6 +53,11 @@ struct Scheme {
     std::int32_t text = kSilver;
 };
 
+// The high-contrast scheme: white text on black (the largest contrast two colours have).
+constexpr Scheme highContrast() {
+    return {kBlack, 0x00FFFFFF};
+}
+
 // "<sideFolder>Opcje.ini".
 std::string optionsPath(const std::string& sideFolder);
 // Reads both keys of section "opcje" (defaults "clBlack", "clSilver": only a missing key gives

@@ -56,6 +56,60 @@ void Engine::showParagraph(std::int32_t number) {
     drawScreen();
 }
 
+void Engine::enterPlace(std::int32_t number, std::string inventory) {
+    CurrentParagraph = number;
+    LadujParagraf(number);
+    Inventory = std::move(inventory);
+    drawScreen();
+}
+
+void Engine::takeChoice(int k) {
+    if (k < 1 || k > 4)
+        return;
+    m_history.push_back({CurrentParagraph, Inventory});
+    const std::size_t before = m_history.size();
+    try {
+        LadujParagraf(ChoiceTargets[static_cast<std::size_t>(k - 1)]);
+    } catch (...) {
+        // A load that failed before the paragraph changed is no move; a saved game loaded by
+        // -2 has already emptied the history, so only our own entry is taken off.
+        if (m_history.size() == before)
+            m_history.pop_back();
+        throw;
+    }
+    if (m_history.size() > kHistoryLimit)
+        m_history.pop_front();
+}
+
+bool Engine::undo() {
+    if (m_history.empty())
+        return false;
+    const Move back = m_history.back();
+    // The reserved targets are no place a reader stands on; a history read from a file is
+    // checked when read, so this only guards against a hand-made one.
+    if (back.paragraph == game::kTargetEnd || back.paragraph == game::kTargetLoad) {
+        m_history.pop_back();
+        return false;
+    }
+    std::deque<Move> kept = std::move(m_history);
+    m_history.clear();
+    try {
+        enterPlace(back.paragraph, back.inventory);
+    } catch (...) {
+        m_history = std::move(kept);
+        throw;
+    }
+    kept.pop_back();
+    m_history = std::move(kept);
+    return true;
+}
+
+void Engine::setHistory(std::deque<Move> history) {
+    while (history.size() > kHistoryLimit)
+        history.pop_front();
+    m_history = std::move(history);
+}
+
 std::string Engine::DeleteSubstring(std::string text, std::string_view part) {
     std::size_t steps = 0;
     return DeleteSubstring(std::move(text), part, steps);

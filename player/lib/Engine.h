@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -53,6 +54,36 @@ public:
     // unchanged and nothing of an earlier, longer inventory row is left behind.
     void redrawInventoryRow();
 
+    // The reader's moves, to take back. A move is where the reader stood before it: the paragraph
+    // and the inventory carried there. Only the last kHistoryLimit are kept (older ones drop off
+    // the front): enough to walk back well past any misclick, while the whole list stays a few
+    // kilobytes, since the reader's place file that holds it is written again after every move.
+    struct Move {
+        std::int32_t paragraph = 0;
+        std::string inventory;
+        bool operator==(const Move&) const = default;
+    };
+    static constexpr std::size_t kHistoryLimit = 100;
+
+    // Puts the reader on paragraph `number` carrying `inventory`, as a saved game of that place
+    // loads: the paragraph is loaded (with its reserved-target rules), then the inventory is
+    // replaced by the one given and the screen drawn with it. The history is left as it is.
+    void enterPlace(std::int32_t number, std::string inventory);
+
+    // Takes choice k (1 to 4) as the reader does: remembers the place, then loads the choice's
+    // target. When the load throws, nothing is remembered and the error passes through.
+    void takeChoice(int k);
+    // Takes back the last move: the paragraph before it is read again and shown with the
+    // inventory as it was there, as a saved game of that place loads. False (nothing changes)
+    // when there is no move to take back.
+    bool undo();
+    bool canUndo() const { return !m_history.empty(); }
+    const std::deque<Move>& history() const { return m_history; }
+    // Replaces the history (a kept place read back); only the last kHistoryLimit are kept.
+    void setHistory(std::deque<Move> history);
+    // Forgets every move (a saved game loaded, a new game).
+    void clearHistory() { m_history.clear(); }
+
     // Hooks for the reserved targets; unset hooks do nothing.
     std::function<void()> onEnd;  // -1: the front end closes its window
     std::function<void()> onLoad; // -2: the front end runs its Load command
@@ -90,6 +121,7 @@ private:
 
     const ProfileStore& m_gameFile;
     Screen m_screen;
+    std::deque<Move> m_history;
     std::array<std::string, 10> m_logo; // of the last start screen drawn
 };
 

@@ -40,10 +40,9 @@ void load(Engine& engine, const std::string& sideFolder) {
     // Save never writes -2; loading it would run this Load again without end.
     if (number == game::kTargetLoad)
         number = game::kTargetStart;
-    engine.CurrentParagraph = number;
-    engine.LadujParagraf(number);
-    engine.Inventory = store.ReadString(kSection, kKeyInventory, "");
-    engine.redrawInventoryRow();
+    engine.enterPlace(number, store.ReadString(kSection, kKeyInventory, ""));
+    // The moves before the load led elsewhere: none of them can be taken back.
+    engine.clearHistory();
 }
 
 } // namespace velmora::saved

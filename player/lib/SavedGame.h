@@ -20,7 +20,8 @@ void save(const Engine& engine, const std::string& sideFolder);
 
 // Reads the saved paragraph (default 0; a stored -2 counts as 0), loads it through
 // LadujParagraf, then replaces the inventory with the saved one and rewrites the inventory row.
-// Without a saved game this is the start screen with an empty inventory.
+// Without a saved game this is the start screen with an empty inventory. The engine's history
+// of moves is emptied: a load cannot be taken back, nor a move before it.
 void load(Engine& engine, const std::string& sideFolder);
 
 } // namespace velmora::saved

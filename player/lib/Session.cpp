@@ -24,6 +24,11 @@ Key keyForChar(int ch) {
     case 'w':
     case 'W':
         return {Command::Load};
+    case 'c':
+    case 'C':
+    case 'u':
+    case 'U':
+        return {Command::Undo};
     case 'q':
     case 'Q':
     case 27:
@@ -104,11 +109,21 @@ Outcome Session::press(const Key& key) {
         m_input.clear();
         return Outcome::Typed;
     case Command::Enter:
-        return enter();
+        return keepPlace(enter());
     case Command::Save:
         return guarded(Outcome::Saved, [this] { saved::save(m_engine, m_sideFolder); });
     case Command::Load:
-        return guarded(Outcome::Loaded, [this] { saved::load(m_engine, m_sideFolder); });
+        return keepPlace(guarded(Outcome::Loaded, [this] { saved::load(m_engine, m_sideFolder); }));
+    case Command::Undo: {
+        bool undone = false;
+        const Outcome outcome = guarded(Outcome::Undone, [&] { undone = m_engine.undo(); });
+        if (outcome == Outcome::Undone && !undone)
+            return Outcome::NoUndo;
+        // The line is emptied, as after any move.
+        if (outcome == Outcome::Undone)
+            m_input.clear();
+        return keepPlace(outcome);
+    }
     case Command::Quit:
         m_quit = true;
         return Outcome::Quit;
@@ -126,11 +141,41 @@ Outcome Session::enter() {
     }
     const int n = *choice;
     // The load runs before the line is emptied, as in the window; a failed load keeps it.
-    const Outcome outcome =
-        guarded(Outcome::Moved, [&] { m_engine.LadujParagraf(m_engine.ChoiceTargets[n - 1]); });
+    const Outcome outcome = guarded(Outcome::Moved, [&] { m_engine.takeChoice(n); });
     if (outcome != Outcome::Failed)
         m_input.clear();
     return outcome;
+}
+
+Outcome Session::keepPlace(Outcome outcome) {
+    if (!m_keepsPlace)
+        return outcome;
+    if (outcome == Outcome::Ended) {
+        place::forget(placePath());
+    } else if (outcome == Outcome::Moved || outcome == Outcome::Loaded ||
+               outcome == Outcome::Undone) {
+        // The move stands whether or not its place could be kept; the error says it was not.
+        try {
+            place::keep(m_engine, placePath());
+        } catch (...) {
+            m_error = shownError();
+        }
+    }
+    return outcome;
+}
+
+std::string Session::placePath() const {
+    return place::path(m_sideFolder, m_engine);
+}
+
+std::optional<place::Kept> Session::keptPlace() const {
+    return place::read(placePath());
+}
+
+Outcome Session::resume(const place::Kept& kept) {
+    m_error.clear();
+    m_input.clear();
+    return guarded(Outcome::Moved, [&] { place::restore(m_engine, kept); });
 }
 
 void Session::resize(int columns) {
@@ -149,8 +194,8 @@ std::string Session::savedGamePath() const {
 
 const std::string& Session::keysHelp() {
     // "Wybór" and "Wyjście" in Windows-1250.
-    static const std::string help = "1-4 i Enter: wyb\xF3r   F2/z: Zapisz   F3/w: Wczytaj   "
-                                    "q/Esc: Wyj\x9C"
+    static const std::string help = "1-4 i Enter: wyb\xF3r  c: Cofnij  F2/z: Zapisz  "
+                                    "F3/w: Wczytaj  q/Esc: Wyj\x9C"
                                     "cie";
     return help;
 }

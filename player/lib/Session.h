@@ -12,9 +12,11 @@
 
 #include "Colours.h"
 #include "Engine.h"
+#include "Place.h"
 #include "ProfileStore.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,7 @@ enum class Command {
     Erase, // empty the input line
     Save,  // the window's "Zapisz"
     Load,  // the window's "Wczytaj"
+    Undo,  // the window's "Cofnij": take back the last move
     Quit,  // leave the player (the window's close box)
 };
 
@@ -37,9 +40,9 @@ struct Key {
 };
 
 // The key that a typed character stands for, the same in every front end: "1" to "4" are
-// digits; line feed and carriage return are Enter; "s"/"z" save, "l"/"w" load (either case);
-// "q", "Q" and Escape (27) quit. Everything else, the digits 0 and 5 to 9 included, is
-// Command::None, which the input line filters out as the window's does.
+// digits; line feed and carriage return are Enter; "s"/"z" save, "l"/"w" load, "c"/"u" undo
+// (either case); "q", "Q" and Escape (27) quit. Everything else, the digits 0 and 5 to 9 included,
+// is Command::None, which the input line filters out as the window's does.
 Key keyForChar(int ch);
 
 // What one key did.
@@ -53,6 +56,8 @@ enum class Outcome {
     Ended, // a target of -1 (or a saved -1) ended the game
     Quit,
     Failed, // see error()
+    Undone, // the last move was taken back
+    NoUndo, // undo with no move to take back: nothing changed
 };
 
 class Session {
@@ -68,6 +73,17 @@ public:
     void start();
     // Runs one key. After Ended or Quit the session takes no more keys (Nothing).
     Outcome press(const Key& key);
+    // Whether the session keeps the reader's place (Place.h) in its side folder after every
+    // move, undo and load, and forgets it when the game ends. Off unless set (the web page keeps
+    // the place itself). A place that cannot be written is reported through error(); play goes on.
+    void setKeepsPlace(bool keeps) { m_keepsPlace = keeps; }
+    // The place file of this game in the side folder (known after start()).
+    std::string placePath() const;
+    // The place kept for this game, if any (read after start(), to offer to go on from it).
+    std::optional<place::Kept> keptPlace() const;
+    // Goes on from `kept`: its paragraph, inventory and history. Moved, or Failed (error()).
+    Outcome resume(const place::Kept& kept);
+
     // Changes the width: the screen is drawn again at `columns` as a load of the current
     // paragraph with the current inventory draws it.
     void resize(int columns);
@@ -104,6 +120,8 @@ public:
 
 private:
     Outcome enter();
+    // After a key: keeps the place (or forgets it at the end) when the session keeps it.
+    Outcome keepPlace(Outcome outcome);
     template <class F> Outcome guarded(Outcome success, F&& action);
 
     ProfileStore m_gameFile;
@@ -115,6 +133,7 @@ private:
     bool m_started = false;
     bool m_ended = false;
     bool m_quit = false;
+    bool m_keepsPlace = false;
 };
 
 } // namespace velmora::term

@@ -36,6 +36,12 @@ public:
     void error(QWidget*, const QString& caption, const QString& text) override {
         errors.append({caption, text});
     }
+    QQueue<bool> questionAnswers; // empty: "Nie"
+    QStringList questions;        // "caption|text" of every question asked
+    bool question(QWidget*, const QString& caption, const QString& text) override {
+        questions.append(caption + QLatin1Char('|') + text);
+        return questionAnswers.isEmpty() ? false : questionAnswers.dequeue();
+    }
     void openUrl(const QUrl& url) override { urls.append(url); }
     int execDialog(QDialog* dialog) override {
         dialogsShown.append(dialog->objectName());

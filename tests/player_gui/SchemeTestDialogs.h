@@ -35,6 +35,7 @@ public:
     void error(QWidget*, const QString& caption, const QString& text) override {
         errors.append(caption + QLatin1Char('|') + text);
     }
+    bool question(QWidget*, const QString&, const QString&) override { return false; }
     void openUrl(const QUrl& url) override { openedUrls.append(url); }
     int execDialog(QDialog* dialog) override {
         ++dialogsShown;

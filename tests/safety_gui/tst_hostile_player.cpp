@@ -78,10 +78,17 @@ private slots:
         QCOMPARE(bytesOf(game), bytes);
         auto after = filesUnder(root.path());
         after.subtract(before);
-        QCOMPARE(after.size(), 1);
-        const QString saved = *after.begin();
-        QVERIFY2(saved.startsWith("gracz/") && !saved.mid(6).contains('/'), qPrintable(saved));
-        QVERIFY2(saved.endsWith(".ini"), qPrintable(saved));
+        // The saved game and the reader's place (kept after the load), both in the player's own
+        // folder, whatever the game's name.
+        QCOMPARE(after.size(), 2);
+        QStringList kinds;
+        for (const QString& written : after) {
+            QVERIFY2(written.startsWith("gracz/") && !written.mid(6).contains('/'),
+                     qPrintable(written));
+            kinds << written.mid(written.lastIndexOf('.'));
+        }
+        kinds.sort();
+        QCOMPARE(kinds, (QStringList{QStringLiteral(".ini"), QStringLiteral(".miejsce")}));
         QVERIFY(!QFile::exists("/tmp/velmora-escape.ini"));
         QVERIFY(!QFile::exists("/tmp/velmora-pwned"));
     }

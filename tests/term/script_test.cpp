@@ -10,6 +10,7 @@
 #include "SavedGame.h"
 #include "TerminalText.h"
 
+#include <csignal>
 #include <deque>
 #include <gtest/gtest.h>
 #include <map>
@@ -265,6 +266,83 @@ INSTANTIATE_TEST_SUITE_P(
         {"Help", {"play", "--help"}, 0, "--script KLAWISZE"},
     }),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace velmora::term
+
+namespace velmora::term {
+namespace {
+
+// The undo key in a script: its heading and the screen before the move taken back; with
+// nothing to take back, a heading and no screen.
+TEST(ScriptUndoTest, TheUndoKeyTakesBackTheLastMove) {
+    TempFolder folder;
+    const auto run = runVelmora(
+        {"play", kWyprawa, "--script", "c 1\\n 1\\n c c", "--side-folder", folder.folder()});
+    ASSERT_EQ(run.status, 0) << run.out;
+    const auto printed = parseScript(run.out);
+    ASSERT_EQ(printed.size(), 6u) << run.out;
+    EXPECT_EQ(printed[1].heading, "undo: no move to take back");
+    EXPECT_FALSE(printed[1].hasScreen());
+    EXPECT_EQ(printed[4].heading, "undo: paragraph 1");
+    EXPECT_EQ(printed[4].lines, printed[2].lines);
+    EXPECT_EQ(printed[5].heading, "undo: paragraph 0");
+    EXPECT_EQ(printed[5].lines, printed[0].lines);
+}
+
+// A player process killed in the middle of the game (no clean exit) leaves its place: the next
+// run with --resume goes on from it, with its moves to take back.
+TEST(ScriptUndoTest, APlaceSurvivesAKilledPlayer) {
+    TempFolder folder;
+    int toChild[2];
+    int fromChild[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    ASSERT_EQ(pipe(fromChild), 0);
+    const std::string velmora = std::string(VELMORA_BIN) + "/velmora";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(toChild[0], STDIN_FILENO);
+        dup2(fromChild[1], STDOUT_FILENO);
+        close(toChild[1]);
+        close(fromChild[0]);
+        execl(velmora.c_str(), "velmora", "play", kWyprawa.c_str(), "--side-folder",
+              folder.folder().c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    const std::string keys = "1\n1\n";
+    ASSERT_EQ(write(toChild[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    // Waits for the second move's screen to be printed: its place is kept before that.
+    std::string out;
+    char buffer[4096];
+    while (out.find("=== 1 Enter: paragraph", out.find("=== 1 Enter: paragraph") + 1) ==
+           std::string::npos) {
+        const ssize_t n = read(fromChild[0], buffer, sizeof buffer);
+        ASSERT_GT(n, 0) << out;
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(toChild[1]);
+    close(fromChild[0]);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    // The screens of the same moves, from a run that was not killed.
+    TempFolder elsewhere;
+    const auto printed = parseScript(
+        runVelmora({"play", kWyprawa, "--script", keys, "--side-folder", elsewhere.folder()}).out);
+    ASSERT_EQ(printed.size(), 3u);
+    const auto resumed = runVelmora(
+        {"play", kWyprawa, "--script", "c", "--resume", "--side-folder", folder.folder()});
+    ASSERT_EQ(resumed.status, 0) << resumed.out;
+    const auto again = parseScript(resumed.out);
+    ASSERT_EQ(again.size(), 2u) << resumed.out;
+    EXPECT_EQ(again[0].lines, printed[2].lines);
+    EXPECT_EQ(again[1].lines, printed[1].lines);
+}
 
 } // namespace
 } // namespace velmora::term

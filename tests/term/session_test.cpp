@@ -222,3 +222,57 @@ TEST(SessionTest, AResizeDrawsTheScreenAsALoadAtTheNewWidth) {
 
 } // namespace
 } // namespace velmora::term
+
+namespace velmora::term {
+namespace {
+
+// "c" takes back the move: the screen and inventory of the paragraph before it, the line empty.
+TEST(SessionUndoTest, TheUndoKeyGivesBackTheScreenBeforeTheMove) {
+    TempFolder folder;
+    Session session(kWyprawa, folder.folder(), 74);
+    session.start();
+    EXPECT_EQ(session.press(keyForChar('c')), Outcome::NoUndo);
+    type(session, "1\n");
+    const std::string screen = session.screen().text();
+    const std::string inventory = session.engine().Inventory;
+    type(session, "1\n");
+    ASSERT_NE(session.screen().text(), screen);
+    type(session, "2");
+    EXPECT_EQ(session.press(keyForChar('u')), Outcome::Undone);
+    EXPECT_EQ(session.screen().text(), screen);
+    EXPECT_EQ(session.engine().Inventory, inventory);
+    EXPECT_EQ(session.input(), "");
+    EXPECT_NE(Session::keysHelp().find("c: Cofnij"), std::string::npos);
+}
+
+// A session that keeps the place writes it after every move and undo, beside the saved games
+// but never into the save slot, and forgets it when the game ends.
+TEST(SessionUndoTest, ThePlaceIsKeptAfterEveryMoveAndForgottenAtTheEnd) {
+    TempFolder folder;
+    Session session(kWyprawa, folder.folder(), 74);
+    session.setKeepsPlace(true);
+    session.start();
+    EXPECT_FALSE(session.keptPlace());
+    type(session, "1\n1\n");
+    auto kept = session.keptPlace();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->paragraph, session.engine().CurrentParagraph);
+    EXPECT_EQ(kept->history.size(), 2u);
+    session.press(keyForChar('c'));
+    kept = session.keptPlace();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->history.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(session.savedGamePath()));
+
+    // A new session on the same game goes on from the kept place.
+    Session again(kWyprawa, folder.folder(), 74);
+    again.start();
+    const auto offered = again.keptPlace();
+    ASSERT_TRUE(offered);
+    EXPECT_EQ(again.resume(*offered), Outcome::Moved);
+    EXPECT_EQ(again.screen().text(), session.screen().text());
+    EXPECT_TRUE(again.engine().canUndo());
+}
+
+} // namespace
+} // namespace velmora::term

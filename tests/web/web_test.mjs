@@ -715,6 +715,44 @@ try {
     await page.context().close();
   });
 
+  // "Cofnij" takes back the last move as "velmora play" does with "c", and the kept place keeps
+  // the moves to take back across a reload; the high-contrast scheme is one choice in Kolory.
+  await check('undo and high contrast', async () => {
+    const game = path.join(args.examples, 'wyprawa.pgt');
+    const keys = '1\n1\n';
+    const expected = playScript(game, keys + 'c c', tempDir('undo'));
+    assert.equal(expected.length, 5);
+    const file = publish(game, 'wyprawa-undo');
+    const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+    const page = await openPage(file, context);
+    const cofnijOff = () => page.$eval('#Cofnij1', (b) => b.disabled);
+    assert.ok(await cofnijOff(), 'Cofnij on the start screen');
+    for (const k of keys) await page.press('#Wpisz', k === '\n' ? 'Enter' : k);
+    sameScreen(await rows(page), expected[2].screen, 'after the moves');
+    await page.click('#Cofnij1');
+    sameScreen(await rows(page), expected[3].screen, 'Cofnij');
+    sameScreen(expected[3].screen, expected[1].screen, 'the screen before the move');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'Wpisz', 'focus after Cofnij');
+    assert.ok(!(await cofnijOff()), 'Cofnij with a move left');
+    await page.screenshot({ path: path.join(out, 'undo.png') });
+    await page.reload();
+    await page.waitForSelector('body[data-ready="1"]');
+    sameScreen(await rows(page), expected[3].screen, 'the place after a reload');
+    await page.keyboard.press('Control+Backspace');
+    sameScreen(await rows(page), expected[4].screen, 'Ctrl+Backspace after a reload');
+    sameScreen(expected[4].screen, expected[0].screen, 'back on the start screen');
+    assert.ok(await cofnijOff(), 'Cofnij with nothing left to take back');
+    const colours = () => page.$eval('#Pole', (e) => [getComputedStyle(e.parentElement.parentElement).backgroundColor, getComputedStyle(e).color]);
+    await page.click('#Kolory1');
+    await answer(page, 'Kolory', '#koloryKontrast');
+    assert.deepEqual(await colours(), ['rgb(0, 0, 0)', 'rgb(255, 255, 255)'], 'high contrast');
+    await page.reload();
+    await page.waitForSelector('body[data-ready="1"]');
+    assert.deepEqual(await colours(), ['rgb(0, 0, 0)', 'rgb(255, 255, 255)'], 'high contrast after a reload');
+    assert.deepEqual(page.problems, []);
+    await context.close();
+  });
+
   // Accessible: Polish, the choices reachable by Tab and taken with Enter.
   await check('accessibility', async () => {
     const game = path.join(args.examples, 'wyprawa.pgt');

@@ -16,6 +16,8 @@
 #include "Cp1250.h"
 #include "ErrorText.h"
 #include "GameFormat.h"
+#include "Place.h"
+#include "ReaderText.h"
 #include "SavedGame.h"
 #include "Screen.h"
 #include "Session.h"
@@ -23,7 +25,6 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -114,28 +115,18 @@ std::vector<std::pair<char, std::string>> rowsBelowText(const Engine& engine) {
     return rows;
 }
 
-// How much of a paragraph's text the live region reads out: a longer text is cut at the last
-// blank before this many bytes and marked with "…", and the reader reads on in the screen.
+// How much of a paragraph's text the live region reads out: a longer text is cut and marked
+// with "…", and the reader reads on in the screen.
 constexpr std::size_t kAnnouncedText = 1000;
 
-// What a screen reader is told after a move: the paragraph's text (the game's name on the start
-// screen; of a very long text its beginning), its choices and the inventory, one a line; not the
-// drawing nor the empty rows.
+// What a screen reader is told after a move (ReaderText.h), one a line.
 std::string announcement(const Engine& engine) {
-    std::string_view text = engine.CurrentParagraph == game::kTargetStart
-                                ? std::string_view(engine.GameName)
-                                : std::string_view(engine.ParagraphText);
-    const bool cut = text.size() > kAnnouncedText;
-    if (cut) {
-        const std::size_t blank = text.find_last_of(" \t\r\n", kAnnouncedText);
-        text =
-            text.substr(0, blank == std::string_view::npos || blank == 0 ? kAnnouncedText : blank);
+    std::string out;
+    for (const std::string& line : readerLines(engine, kAnnouncedText)) {
+        if (!out.empty())
+            out += '\n';
+        out += forPage(line);
     }
-    std::string out = forPage(text);
-    if (cut)
-        out += "\u2026";
-    for (const auto& [kind, row] : rowsBelowText(engine))
-        out += "\n" + row;
     return out;
 }
 
@@ -149,25 +140,6 @@ std::string reading(const Engine& engine) {
     for (const auto& [kind, row] : rowsBelowText(engine))
         out += "\n" + std::string(1, kind) + "\t" + row;
     return out;
-}
-
-// The game's identity for the browser's storage: 16 hex digits of a 64-bit FNV-1a hash of the
-// title block's name, author's rights, page and e-mail. A new edition of a game keeps them and so
-// finds its saved game; two games that only share a name do not.
-std::string gameIdentity(const Engine& engine) {
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    for (const std::string* field :
-         {&engine.GameName, &engine.AuthorText, &engine.AuthorPage, &engine.AuthorMail}) {
-        for (const char c : *field) {
-            h ^= static_cast<unsigned char>(c);
-            h *= 0x100000001b3ull;
-        }
-        h ^= 0xFF; // a byte no field holds, so "ab"+"c" differs from "a"+"bc"
-        h *= 0x100000001b3ull;
-    }
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
-    return hex;
 }
 
 // The texts vm_text() gives.
@@ -217,6 +189,10 @@ EMSCRIPTEN_KEEPALIVE int vm_ended() {
 EMSCRIPTEN_KEEPALIVE int vm_paragraph() {
     return g_session->engine().CurrentParagraph;
 }
+// Whether there is a move to take back ("c" undoes it).
+EMSCRIPTEN_KEEPALIVE int vm_can_undo() {
+    return g_session->engine().canUndo() ? 1 : 0;
+}
 
 EMSCRIPTEN_KEEPALIVE const char* vm_text(int which) {
     if (which == OptionsPath)
@@ -240,7 +216,7 @@ EMSCRIPTEN_KEEPALIVE const char* vm_text(int which) {
     case Announcement:
         return give(announcement(engine));
     case Identity:
-        return give(gameIdentity(engine));
+        return give(place::gameIdentity(engine));
     case PlacePath:
         return give(saved::path(kPlaceFolder, engine.GameName));
     case Lines: {
@@ -278,22 +254,26 @@ EMSCRIPTEN_KEEPALIVE int vm_text_size() {
     return static_cast<int>(g_text.size());
 }
 
-// Keeps the reader's place (the paragraph and the inventory) as a saved game in kPlaceFolder.
-// Returns the error box's text, or empty text.
+// Keeps the reader's place (the paragraph, the inventory and the moves to take back, Place.h) in
+// kPlaceFolder. Returns the error box's text, or empty text.
 EMSCRIPTEN_KEEPALIVE const char* vm_keep_place() {
     try {
-        saved::save(g_session->engine(), kPlaceFolder);
+        const Engine& engine = g_session->engine();
+        place::keep(engine, saved::path(kPlaceFolder, engine.GameName));
     } catch (const std::exception& e) {
         return give(cp1250::toUtf8(cp1250::fromUtf8Lossy(errorBoxText(e.what()))));
     }
     return give({});
 }
 
-// Puts the reader back on the kept place, as Wczytaj loads a saved game (without a kept place:
-// the start screen). Returns the error box's text, or empty text.
+// Puts the reader back on the kept place with its moves to take back (without a readable kept
+// place: nothing changes). Returns the error box's text, or empty text.
 EMSCRIPTEN_KEEPALIVE const char* vm_restore_place() {
     try {
-        saved::load(g_session->engine(), kPlaceFolder);
+        Engine& engine = g_session->engine();
+        const auto kept = place::read(saved::path(kPlaceFolder, engine.GameName));
+        if (kept && g_session->resume(*kept) == term::Outcome::Failed)
+            return give(forPage(g_session->error()));
     } catch (const std::exception& e) {
         return give(cp1250::toUtf8(cp1250::fromUtf8Lossy(errorBoxText(e.what()))));
     }
@@ -318,6 +298,12 @@ EMSCRIPTEN_KEEPALIVE const char* vm_set_scheme(int background, int text) {
         return give(cp1250::toUtf8(cp1250::fromUtf8Lossy(errorBoxText(e.what()))));
     }
     return give({});
+}
+
+// Stores the high-contrast scheme (Colours.h), as vm_set_scheme does.
+EMSCRIPTEN_KEEPALIVE const char* vm_high_contrast() {
+    const colours::Scheme scheme = colours::highContrast();
+    return vm_set_scheme(scheme.background, scheme.text);
 }
 
 // The colours the page offers, by index 0 to vm_basic_colours() - 1: the name ("clNavy"), its

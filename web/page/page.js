@@ -25,7 +25,7 @@
   };
   // Outcomes of a key (the session's order).
   const Outcome = { Nothing: 0, Typed: 1, Moved: 2, NoChoice: 3, Saved: 4, Loaded: 5, Ended: 6,
-    Quit: 7, Failed: 8 };
+    Quit: 7, Failed: 8, Undone: 9, NoUndo: 10 };
   // What vm_text gives (the engine's order).
   const Text = { GameName: 0, AuthorText: 1, AuthorMail: 2, AuthorPage: 3, Input: 4, Error: 5,
     SavedGamePath: 6, OptionsPath: 7, Announcement: 8, Identity: 9, PlacePath: 10, Lines: 11,
@@ -406,6 +406,7 @@
     $('zakonczenie').hidden = !ended;
     $('wiersz').hidden = ended;
     $('Zapisz1').disabled = ended;
+    $('Cofnij1').disabled = ended || !M._vm_can_undo();
     if (ended) {
       if (announceMove) {
         announce.textContent = '';
@@ -466,7 +467,8 @@
       wpisz.value = engine.input();
       return outcome;
     }
-    if (outcome === Outcome.Moved || outcome === Outcome.Loaded || outcome === Outcome.Ended) {
+    if (outcome === Outcome.Moved || outcome === Outcome.Loaded || outcome === Outcome.Ended ||
+        outcome === Outcome.Undone) {
       draw(true);
       afterMove(outcome);
     } else {
@@ -540,7 +542,8 @@
     return false;
   }
   // The window player's shortcuts, where the browser lets a page have them.
-  const shortcuts = { z: 'Zapisz1', w: 'Wczytaj1', k: 'Kolory1', i: 'Informacje1' };
+  const shortcuts = { z: 'Zapisz1', w: 'Wczytaj1', k: 'Kolory1', i: 'Informacje1',
+    backspace: 'Cofnij1' };
   document.addEventListener('keydown', (e) => {
     if (!M || e.isComposing || document.querySelector('dialog[open]')) return;
     if (e.ctrlKey && !e.altKey && !e.shiftKey && !e.metaKey) {
@@ -603,6 +606,13 @@
     press('l'.charCodeAt(0));
     focusLine();
   });
+  // Takes back the last move (the engine's "c").
+  $('Cofnij1').addEventListener('click', () => {
+    if (!M || engine.ended()) return;
+    say('');
+    press('c'.charCodeAt(0));
+    focusLine();
+  });
   $('odNowa').addEventListener('click', () => { start(false); focusLine(); });
   // A dialog's answer is read from returnValue, which Escape leaves as it was: emptied first.
   function ask(dialog) {
@@ -651,11 +661,13 @@
   });
   $('Kolory').addEventListener('close', () => {
     focusLine();
-    if ($('Kolory').returnValue !== 'ok') return;
+    const answer = $('Kolory').returnValue;
+    if (answer !== 'ok' && answer !== 'kontrast') return;
     const bg = chosen($('paletaTlo'));
     const fg = chosen($('paletaCzcionka'));
-    if (bg === null || fg === null) return;
-    const error = engine.call(M._vm_set_scheme, bg, fg);
+    if (answer === 'ok' && (bg === null || fg === null)) return;
+    const error = answer === 'kontrast' ? engine.call(M._vm_high_contrast)
+      : engine.call(M._vm_set_scheme, bg, fg);
     if (error) { say(error); return; }
     applyScheme();
     try { keepSideFile(engine.text(Text.OptionsPath)); } catch (e) {
