@@ -126,8 +126,8 @@ std::string gameToJson(const exchange::GameContent& content) {
 std::string gameFileToJson(std::string_view bytes, std::vector<std::string>* leftOut) {
     const GameScan scan(bytes);
     // The text grows by the quotes and indent of every entry and by a byte for most letters
-    // beyond ASCII.
-    JsonWriter json(bytes.size() + bytes.size() / 4 + 4096);
+    // beyond ASCII: about 1.4 times a game as the editor writes one.
+    JsonWriter json(bytes.size() + bytes.size() / 2 + 4096);
     exchange::forEachContentSection(scan, leftOut, [&](const ScanSection& s, const auto& entries) {
         json.section(
             s.name, entries, [](const ScanEntry* e) { return e->key(); },

@@ -22,7 +22,14 @@ std::size_t foldedHash(std::string_view name) {
         h ^= foldByte(static_cast<unsigned char>(c));
         h *= 1099511628211ull;
     }
-    return static_cast<std::size_t>(h ^ (h >> 29));
+    // The finaliser of MurmurHash3: every bit of the state reaches the low bits the table uses
+    // (FNV's low bits alone cluster numbered names into long runs of a linear probe).
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
+    return static_cast<std::size_t>(h);
 }
 
 // sameName() for names already trimmed (every name and key the scan yields is): most pairs
