@@ -72,11 +72,22 @@ std::optional<char32_t> next(std::string_view s, std::size_t& i) {
 std::string toUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        appendUtf8(out, b < 0x80 ? b : kHigh[b - 0x80]);
-    }
+    appendUtf8(out, bytes);
     return out;
+}
+
+void appendUtf8(std::string& out, std::string_view bytes) {
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (p < end) {
+        // Runs of ASCII go over as they are.
+        const char* run = p;
+        while (run < end && static_cast<unsigned char>(*run) < 0x80)
+            ++run;
+        out.append(p, run);
+        for (p = run; p < end && static_cast<unsigned char>(*p) >= 0x80; ++p)
+            appendUtf8(out, kHigh[static_cast<unsigned char>(*p) - 0x80]);
+    }
 }
 
 bool canEncode(char32_t codePoint) {

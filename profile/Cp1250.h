@@ -13,6 +13,8 @@ namespace velmora::cp1250 {
 
 // Every byte becomes one character; never fails.
 std::string toUtf8(std::string_view bytes);
+// The same, appended to `out` (for a writer that builds one large text).
+void appendUtf8(std::string& out, std::string_view bytes);
 // UTF-8 to Windows-1250; nothing when a character cannot be held (or the UTF-8 is malformed).
 std::optional<std::string> fromUtf8(std::string_view utf8);
 // The same, with every character that cannot be held replaced by `replacement`.

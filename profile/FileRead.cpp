@@ -1,4 +1,5 @@
 #include "FileRead.h"
+#include "Memory.h"
 
 #include <cerrno>
 #include <cstring>
@@ -50,6 +51,13 @@ std::optional<FileContent> readFile(const std::string& path, ReadFailure* why,
     c.stamp.size = size;
     c.stamp.mtimeSec = fs::last_write_time(p, ec).time_since_epoch().count();
     return c;
+}
+
+bool readFileInto(const std::string& path, std::string& bytes, ReadFailure* why,
+                  ReadOptions options) {
+    const auto c = readFile(path, why, options);
+    bytes = c ? std::string(c->bytes()) : std::string();
+    return c.has_value();
 }
 
 std::optional<FileStamp> stampOf(const std::string& path) {
@@ -142,11 +150,13 @@ std::shared_ptr<char[]> buffer(std::size_t size) {
     return std::shared_ptr<char[]>(p, [capacity](char* q) { letGo(q, capacity); });
 }
 
-} // namespace
-
-std::optional<FileContent> readFile(const std::string& path, ReadFailure* why,
-                                    ReadOptions options) {
-    const auto fail = [why](ReadFailure f) -> std::optional<FileContent> {
+// The whole regular file at `path` into a buffer `Into` provides: grow(n) makes room for n bytes
+// (keeping those read so far) and returns them, done(n) keeps the first n. The one reading of a
+// file, whatever holds the bytes afterwards.
+template <typename Into>
+std::optional<FileStamp> readInto(const std::string& path, ReadFailure* why, ReadOptions options,
+                                  Into& into) {
+    const auto fail = [why](ReadFailure f) -> std::optional<FileStamp> {
         if (why)
             *why = f;
         return std::nullopt;
@@ -175,28 +185,70 @@ std::optional<FileContent> readFile(const std::string& path, ReadFailure* why,
 
     // One spare byte shows whether the file grew since fstat.
     std::size_t capacity = static_cast<std::size_t>(stated) + 1;
-    std::shared_ptr<char[]> data = buffer(capacity);
-    ssize_t got = readUpTo(fd, data.get(), capacity);
+    ssize_t got = readUpTo(fd, into.grow(capacity), capacity);
     while (got == static_cast<ssize_t>(capacity)) {
         if (capacity > kMaxFileSize)
             return fail(ReadFailure::tooLarge);
         const std::size_t bigger = capacity * 2;
-        std::shared_ptr<char[]> more = buffer(bigger);
-        std::memcpy(more.get(), data.get(), capacity);
-        const ssize_t n = readUpTo(fd, more.get() + capacity, bigger - capacity);
+        char* const more = into.grow(bigger);
+        const ssize_t n = readUpTo(fd, more + capacity, bigger - capacity);
         if (n < 0)
             return fail(ReadFailure::cannotRead);
         got += n;
-        data = std::move(more);
         capacity = bigger;
     }
     if (got < 0)
         return fail(ReadFailure::cannotRead);
+    into.done(static_cast<std::size_t>(got));
+    return stampFrom(st);
+}
+
+} // namespace
+
+std::optional<FileContent> readFile(const std::string& path, ReadFailure* why,
+                                    ReadOptions options) {
+    struct Shared {
+        std::shared_ptr<char[]> data;
+        std::size_t capacity = 0, size = 0;
+        char* grow(std::size_t n) {
+            auto more = buffer(n);
+            if (data)
+                std::memcpy(more.get(), data.get(), capacity);
+            data = std::move(more);
+            capacity = n;
+            return data.get();
+        }
+        void done(std::size_t n) { size = n; }
+    } into;
+    const auto stamp = readInto(path, why, options, into);
+    if (!stamp)
+        return std::nullopt;
     FileContent c;
-    c.data = std::move(data);
-    c.size = static_cast<std::size_t>(got);
-    c.stamp = stampFrom(st);
+    c.data = std::move(into.data);
+    c.size = into.size;
+    c.stamp = *stamp;
     return c;
+}
+
+bool readFileInto(const std::string& path, std::string& bytes, ReadFailure* why,
+                  ReadOptions options) {
+    struct Text {
+        std::string& bytes;
+        char* grow(std::size_t n) {
+            const bool fresh = bytes.capacity() < n;
+            bytes.reserve(n);
+            if (fresh)
+                preferLargePages(bytes.data(), bytes.capacity());
+            bytes.resize(n);
+            return bytes.data();
+        }
+        void done(std::size_t n) { bytes.resize(n); }
+    } into{bytes};
+    bytes.clear();
+    if (readInto(path, why, options, into))
+        return true;
+    bytes.clear();
+    return false;
 }
 
 std::optional<FileStamp> stampOf(const std::string& path) {

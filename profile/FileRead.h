@@ -52,6 +52,10 @@ struct ReadOptions {
 // reason in `why` when given.
 std::optional<FileContent> readFile(const std::string& path, ReadFailure* why = nullptr,
                                     ReadOptions options = {});
+// The same file by the same rules, straight into `bytes` (no second buffer, no copy): for a
+// reader that keeps the text alone. False when it cannot be read (`bytes` is then empty).
+bool readFileInto(const std::string& path, std::string& bytes, ReadFailure* why = nullptr,
+                  ReadOptions options = {});
 // The stamp of the regular file at `path`; nothing when there is none.
 std::optional<FileStamp> stampOf(const std::string& path);
 

@@ -7,6 +7,8 @@
 // instead of 4, depending on which reads came before it. Kept, the freed blocks are reused.
 #pragma once
 
+#include <cstddef>
+
 namespace velmora {
 
 // Keeps freed blocks of up to 32 MB for reuse, and up to 512 MB of free memory at the top of the
@@ -14,5 +16,12 @@ namespace velmora {
 // once used at its peak. Call once, first thing in main(). Nothing on a C library without these
 // settings.
 void keepFreedMemory();
+
+// Asks for the memory from `data` on, `size` bytes, in 2 MB pages where the system gives them on
+// request: a large buffer filled once (a file read whole, a table of every entry in it) then
+// costs one page fault per 2 MB instead of one per 4 KB, which on a virtual machine costs more
+// than the filling itself. Call before the memory is first written. Only a hint: nothing
+// changes where the system has no such pages.
+void preferLargePages(void* data, std::size_t size);
 
 } // namespace velmora

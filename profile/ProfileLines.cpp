@@ -1,6 +1,7 @@
 // See the grammar in ProfileLines.h.
 #include "ProfileLines.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -106,13 +107,24 @@ std::string_view entryValue(std::string_view line) {
     return line.substr(line.find('=') + 1);
 }
 
+// memchr for LF, then for CR before it, a window at a time: a file whose lines end in only one
+// of the two never sends a search past the window to the end of the file for the other.
 std::size_t lineEndAt(std::string_view text, std::size_t pos) {
+    constexpr std::size_t kWindow = 256;
     const char* const begin = text.data();
-    const char* p = begin + pos;
     const char* const end = begin + text.size();
-    while (p < end && *p != '\r' && *p != '\n')
-        ++p;
-    return static_cast<std::size_t>(p - begin);
+    for (const char* p = begin + pos; p < end;) {
+        const auto n = std::min(kWindow, static_cast<std::size_t>(end - p));
+        const auto* lf = static_cast<const char*>(std::memchr(p, '\n', n));
+        const char* const limit = lf ? lf : p + n;
+        if (const auto* cr =
+                static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(limit - p))))
+            return static_cast<std::size_t>(cr - begin);
+        if (lf)
+            return static_cast<std::size_t>(lf - begin);
+        p += n;
+    }
+    return text.size();
 }
 
 std::size_t nextLineAt(std::string_view text, std::size_t end) {

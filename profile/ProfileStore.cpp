@@ -168,8 +168,10 @@ std::string eraseSection(std::string_view text, std::string_view section, bool* 
 // Files.
 
 std::optional<std::string> readFileBytes(const std::string& path, ReadFailure* why) {
-    const auto c = readFile(path, why);
-    return c ? std::optional<std::string>(c->bytes()) : std::nullopt;
+    std::string bytes;
+    if (!readFileInto(path, bytes, why))
+        return std::nullopt;
+    return bytes;
 }
 
 std::string readFailureText(const std::string& path, ReadFailure why) {

@@ -19,7 +19,7 @@ std::string utf8(std::string_view bytes) {
 // What the player reads from a section: the value, or `def` when the key is missing.
 std::string read(const ScanSection* section, const char* key, std::string_view def) {
     const auto* e = section ? GameScan::entry(*section, key) : nullptr;
-    return e ? e->value : std::string(def);
+    return std::string(e ? e->value() : def);
 }
 
 Paragraph paragraphOf(const ScanSection* section, std::int32_t number) {

@@ -11,9 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
-#include <map>
-#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -37,7 +34,7 @@ std::string quoted(std::string_view bytes) {
 // The line of a choice's entry: its target's when written, else its label's.
 int lineOf(const ScanSection& s, const game::Choice& c) {
     const auto* target = GameScan::entry(s, game::kKeyChoiceTargets[c.k - 1]);
-    return target ? target->line : GameScan::entry(s, game::kKeyChoiceLabels[c.k - 1])->line;
+    return target ? target->line() : GameScan::entry(s, game::kKeyChoiceLabels[c.k - 1])->line();
 }
 
 // For each of `patterns` (none empty), whether it occurs in `text`. All are sought in one pass
@@ -211,6 +208,18 @@ private:
         return n && *n != game::kTargetEnd && *n != game::kTargetLoad;
     }
     static bool isStart(const ScanSection& s) { return s.name == game::kSectionStart; }
+    std::uint32_t index(const ScanSection& s) const {
+        return static_cast<std::uint32_t>(&s - m_scan.sections().data());
+    }
+    // A labelled choice from `from` to the section `to` leads to (none: a missing one).
+    void addEdge(const ScanSection& from, const ScanSection* to) {
+        if (!to)
+            return;
+        auto& head = m_edgeStart[index(from)];
+        m_edges.push_back(Edge{index(*to), head});
+        head = static_cast<std::uint32_t>(m_edges.size() - 1);
+    }
+    static constexpr std::size_t kPairwiseKeys = 32;
 
     void readTitleBlock() {
         const auto shownText = m_scan.value(game::kSectionMain, game::kKeyHeaderShown);
@@ -261,6 +270,8 @@ private:
     }
 
     void walkChoices() {
+        m_edgeStart.assign(m_scan.sections().size(), kNoEdge);
+        m_offered.assign(m_scan.sections().size(), 0);
         for (const auto& s : m_scan.sections()) {
             if (!isPlayed(s))
                 continue;
@@ -273,13 +284,13 @@ private:
                                 ", ale nie ma opisu: gracz go nie zaproponuje");
                     continue;
                 }
-                ++m_offered[&s];
+                ++m_offered[index(s)];
                 const std::string labelled = which + " (" + quoted(c.label) + ")";
                 if (!c.target || c.target->empty()) {
                     add(Rule::EmptyTarget, lineOf(s, c), s.name,
                         labelled + " nie ma celu: prowadzi do ekranu startowego i opróżnia "
                                    "ekwipunek");
-                    m_edges[&s].push_back(game::kTargetStart);
+                    addEdge(s, m_scan.find(game::kSectionStart));
                     continue;
                 }
                 if (!c.validTarget) {
@@ -298,39 +309,42 @@ private:
                 if (n == game::kTargetEnd || n == game::kTargetLoad)
                     continue;
                 // A missing start screen is reported once, as the file's own finding.
-                if (n != game::kTargetStart && !m_scan.find(game::sectionName(n)))
+                const auto* target = m_scan.find(game::sectionName(n));
+                if (n != game::kTargetStart && !target)
                     add(Rule::MissingTarget, lineOf(s, c), s.name,
                         labelled + " prowadzi do paragrafu " + std::to_string(n) +
                             ", którego nie ma: gracz pokaże „" + shown(game::kBadParagraphText) +
                             "”");
-                m_edges[&s].push_back(n);
+                addEdge(s, target);
             }
         }
     }
 
     void checkReachability() {
-        std::deque<const ScanSection*> queue;
+        std::vector<std::uint32_t> queue;
+        m_reached.assign(m_scan.sections().size(), false);
         if (const auto* start = m_scan.find(game::kSectionStart)) {
-            queue.push_back(start);
-            m_reached.insert(start);
+            queue.push_back(index(*start));
+            m_reached[index(*start)] = true;
         } else {
             add(Rule::Stuck, 0, game::kSectionStart,
                 "brak sekcji [0]: ekran startowy jest pusty i nie ma żadnego wyboru");
         }
-        while (!queue.empty()) {
-            const auto* s = queue.front();
-            queue.pop_front();
-            for (const auto n : m_edges[s]) {
-                const auto* next = m_scan.find(game::sectionName(n));
-                if (next && m_reached.insert(next).second)
-                    queue.push_back(next);
+        for (std::size_t i = 0; i < queue.size(); ++i) {
+            const auto from = queue[i];
+            for (std::uint32_t e = m_edgeStart[from]; e != kNoEdge; e = m_edges[e].next) {
+                const auto to = m_edges[e].to;
+                if (!m_reached[to]) {
+                    m_reached[to] = true;
+                    queue.push_back(to);
+                }
             }
         }
         for (const auto& s : m_scan.sections()) {
             if (!isPlayed(s))
                 continue;
-            const bool reached = m_reached.count(&s) != 0;
-            if (reached && m_offered[&s] == 0)
+            const bool reached = m_reached[index(s)];
+            if (reached && m_offered[index(s)] == 0)
                 add(Rule::Stuck, s.line, s.name,
                     isStart(s) ? std::string("ekran startowy nie ma żadnego wyboru z opisem: gry "
                                              "nie da się zacząć")
@@ -356,15 +370,15 @@ private:
                     "paragraf " + shown(s.name) + " nie ma wpisu Text: gracz pokaże " + bad);
                 continue;
             }
-            if (text->value.empty()) {
-                add(Rule::EmptyText, text->line, s.name,
+            if (text->value().empty()) {
+                add(Rule::EmptyText, text->line(), s.name,
                     "treść paragrafu " + shown(s.name) +
                         " jest pusta: po optymalizacji gracz pokaże " + bad);
                 continue;
             }
-            const int last = m_screen.lastRowOf(row, text->value);
+            const int last = m_screen.lastRowOf(row, text->value());
             if (last >= Screen::kFirstChoiceRow)
-                add(Rule::TextOverflow, text->line, s.name,
+                add(Rule::TextOverflow, text->line(), s.name,
                     "treść paragrafu " + shown(s.name) + " zajmuje " +
                         std::to_string(last - row + 1) + " wierszy ekranu, a mieści się " +
                         std::to_string(Screen::kFirstChoiceRow - row) +
@@ -379,9 +393,9 @@ private:
         std::string joined;
         for (const auto& s : m_scan.sections())
             if (isPlayed(s))
-                if (const auto* e = GameScan::entry(s, game::kKeyAdd); e && !e->value.empty()) {
-                    adds.insert(e->value);
-                    joined += e->value;
+                if (const auto* e = GameScan::entry(s, game::kKeyAdd); e && !e->value().empty()) {
+                    adds.insert(e->value());
+                    joined += e->value();
                     joined += '\n';
                 }
         std::vector<std::pair<const ScanSection*, const char*>> removes;
@@ -392,11 +406,11 @@ private:
                 continue;
             for (const char* key : {game::kKeyRemove1, game::kKeyRemove2}) {
                 const auto* e = GameScan::entry(s, key);
-                if (!e || e->value.empty() || adds.count(e->value) != 0)
+                if (!e || e->value().empty() || adds.count(e->value()) != 0)
                     continue;
                 removes.emplace_back(&s, key);
                 entries.push_back(e);
-                sought.push_back(e->value);
+                sought.push_back(e->value());
             }
         }
         const std::vector<bool> found = occursIn(joined, sought);
@@ -404,8 +418,8 @@ private:
             if (found[i])
                 continue;
             const auto& [s, key] = removes[i];
-            add(Rule::RemoveNeverAdded, entries[i]->line, s->name,
-                "tekstu " + quoted(entries[i]->value) + " (" + key +
+            add(Rule::RemoveNeverAdded, entries[i]->line(), s->name,
+                "tekstu " + quoted(entries[i]->value()) + " (" + key +
                     ") nie dodaje żaden paragraf: usuwanie niczego nie zmieni");
         }
     }
@@ -414,10 +428,10 @@ private:
         const auto check = [&](const ScanSection& s, const std::string& key,
                                const std::string& what) {
             const auto* e = GameScan::entry(s, key);
-            if (!e || Screen::wrap(e->value, m_columns).size() <= 1)
+            if (!e || Screen::wrap(e->value(), m_columns).size() <= 1)
                 return;
-            add(Rule::WideLine, e->line, s.name,
-                what + " ma " + std::to_string(e->value.size()) + " znaków, a ekran " +
+            add(Rule::WideLine, e->line(), s.name,
+                what + " ma " + std::to_string(e->value().size()) + " znaków, a ekran " +
                     std::to_string(m_columns) +
                     " kolumn: zawinie się, a następny wiersz zasłoni jego koniec");
         };
@@ -433,19 +447,37 @@ private:
         for (const auto& s : m_scan.sections()) {
             if (!s.visible)
                 continue;
-            // The first entry of every key as the store reads it, found once per section.
-            std::unordered_map<std::string_view, const ScanEntry*> first;
-            first.reserve(s.entries.size());
-            for (const auto& e : s.entries) {
-                if (inConflict(e.line))
-                    continue;
-                const auto [it, isFirst] = first.try_emplace(e.folded, &e);
-                if (isFirst)
-                    continue;
-                add(Rule::DuplicateKey, e.line, s.name,
-                    "klucz " + quoted(e.key) + " stoi w sekcji [" + shown(s.name) +
-                        "] drugi raz (pierwszy w wierszu " + std::to_string(it->second->line) +
+            // The first entry of every key as the store reads it, found once per section: a
+            // paragraph's dozen keys are compared pairwise, a longer section's go through a
+            // table of folded keys.
+            const auto entries = s.entries();
+            const auto report = [&](const ScanEntry& e, const ScanEntry& first) {
+                add(Rule::DuplicateKey, e.line(), s.name,
+                    "klucz " + quoted(e.key()) + " stoi w sekcji [" + shown(s.name) +
+                        "] drugi raz (pierwszy w wierszu " + std::to_string(first.line()) +
                         "): czytany jest tylko pierwszy");
+            };
+            if (entries.size() <= kPairwiseKeys) {
+                for (std::size_t i = 0; i < entries.size(); ++i) {
+                    if (inConflict(entries[i].line()))
+                        continue;
+                    for (std::size_t j = 0; j < i; ++j)
+                        if (!inConflict(entries[j].line()) &&
+                            GameScan::sameName(entries[j].key(), entries[i].key())) {
+                            report(entries[i], entries[j]);
+                            break;
+                        }
+                }
+                continue;
+            }
+            std::unordered_map<std::string, const ScanEntry*> first;
+            first.reserve(entries.size());
+            for (const auto& e : entries) {
+                if (inConflict(e.line()))
+                    continue;
+                const auto [it, isFirst] = first.try_emplace(foldName(e.key()), &e);
+                if (!isFirst)
+                    report(e, *it->second);
             }
         }
     }
@@ -516,9 +548,16 @@ private:
     const spell::Spelling* m_spelling;
     bool m_headerShown = true;
     Screen m_screen;
-    std::map<const ScanSection*, std::vector<std::int32_t>> m_edges;
-    std::map<const ScanSection*, int> m_offered; // labelled choices
-    std::set<const ScanSection*> m_reached;
+    // The labelled choices between sections, by index in the scan: a list per section, linked
+    // through one array.
+    struct Edge {
+        std::uint32_t to, next;
+    };
+    static constexpr std::uint32_t kNoEdge = 0xFFFFFFFFu;
+    std::vector<Edge> m_edges;
+    std::vector<std::uint32_t> m_edgeStart;
+    std::vector<std::uint8_t> m_offered; // labelled choices, per section
+    std::vector<bool> m_reached;
     std::vector<Finding> m_findings;
     std::vector<std::pair<int, int>> m_conflicts; // first and last line of each block
 };

@@ -85,9 +85,8 @@ std::vector<std::string> exportGame(std::string_view game, const std::string& ga
     if (replacing && (replace == Replace::never || !hasExtensionOf(output, format)))
         throw ExistingFile(output);
     std::vector<std::string> notes;
-    const auto content = contentOf(game, &notes);
-    const auto text =
-        format == Format::json ? gamejson::gameToJson(content) : twee::exportTwee(content, &notes);
+    const auto text = format == Format::json ? gamejson::gameFileToJson(game, &notes)
+                                             : twee::exportTwee(contentOf(game, &notes), &notes);
     writeOutputs(gamePath, {{output, OutputKind::document, [&](const std::string&) {
                                  if (!replacing && exists(output))
                                      throw ExistingFile(output);

@@ -2,10 +2,10 @@
 
 #include "GameFormat.h"
 #include "GameScan.h"
-#include "ProfileDocument.h"
 #include "ProfileLines.h"
 #include "ProfileStore.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 
@@ -70,10 +70,13 @@ std::string folded(std::string_view text) {
 std::vector<std::size_t> matchesIn(std::string_view value, std::string_view needle,
                                    const Query& query) {
     std::vector<std::size_t> found;
-    std::string foldedValue;
+    // The folded copy of one value at a time, in one buffer that every value reuses.
+    thread_local std::string foldedValue;
     std::string_view hay = value;
     if (query.ignoreCase) {
-        foldedValue = folded(value);
+        foldedValue.resize(value.size());
+        for (std::size_t i = 0; i < value.size(); ++i)
+            foldedValue[i] = static_cast<char>(foldByte(static_cast<unsigned char>(value[i])));
         hay = foldedValue;
     }
     for (std::size_t pos = hay.find(needle); pos != std::string_view::npos;
@@ -93,14 +96,14 @@ std::vector<std::size_t> matchesIn(std::string_view value, std::string_view need
 Match matchAt(const ScanSection& section, const std::string& field, const ScanEntry& entry,
               std::size_t offset, std::size_t length) {
     Match m;
-    m.section = section.name;
+    m.section = std::string(section.name);
     if (!GameScan::isMain(section))
         m.paragraph = playerParagraphNumber(section.name);
     m.field = field;
-    m.line = entry.line;
+    m.line = entry.line();
     m.offset = offset;
     m.length = length;
-    const std::string_view value = entry.value;
+    const std::string_view value = entry.value();
     const std::size_t from = offset > kContext ? offset - kContext : 0;
     m.before = std::string(value.substr(from, offset - from));
     m.found = std::string(value.substr(offset, length));
@@ -123,18 +126,6 @@ const std::vector<std::string>* fieldsOf(const ScanSection& section) {
     if (!number)
         return nullptr;
     return *number == game::kTargetStart ? &start : &paragraph;
-}
-
-// The sections and keys of a file in order: what a replacement must leave as it found it.
-std::vector<std::string> structureOf(std::string_view bytes) {
-    std::vector<std::string> names;
-    forEachFileLine(bytes, [&](std::string_view line, std::string_view) {
-        if (const auto header = headerName(line))
-            names.push_back("[" + std::string(*header));
-        else if (const auto key = entryKey(line))
-            names.emplace_back(*key);
-    });
-    return names;
 }
 
 void refuseLineBreak(std::string_view replacement) {
@@ -180,7 +171,7 @@ std::vector<Match> findInGame(std::string_view bytes, const Query& query) {
             const auto* entry = GameScan::entry(section, field);
             if (!entry)
                 continue;
-            for (const std::size_t offset : matchesIn(entry->value, needle, query))
+            for (const std::size_t offset : matchesIn(entry->value(), needle, query))
                 out.push_back(matchAt(section, field, *entry, offset, needle.size()));
         }
     }
@@ -196,11 +187,21 @@ Plan planReplace(std::string_view bytes, const Query& query, std::string_view re
                            "wyszukaj ponownie");
     Plan plan;
     const GameScan scan(bytes);
-    ProfileDocument document{std::string(bytes)};
-    // Matches come entry by entry; each entry's new value is built from its chosen matches.
+    // Matches come entry by entry, in file order; each entry's new value is built from its
+    // chosen matches and stands in place of the old value, every other byte of the file kept.
+    // Only bytes after an entry's "=" change and no line break comes in, so every line keeps
+    // its kind (header, entry, other) and every entry its key: the file's structure stays.
+    struct Edit {
+        std::size_t at = 0, size = 0; // the old value's place in the file
+        std::string value;
+    };
+    std::vector<Edit> edits;
     for (std::size_t i = 0; i < matches.size();) {
         const Match& first = matches[i];
-        const std::string value = *scan.value(first.section, first.field);
+        const std::string_view value =
+            scan.find(first.section) ? GameScan::valueIn(*scan.find(first.section), first.field)
+                                           .value_or(std::string_view{})
+                                     : std::string_view{};
         std::string changed;
         std::size_t copied = 0;
         bool any = false;
@@ -219,12 +220,23 @@ Plan planReplace(std::string_view bytes, const Query& query, std::string_view re
         if (!any)
             continue;
         changed.append(value, copied);
-        document.set(first.section, first.field, changed);
+        edits.push_back({static_cast<std::size_t>(value.data() - bytes.data()), value.size(),
+                         std::move(changed)});
     }
-    plan.result = plan.changes.empty() ? std::string(bytes) : document.serialize();
-    if (!plan.changes.empty() && structureOf(plan.result) != structureOf(bytes))
-        throw ReplaceError("zamiana zmieniłaby budowę pliku (nagłówek sekcji albo „=” w nazwie "
-                           "klucza); nic nie zapisano");
+    // A section's fields are searched in a fixed order, not the file's.
+    std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.at < b.at; });
+    std::size_t size = bytes.size();
+    for (const auto& e : edits)
+        size = size - e.size + e.value.size();
+    std::string& result = plan.result;
+    result.reserve(size);
+    std::size_t kept = 0; // bytes of the file copied so far
+    for (const auto& e : edits) {
+        result.append(bytes, kept, e.at - kept);
+        result += e.value;
+        kept = e.at + e.size;
+    }
+    result.append(bytes, kept);
     return plan;
 }
 

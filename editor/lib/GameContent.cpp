@@ -44,9 +44,11 @@ const Section* SectionIndex::find(std::string_view name) const {
     return it == m_byName.end() ? nullptr : it->second;
 }
 
-GameContent contentOf(std::string_view bytes, std::vector<std::string>* leftOut) {
-    const GameScan scan(bytes);
-    GameContent content;
+void forEachContentSection(
+    const GameScan& scan, std::vector<std::string>* leftOut,
+    const std::function<void(const ScanSection&, const std::vector<const ScanEntry*>&)>& f) {
+    std::vector<const ScanEntry*> entries;
+    std::vector<std::uint8_t> first;
     for (const auto& s : scan.sections()) {
         if (!s.visible) {
             if (leftOut)
@@ -56,22 +58,35 @@ GameContent contentOf(std::string_view bytes, std::vector<std::string>* leftOut)
                                    "wpisy pominięto");
             continue;
         }
-        Section section{s.name, {}};
-        std::set<std::string> seen;
-        for (const auto& e : s.entries) {
-            if (!seen.insert(e.folded).second) {
+        entries.clear();
+        GameScan::markFirstOfEachKey(s, first);
+        for (std::size_t i = 0; i < s.entries().size(); ++i) {
+            const ScanEntry& e = s.entries()[i];
+            if (!first[i]) {
                 if (leftOut)
-                    leftOut->push_back("wiersz " + std::to_string(e.line) + ": klucz " +
-                                       inQuotes(e.key) + " stoi w sekcji [" +
+                    leftOut->push_back("wiersz " + std::to_string(e.line()) + ": klucz " +
+                                       inQuotes(e.key()) + " stoi w sekcji [" +
                                        cp1250::toUtf8(s.name) +
                                        "] drugi raz; czytany jest tylko pierwszy, więc ten "
                                        "pominięto");
                 continue;
             }
-            section.entries.push_back(Entry{e.key, e.value});
+            entries.push_back(&e);
         }
-        content.sections.push_back(std::move(section));
+        f(s, entries);
     }
+}
+
+GameContent contentOf(std::string_view bytes, std::vector<std::string>* leftOut) {
+    const GameScan scan(bytes);
+    GameContent content;
+    forEachContentSection(scan, leftOut, [&](const ScanSection& s, const auto& entries) {
+        Section section{std::string(s.name), {}};
+        section.entries.reserve(entries.size());
+        for (const auto* e : entries)
+            section.entries.push_back(Entry{std::string(e->key()), std::string(e->value())});
+        content.sections.push_back(std::move(section));
+    });
     return content;
 }
 

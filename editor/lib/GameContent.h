@@ -7,6 +7,9 @@
 // the game file.
 #pragma once
 
+#include "GameScan.h"
+
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -63,6 +66,12 @@ struct UnknownCharacter : ExchangeError {
 // The content of a game file's bytes. `leftOut`, when given, gets one Polish line (UTF-8) for
 // every section and entry the readers never see and the content therefore leaves out.
 GameContent contentOf(std::string_view bytes, std::vector<std::string>* leftOut = nullptr);
+// The same content read straight from a scan, for a writer that needs no copy of it: calls
+// f(section, entries) for every section the content holds, in file order, with the entries it
+// holds (pointers into the scan, valid during the call); `leftOut` as for contentOf.
+void forEachContentSection(
+    const GameScan& scan, std::vector<std::string>* leftOut,
+    const std::function<void(const ScanSection&, const std::vector<const ScanEntry*>&)>& f);
 
 // The game file of a content, written as the editor writes one: sections and keys in order,
 // lines ending in CR LF. Throws ExchangeError naming the section and key when an entry cannot

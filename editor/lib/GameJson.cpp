@@ -18,16 +18,122 @@ constexpr int kVersion = 1;
 
 } // namespace
 
-std::string gameToJson(const exchange::GameContent& content) {
-    Json sections = Json::array();
-    for (const auto& s : content.sections) {
-        Json entries = Json::object();
-        for (const auto& e : s.entries)
-            entries[cp1250::toUtf8(e.key)] = cp1250::toUtf8(e.value);
-        sections.push_back(Json{{"name", cp1250::toUtf8(s.name)}, {"entries", std::move(entries)}});
+namespace {
+
+// The document's text, laid out as a JSON library prints it with two blanks of indent: every
+// member on a line of its own, an empty object as "{}", an empty array as "[]". Strings are the
+// game's Windows-1250 text in UTF-8, with '"', '\\' and the control characters escaped (\b \f
+// \n \r \t, the others as \u00xx); every other character stands as it is.
+class JsonWriter {
+public:
+    explicit JsonWriter(std::size_t sizeHint) {
+        m_out.reserve(sizeHint);
+        m_out += "{\n  \"format\": \"";
+        m_out += kFormat;
+        m_out += "\",\n  \"version\": " + std::to_string(kVersion) + ",\n  \"sections\": [";
     }
-    const Json document{{"format", kFormat}, {"version", kVersion}, {"sections", sections}};
-    return document.dump(2) + '\n';
+    template <typename Entries, typename KeyOf, typename ValueOf>
+    void section(std::string_view name, const Entries& entries, KeyOf key, ValueOf value) {
+        m_out += m_sections++ ? ",\n    {\n      \"name\": " : "\n    {\n      \"name\": ";
+        string(name);
+        m_out += ",\n      \"entries\": ";
+        if (entries.empty()) {
+            m_out += "{}";
+        } else {
+            m_out += '{';
+            bool firstEntry = true;
+            for (const auto& e : entries) {
+                m_out += firstEntry ? "\n        " : ",\n        ";
+                firstEntry = false;
+                string(key(e));
+                m_out += ": ";
+                string(value(e));
+            }
+            m_out += "\n      }";
+        }
+        m_out += "\n    }";
+    }
+    std::string finish() {
+        m_out += m_sections ? "\n  ]\n}\n" : "]\n}\n";
+        return std::move(m_out);
+    }
+
+private:
+    void string(std::string_view cp1250Text) {
+        m_out += '"';
+        const char* p = cp1250Text.data();
+        const char* const end = p + cp1250Text.size();
+        while (p < end) {
+            const char* run = p;
+            while (run < end && !needsEscape(static_cast<unsigned char>(*run)))
+                ++run;
+            cp1250::appendUtf8(m_out, {p, static_cast<std::size_t>(run - p)});
+            if (run == end)
+                break;
+            escape(static_cast<unsigned char>(*run));
+            p = run + 1;
+        }
+        m_out += '"';
+    }
+    static bool needsEscape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+    void escape(unsigned char c) {
+        switch (c) {
+        case '"':
+            m_out += "\\\"";
+            return;
+        case '\\':
+            m_out += "\\\\";
+            return;
+        case '\b':
+            m_out += "\\b";
+            return;
+        case '\f':
+            m_out += "\\f";
+            return;
+        case '\n':
+            m_out += "\\n";
+            return;
+        case '\r':
+            m_out += "\\r";
+            return;
+        case '\t':
+            m_out += "\\t";
+            return;
+        default: {
+            static constexpr char kHex[] = "0123456789abcdef";
+            m_out += "\\u00";
+            m_out += kHex[c >> 4];
+            m_out += kHex[c & 0xF];
+        }
+        }
+    }
+
+    std::string m_out;
+    std::size_t m_sections = 0;
+};
+
+} // namespace
+
+std::string gameToJson(const exchange::GameContent& content) {
+    JsonWriter json(4096);
+    for (const auto& s : content.sections)
+        json.section(
+            s.name, s.entries, [](const exchange::Entry& e) -> std::string_view { return e.key; },
+            [](const exchange::Entry& e) -> std::string_view { return e.value; });
+    return json.finish();
+}
+
+std::string gameFileToJson(std::string_view bytes, std::vector<std::string>* leftOut) {
+    const GameScan scan(bytes);
+    // The text grows by the quotes and indent of every entry and by a byte for most letters
+    // beyond ASCII: about 1.4 times a game as the editor writes one.
+    JsonWriter json(bytes.size() + bytes.size() / 2 + 4096);
+    exchange::forEachContentSection(scan, leftOut, [&](const ScanSection& s, const auto& entries) {
+        json.section(
+            s.name, entries, [](const ScanEntry* e) { return e->key(); },
+            [](const ScanEntry* e) { return e->value(); });
+    });
+    return json.finish();
 }
 
 ImportResult gameFromJson(std::string_view utf8, bool replaceUnknown) {

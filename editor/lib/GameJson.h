@@ -19,6 +19,9 @@ namespace velmora::gamejson {
 
 // The content as pretty-printed JSON (two blanks of indent, a final line end).
 std::string gameToJson(const exchange::GameContent& content);
+// The JSON form of a game file's bytes, written straight from its scan: the text of
+// gameToJson(contentOf(bytes, leftOut)), without a copy of the content.
+std::string gameFileToJson(std::string_view bytes, std::vector<std::string>* leftOut = nullptr);
 
 struct ImportResult {
     exchange::GameContent content;

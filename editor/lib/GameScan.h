@@ -8,13 +8,17 @@
 // Unlike the store, the scan keeps the line number (1-based) of every header and entry, so that
 // a finding can point at the line an author has to edit.
 //
+// Nothing is copied: names, keys and values are views into the bytes the scan was given, which
+// must outlive it unchanged. An entry takes 24 bytes and a section 40, so the scan of a game
+// costs about half the file's size on top of the file (a paragraph holds a dozen entries in some
+// 600 bytes). Text is decoded from Windows-1250 only where a tool shows or compares it.
+//
 // The tools read a whole game through this scan only (checker, renumbering, find and replace,
 // spelling, statistics, outline, book, walk, exchange formats, the story map). The one
 // other reader is the store (ProfileStore over ProfileDocument), kept for the player and for
 // reads of one section (the editor's pages, `velmora get`): it finds a paragraph by scanning for
-// its header alone, about 6 µs a paragraph on a 100,000-paragraph game against about 1 s for a
-// scan of the whole file (bench/ReaderBench.cpp), and keeps no line numbers, which the checker's
-// findings and the in-place edits of renumbering and replacing need.
+// its header alone, and keeps no line numbers, which the checker's findings and the in-place
+// edits of renumbering and replacing need.
 #pragma once
 
 #include "Choices.h"
@@ -22,31 +26,48 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace velmora {
 
-struct ScanEntry {
-    std::string key;   // trimmed, as written
-    std::string value; // byte for byte
-    int line = 0;
-    std::string folded; // the key as names are compared
+class ScanEntry {
+public:
+    std::string_view key() const { return {m_key, m_keySize}; }       // trimmed, as written
+    std::string_view value() const { return {m_value, m_valueSize}; } // byte for byte
+    int line() const { return static_cast<int>(m_line); }
+
+private:
+    friend class GameScan;
+    const char* m_key = nullptr;
+    const char* m_value = nullptr;
+    std::uint32_t m_keySize = 0, m_valueSize = 0;
+    std::uint32_t m_line = 0;
 };
 
 struct ScanSection {
-    std::string name; // trimmed, as written
-    int line = 0;     // of the header
+    std::string_view name; // trimmed, as written
+    int line = 0;          // of the header
     bool visible = false;
-    std::vector<ScanEntry> entries; // file order, duplicates included
-    std::string folded;             // the name as names are compared
+    // file order, duplicates included
+    std::span<const ScanEntry> entries() const { return {m_entries, m_count}; }
+
+private:
+    friend class GameScan;
+    const ScanEntry* m_entries = nullptr;
+    std::size_t m_count = 0;
 };
 
 class GameScan {
 public:
+    // `bytes` must outlive the scan unchanged: everything it yields points into them.
     explicit GameScan(std::string_view bytes);
+    GameScan(const GameScan&) = delete;
+    GameScan& operator=(const GameScan&) = delete;
+    GameScan(GameScan&&) = default;
+    GameScan& operator=(GameScan&&) = default;
 
     // Every section with a header, in file order (case twins included).
     const std::vector<ScanSection>& sections() const { return m_sections; }
@@ -55,7 +76,10 @@ public:
     const ScanSection* find(std::string_view name) const;
     // The first entry of `key` in the section, as the store reads it; nullptr when missing.
     static const ScanEntry* entry(const ScanSection& section, std::string_view key);
-    // The value of that entry, as a view into the scan; nothing when missing.
+    // Which of the section's entries are the first of their key, as the store reads them:
+    // first[i] for entries()[i] (`first` is resized; reuse it across sections).
+    static void markFirstOfEachKey(const ScanSection& section, std::vector<std::uint8_t>& first);
+    // The value of that entry, as a view into the scanned bytes; nothing when missing.
     static std::optional<std::string_view> valueIn(const ScanSection& section,
                                                    std::string_view key);
     // The section's four choices by the choice rule (Choices.h), viewing the scan's values.
@@ -69,8 +93,11 @@ public:
     static bool sameName(std::string_view a, std::string_view b);
 
 private:
+    std::vector<ScanEntry> m_entries;
     std::vector<ScanSection> m_sections;
-    std::unordered_map<std::string, std::size_t> m_visible; // folded name -> index
+    // The visible sections by name: an open-addressed table of section indexes (empty slots hold
+    // kNone), hashed on the folded name, so that no name is copied.
+    std::vector<std::uint32_t> m_visible;
 };
 
 // The paragraph number that the player reads a section name as: the name must be the number

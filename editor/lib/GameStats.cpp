@@ -50,20 +50,21 @@ GameStats gameStats(std::string_view bytes, int columns, std::size_t* itemCompar
                 ++stats.endings;
         }
         if (const auto* add = GameScan::entry(s, game::kKeyAdd);
-            add && !add->value.empty() && seen.insert(add->value).second)
-            stats.items.push_back(add->value);
+            add && !add->value().empty() && seen.insert(add->value()).second)
+            stats.items.emplace_back(add->value());
         if (s.name == game::kSectionStart)
             continue;
         ++stats.paragraphs;
         const auto* text = GameScan::entry(s, game::kKeyText);
         if (!text)
             continue;
-        stats.words += countWords(text->value);
-        stats.characters += static_cast<int>(text->value.size());
-        const int lines = static_cast<int>(Screen::wrap(text->value, std::max(1, columns)).size());
+        stats.words += countWords(text->value());
+        stats.characters += static_cast<int>(text->value().size());
+        const int lines =
+            static_cast<int>(Screen::wrap(text->value(), std::max(1, columns)).size());
         if (lines > stats.longestTextLines) {
             stats.longestTextLines = lines;
-            stats.longestTextParagraph = s.name;
+            stats.longestTextParagraph = std::string(s.name);
         }
     }
     if (itemComparisons)

@@ -67,7 +67,7 @@ WalkReport walkGame(const std::string& path, const WalkOptions& options) {
                 continue;
             const auto n = playerParagraphNumber(s.name);
             if (n && *n != game::kTargetEnd && *n != game::kTargetLoad && !report.visits.count(*n))
-                report.neverReached.push_back(s.name);
+                report.neverReached.emplace_back(s.name);
         }
     }
     return report;

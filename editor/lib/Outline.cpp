@@ -54,10 +54,10 @@ std::vector<Row> outlineOf(std::string_view bytes, const std::vector<check::Find
             continue;
         Row row;
         row.number = *number;
-        row.section = s.name;
+        row.section = std::string(s.name);
         row.line = s.line;
         if (const auto* text = GameScan::entry(s, game::kKeyText))
-            row.firstWords = firstWords(text->value);
+            row.firstWords = firstWords(text->value());
         for (const auto& c : GameScan::choices(s)) {
             if (!c.offered())
                 continue;
@@ -65,7 +65,7 @@ std::vector<Row> outlineOf(std::string_view bytes, const std::vector<check::Find
             if (c.playerTarget == game::kTargetEnd)
                 row.states |= Ending;
         }
-        byName.emplace(s.folded, rows.size());
+        byName.emplace(foldName(s.name), rows.size());
         rows.push_back(std::move(row));
     }
     for (const auto& f : findings) {

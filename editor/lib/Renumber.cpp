@@ -4,7 +4,6 @@
 #include "Cp1250.h"
 #include "GameFormat.h"
 #include "GameScan.h"
-#include "Optimize.h"
 #include "ProfileLines.h"
 #include "ProfileStore.h"
 
@@ -13,7 +12,6 @@
 #include <filesystem>
 #include <random>
 #include <set>
-#include <unordered_map>
 
 namespace velmora::renumber {
 namespace {
@@ -29,7 +27,7 @@ std::int32_t targetOf(std::string_view value) {
 
 bool isTargetKey(const ScanEntry& e) {
     for (const char* key : game::kKeyChoiceTargets)
-        if (e.folded == foldName(key))
+        if (sameName(e.key(), key))
             return true;
     return false;
 }
@@ -43,17 +41,26 @@ std::vector<std::int32_t> offeredTargets(const ScanSection& section) {
     return targets;
 }
 
-// The line `header` with the name between its "[" and "]" replaced.
-std::string renamedHeader(std::string_view header, std::int32_t number) {
-    const auto open = header.find('[');
-    const auto close = header.find(']', open);
-    return std::string(header.substr(0, open + 1)) + game::sectionName(number) +
-           std::string(header.substr(close));
+// One in-place edit of the file: the bytes from `begin` to `end` become the number.
+struct Edit {
+    std::size_t begin = 0, end = 0;
+    std::int32_t number = 0;
+};
+
+// The edit of a header line: everything between its "[" and the first "]" after it becomes the
+// new name (blanks inside the brackets go with the old one).
+Edit renamedHeader(std::string_view bytes, const ScanSection& s, std::int32_t number) {
+    auto open = static_cast<std::size_t>(s.name.data() - bytes.data());
+    while (bytes[open - 1] != '[')
+        --open;
+    const auto close = bytes.find(']', open);
+    return {open, close, number};
 }
 
-// The entry line with everything after its first "=" replaced.
-std::string rewrittenEntry(std::string_view entry, std::int32_t number) {
-    return std::string(entry.substr(0, entry.find('=') + 1)) + game::sectionName(number);
+// The edit of an entry line: everything after its first "=" becomes the number.
+Edit rewrittenEntry(std::string_view bytes, const ScanEntry& e, std::int32_t number) {
+    const auto begin = static_cast<std::size_t>(e.value().data() - bytes.data());
+    return {begin, begin + e.value().size(), number};
 }
 
 // The numbers in reading order: breadth first from the start screen, then the rest by number.
@@ -164,7 +171,7 @@ void separateNeighbours(const std::map<std::int32_t, const ScanSection*>& paragr
         if (adjacent(number[from], number[to])) {
             const auto* section = paragraphs.at(from);
             result.notes.push_back(
-                {NoteKind::NeighbourTarget, section->line, section->name, number[to]});
+                {NoteKind::NeighbourTarget, section->line, std::string(section->name), number[to]});
         }
 }
 
@@ -172,8 +179,6 @@ void separateNeighbours(const std::map<std::int32_t, const ScanSection*>& paragr
 
 Result renumberGame(std::string_view bytes, const Options& options) {
     const GameScan scan(bytes);
-    const auto lines = optimize::splitLines(bytes);
-    const auto lineText = [&](int number) { return lines[static_cast<std::size_t>(number - 1)]; };
 
     Result result;
     // The paragraphs, by number: their visible sections.
@@ -182,16 +187,16 @@ Result renumberGame(std::string_view bytes, const Options& options) {
         if (GameScan::isMain(s))
             continue;
         const auto n = playerParagraphNumber(s.name);
-        const bool closed = lineText(s.line).find(']') != std::string_view::npos;
-        if (!n || !closed) {
-            result.notes.push_back({NoteKind::NonNumericSection, s.line, s.name, 0});
+        if (!n) {
+            result.notes.push_back({NoteKind::NonNumericSection, s.line, std::string(s.name), 0});
         } else if (*n == game::kTargetEnd || *n == game::kTargetLoad) {
-            result.notes.push_back({NoteKind::ReservedSection, s.line, s.name, *n});
+            result.notes.push_back({NoteKind::ReservedSection, s.line, std::string(s.name), *n});
         } else if (*n != game::kTargetStart) {
             if (s.visible)
                 paragraphs.emplace(*n, &s);
             else
-                result.notes.push_back({NoteKind::DuplicateSection, s.line, s.name, *n});
+                result.notes.push_back(
+                    {NoteKind::DuplicateSection, s.line, std::string(s.name), *n});
         }
     }
 
@@ -211,14 +216,14 @@ Result renumberGame(std::string_view bytes, const Options& options) {
     for (const auto& s : scan.sections()) {
         if (GameScan::isMain(s))
             continue;
-        for (const auto& e : s.entries) {
+        for (const auto& e : s.entries()) {
             if (!isTargetKey(e))
                 continue;
-            const auto n = targetOf(e.value);
+            const auto n = targetOf(e.value());
             if (isReserved(n) || paragraphs.count(n))
                 continue;
             taken.insert(n);
-            result.notes.push_back({NoteKind::MissingTarget, e.line, s.name, n});
+            result.notes.push_back({NoteKind::MissingTarget, e.line(), std::string(s.name), n});
         }
     }
 
@@ -247,46 +252,42 @@ Result renumberGame(std::string_view bytes, const Options& options) {
         separateNeighbours(paragraphs, fixed, random, result);
     }
 
-    // The changed lines, by index.
-    std::unordered_map<std::size_t, std::string> changed;
+    // The edits, in file order (a header stands before its entries): the new bytes are the old
+    // ones with each edit's range replaced.
+    std::vector<Edit> edits;
+    std::size_t grown = 0;
+    const auto edit = [&](const Edit& e) {
+        edits.push_back(e);
+        grown += game::sectionName(e.number).size();
+    };
     for (const auto& s : scan.sections()) {
         if (GameScan::isMain(s))
             continue;
         if (const auto n = playerParagraphNumber(s.name)) {
             const auto it = result.map.find(*n);
-            if (it != result.map.end() && it->second != *n &&
-                lineText(s.line).find(']') != std::string_view::npos) {
-                changed[static_cast<std::size_t>(s.line - 1)] =
-                    renamedHeader(lineText(s.line), it->second);
+            if (it != result.map.end() && it->second != *n) {
+                edit(renamedHeader(bytes, s, it->second));
                 ++result.headersRenamed;
             }
         }
-        for (const auto& e : s.entries) {
+        for (const auto& e : s.entries()) {
             if (!isTargetKey(e))
                 continue;
-            const auto it = result.map.find(targetOf(e.value));
+            const auto it = result.map.find(targetOf(e.value()));
             if (it == result.map.end() || it->second == it->first)
                 continue;
-            changed[static_cast<std::size_t>(e.line - 1)] =
-                rewrittenEntry(lineText(e.line), it->second);
+            edit(rewrittenEntry(bytes, e, it->second));
             ++result.targetsRewritten;
         }
     }
-
-    // Every line as it was, or changed, each followed by its own line end.
-    result.bytes.reserve(bytes.size() + bytes.size() / 16);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const auto end = static_cast<std::size_t>(lines[i].data() - bytes.data()) + lines[i].size();
-        const auto nextStart = i + 1 < lines.size()
-                                   ? static_cast<std::size_t>(lines[i + 1].data() - bytes.data())
-                                   : bytes.size();
-        const auto it = changed.find(i);
-        if (it == changed.end())
-            result.bytes += lines[i];
-        else
-            result.bytes += it->second;
-        result.bytes += bytes.substr(end, nextStart - end);
+    result.bytes.reserve(bytes.size() + grown);
+    std::size_t done = 0;
+    for (const auto& e : edits) {
+        result.bytes += bytes.substr(done, e.begin - done);
+        result.bytes += game::sectionName(e.number);
+        done = e.end;
     }
+    result.bytes += bytes.substr(done);
     std::stable_sort(result.notes.begin(), result.notes.end(),
                      [](const Note& a, const Note& b) { return a.line < b.line; });
     return result;

@@ -96,7 +96,7 @@ StoryGraph StoryGraph::fromText(std::string_view bytes) {
         if (!s.visible || GameScan::isMain(s) || &s == sections[0])
             continue;
         StoryNode node;
-        node.section = s.name;
+        node.section = std::string(s.name);
         node.reachable = playerParagraphNumber(s.name).has_value();
         g.addNode(std::move(node));
         sections.push_back(&s);

@@ -30,20 +30,20 @@ TEST_P(GrammarAgreement, StoreScanAndOptimizeAgree) {
 
     std::vector<std::string> scanned;
     for (const auto& s : scan.sections())
-        scanned.push_back(s.name);
+        scanned.emplace_back(s.name);
     EXPECT_EQ(profile_text::sections(bytes), scanned);
 
     // Every entry the scan finds in a visible section is the value the store reads, and an entry
     // is empty for Optimize exactly when the store reads it empty.
     std::size_t emptyInSections = 0;
     for (const auto& s : scan.sections()) {
-        for (const auto& e : s.entries) {
-            const bool first = GameScan::entry(s, e.key) == &e;
+        for (const auto& e : s.entries()) {
+            const bool first = GameScan::entry(s, e.key()) == &e;
             if (s.visible && first) {
-                EXPECT_EQ(profile_text::readString(bytes, s.name, e.key), e.value)
-                    << s.name << "/" << e.key;
+                EXPECT_EQ(profile_text::readString(bytes, s.name, e.key()), e.value())
+                    << s.name << "/" << e.key();
             }
-            if (e.value.empty())
+            if (e.value().empty())
                 ++emptyInSections;
         }
     }
@@ -64,14 +64,14 @@ TEST_P(GrammarAgreement, StoreScanAndOptimizeAgree) {
     for (const auto& s : scan.sections()) {
         if (!s.visible)
             continue;
-        for (const auto& e : s.entries) {
-            if (GameScan::entry(s, e.key) != &e)
+        for (const auto& e : s.entries()) {
+            if (GameScan::entry(s, e.key()) != &e)
                 continue;
-            const auto after = profile_text::readString(optimized, s.name, e.key);
-            if (e.value.empty())
-                EXPECT_EQ(GameScan(optimized).value(s.name, e.key), after);
+            const auto after = profile_text::readString(optimized, s.name, e.key());
+            if (e.value().empty())
+                EXPECT_EQ(GameScan(optimized).value(s.name, e.key()), after);
             else
-                EXPECT_EQ(after, e.value) << s.name << "/" << e.key;
+                EXPECT_EQ(after, e.value()) << s.name << "/" << e.key();
         }
     }
 }
