@@ -1,4 +1,5 @@
 #include "ProfileStore.h"
+#include "Flag.h"
 
 #include "DocumentCache.h"
 #include "FileRead.h"
@@ -248,8 +249,15 @@ std::int32_t ProfileStore::ReadInteger(std::string_view section, std::string_vie
     return ReadSection(section).ReadInteger(key, def);
 }
 
+bool flagValue(std::optional<std::string_view> text, bool def) {
+    if (!text)
+        return def;
+    const auto n = parseInt32(*text);
+    return n ? *n != 0 : def;
+}
+
 bool ProfileStore::ReadBool(std::string_view section, std::string_view key, bool def) const {
-    return ReadInteger(section, key, def ? 1 : 0) != 0;
+    return flagValue(ReadSection(section).value(key), def);
 }
 
 std::optional<ReadFailure> ProfileStore::readFailure() const {

@@ -1,6 +1,7 @@
 #include "FieldPage.h"
 
 #include "Cp1250Input.h"
+#include "FieldChange.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -13,7 +14,7 @@ QString fieldText(const QWidget* field) {
     if (const auto* box = qobject_cast<const QComboBox*>(field))
         return box->currentText();
     if (const auto* check = qobject_cast<const QCheckBox*>(field))
-        return check->isChecked() ? QStringLiteral("1") : QString();
+        return QString::fromStdString(flagText(check->isChecked()));
     if (const auto* text = qobject_cast<const gui::ParagraphTextEdit*>(field))
         return text->text();
     return {};
@@ -25,14 +26,16 @@ void setFieldText(QWidget* field, const QString& text) {
     else if (auto* box = qobject_cast<QComboBox*>(field))
         box->setEditText(text);
     else if (auto* check = qobject_cast<QCheckBox*>(field))
-        check->setChecked(!text.isEmpty());
+        check->setChecked(velmora::flagValue(text.toStdString(), false));
     else if (auto* paragraph = qobject_cast<gui::ParagraphTextEdit*>(field))
         paragraph->setText(text);
 }
 
-void FieldPage::addField(QWidget* field, std::string key) {
+void FieldPage::addField(QWidget* field, std::string key, bool reader) {
     m_fields.append(field);
     m_keys.push_back(std::move(key));
+    m_reader.push_back(reader);
+    gui::onFieldChange(field, this, [this] { emit edited(); });
     if (auto* text = qobject_cast<gui::ParagraphTextEdit*>(field))
         connect(text, &gui::ParagraphTextEdit::refused, this, &FieldPage::refused);
 }

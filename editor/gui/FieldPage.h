@@ -8,6 +8,8 @@
 // A field cannot be saved without being guarded, or guarded without being saved.
 #pragma once
 
+#include "FieldTable.h"
+#include "Flag.h"
 #include "GameText.h"
 #include "UnsavedChanges.h"
 
@@ -15,8 +17,8 @@
 #include <QList>
 #include <QStringList>
 #include <QWidget>
-#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmora::editor {
@@ -39,8 +41,12 @@ public:
     // The fields the author types text into: the line edits, the line edits of the combo boxes
     // and the paragraph text, in the order of fields().
     QList<QWidget*> textFields() const;
-    // The value of every field as the author sees it (a check box is "1" or ""), in the order of
-    // fields(); what the unsaved-changes guard compares with the file.
+    // Whether the reader sees the text of each field of fields() (the field table's column): the
+    // fields spell checking underlines.
+    bool readerSees(qsizetype i) const { return m_reader[static_cast<std::size_t>(i)]; }
+    // The value of every field as the file writes it (a check box is "1" or "0", flagText), in
+    // the order of fields(); what the unsaved-changes guard compares with the file and what
+    // crash recovery keeps.
     QStringList snapshot() const;
     // Sets every field from a snapshot() of this page. The guard compares the fields with the file
     // as always, so restored values that differ from it count as modified. False, and nothing
@@ -50,24 +56,29 @@ public:
     void clear();
 
 signals:
+    // The author (or a command) changed the value of one of fields(): each field's change signal
+    // is connected once, here (FieldChange.h).
+    void edited();
     // Characters a field refused because the game file cannot hold them.
     void refused(const QString& characters);
 
 protected:
-    void addField(QWidget* field, std::string key);
+    void addField(QWidget* field, std::string key, bool reader);
 
 private:
     QList<QWidget*> m_fields;
     std::vector<std::string> m_keys;
+    std::vector<bool> m_reader;
 };
 
-// The value of a field of any kind fields() holds (a check box: "1" or ""), and setting it; the
-// one home of both.
+// The value of a field of any kind fields() holds (a check box: flagText, "1" or "0"), and setting
+// it (a check box is set by the store's flag rule, velmora::flagValue); the one home of both.
 QString fieldText(const QWidget* field);
 void setFieldText(QWidget* field, const QString& text);
 
-// The fields of a page bound to the members of `Model`: each field is bound once, by the page
-// where it builds the field, and joins the page's fields() there.
+// The fields of a page bound to the members of `Model` by the model's field table (FieldTable.h):
+// each field is bound once, by its key, where the page builds it, and joins the page's fields()
+// there.
 template <class Model> class ModelPage : public FieldPage {
 public:
     using FieldPage::FieldPage;
@@ -75,42 +86,44 @@ public:
     // Fills `model`'s members bound to this page from the fields; the others stay.
     void values(Model& model) const {
         for (const Binding& b : m_bindings)
-            b.read(model);
+            if (b.row->flag)
+                b.row->flag(model) = velmora::flagValue(fieldText(b.field).toStdString(), false);
+            else
+                b.row->text(model) = gui::toGame(fieldText(b.field));
     }
     // Shows `model`'s members bound to this page in the fields.
     void setValues(const Model& model) {
-        Model shown = model;
+        Model shown = model; // the table's members are reached through non-const accessors
         for (const Binding& b : m_bindings)
-            b.show(shown);
+            setFieldText(b.field, b.row->flag ? QString::fromStdString(flagText(b.row->flag(shown)))
+                                              : gui::fromGame(b.row->text(shown)));
     }
 
 protected:
-    using Text = std::function<std::string&(Model&)>;
-    using Flag = std::function<bool&(Model&)>;
-    // `field` (a QLineEdit, an editable QComboBox or a ParagraphTextEdit) holds the text `member`
-    // gives (Windows-1250 bytes in the model, the author's characters in the field), which the
-    // game file keeps under `key`.
-    void bind(QWidget* field, std::string key, Text member) {
-        addField(field, std::move(key));
-        m_bindings.push_back(
-            {[field, member](Model& m) { member(m) = gui::toGame(fieldText(field)); },
-             [field, member](Model& m) { setFieldText(field, gui::fromGame(member(m))); }});
-    }
-    void bind(QCheckBox* field, std::string key, Flag member) {
-        addField(field, std::move(key));
-        m_bindings.push_back(
-            {[field, member](Model& m) { member(m) = fieldText(field) == QLatin1String("1"); },
-             [field, member](Model& m) {
-                 setFieldText(field, member(m) ? QStringLiteral("1") : QString());
-             }});
+    // `field` shows the model's field of the file's key `key`: a QCheckBox a flag; a QLineEdit,
+    // an editable QComboBox or a ParagraphTextEdit a text (Windows-1250 bytes in the model, the
+    // author's characters in the field). A key the table does not hold is a mistake of the code.
+    void bind(QWidget* field, std::string_view key) {
+        const FieldRow<Model>* row = rowOf(key);
+        Q_ASSERT(row);
+        addField(field, row->key, row->reader);
+        m_bindings.push_back({field, row});
     }
 
 private:
+    static const FieldRow<Model>* rowOf(std::string_view key);
     struct Binding {
-        std::function<void(Model&)> read;
-        std::function<void(Model&)> show;
+        QWidget* field;
+        const FieldRow<Model>* row;
     };
     std::vector<Binding> m_bindings;
 };
+
+template <> inline const TitleBlockField* ModelPage<TitleBlock>::rowOf(std::string_view key) {
+    return titleBlockField(key);
+}
+template <> inline const ParagraphField* ModelPage<Paragraph>::rowOf(std::string_view key) {
+    return paragraphField(key);
+}
 
 } // namespace velmora::editor

@@ -10,7 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QScreen>
 #include <QToolButton>
+#include <algorithm>
 #include <limits>
 
 namespace velmora::editor {
@@ -59,6 +61,16 @@ QToolButton* toolButton(QWidget* parent, const char* name, const QString& hint, 
     button->setIconSize(QSize(icon, icon));
     gui::setHint(button, hint);
     return button;
+}
+
+void placeBeside(const QWidget& window, QWidget* tool) {
+    QPoint at = window.frameGeometry().topRight() + QPoint(8, 0);
+    if (QScreen* screen = window.screen()) {
+        const QRect area = screen->availableGeometry();
+        if (at.x() + tool->width() > area.right())
+            at.setX(std::max(area.left(), area.right() - tool->width()));
+    }
+    tool->move(at);
 }
 
 QLineEdit* textField(QWidget* parent, const char* name, const QString& hint, const FieldKit& kit,

@@ -33,6 +33,8 @@ QGroupBox* group(QWidget* parent, const char* name, const QString& title, QRect 
 // A flat toolbar-style button with the icon of its name and the hint "short|long".
 QToolButton* toolButton(QWidget* parent, const char* name, const QString& hint, int left, int top,
                         int width, int height);
+// Places the new window of a tool beside `window`, on the screen.
+void placeBeside(const QWidget& window, QWidget* tool);
 // A text field without a length limit; `fixed`: in the typewriter font without a frame. `hint` is
 // the long hint shown in the status bar.
 QLineEdit* textField(QWidget* parent, const char* name, const QString& hint, const FieldKit& kit,

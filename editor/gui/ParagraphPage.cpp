@@ -2,6 +2,7 @@
 
 #include "ButtonIcons.h"
 #include "Cp1250Input.h"
+#include "EditorCommands.h"
 #include "Hints.h"
 #include "PageWidgets.h"
 #include "ParagraphNumbers.h"
@@ -31,33 +32,22 @@ ParagraphPage::ParagraphPage(const FieldKit& kit, QWidget* parent) : ModelPage(p
     connect(m_selector, &QComboBox::activated, this,
             [this] { ask(m_selector->currentText(), true); });
 
-    connect(toolButton(this, "Dodaj", QStringLiteral("Dodaj|Dodaje nowy pusty paragraf"), 96, 0, 23,
-                       22),
+    connect(toolButton(this, "Dodaj", editorCommand("Dodaj").hint(), 96, 0, 23, 22),
             &QToolButton::clicked, this, &ParagraphPage::addClicked);
-    connect(toolButton(this, "Usun", QStringLiteral("Usuń|Usuwa cały paragraf wraz z zawartością"),
-                       120, 0, 23, 22),
+    connect(toolButton(this, "Usun", editorCommand("Usun").hint(), 120, 0, 23, 22),
             &QToolButton::clicked, this, &ParagraphPage::deleteClicked);
-    connect(toolButton(this, "Zapisz2",
-                       QStringLiteral("Zapisz|Zapisuje zmiany dokonane w danym paragrafie "
-                                      "(zalecane użycie po każdej zmianie)"),
-                       144, 0, 23, 22),
+    connect(toolButton(this, "Zapisz2", editorCommand("Zapisz2").hint(), 144, 0, 23, 22),
             &QToolButton::clicked, this, &ParagraphPage::saveClicked);
     QToolButton* here =
-        toolButton(this, "TestTutaj",
-                   QStringLiteral("Testuj stąd (Shift+F9)|Uruchamia grę od tego paragrafu z "
-                                  "podanym ekwipunkiem"),
-                   176, 0, 121, 22);
-    here->setIcon(gui::buttonIcon(QStringLiteral("Test"), 16));
+        toolButton(this, "TestTutaj", editorCommand("TestTutaj").hint(), 176, 0, 121, 22);
+    here->setIcon(gui::buttonIcon(QLatin1String(editorCommand("TestTutaj").icon), 16));
     here->setIconSize(QSize(16, 16));
     here->setText(QStringLiteral("Testuj stąd…"));
     here->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(here, &QToolButton::clicked, this, &ParagraphPage::testHereClicked);
     // In the free space of the button row: the fields keep their places.
     QToolButton* preview =
-        toolButton(this, "Podglad",
-                   QStringLiteral("Podgląd (F4)|Pokazuje ekran gracza dla tego paragrafu i duże "
-                                  "pole jego treści"),
-                   304, 0, 81, 22);
+        toolButton(this, "Podglad", editorCommand("Podglad").hint(), 304, 0, 81, 22);
     preview->setText(QStringLiteral("Podgląd"));
     preview->setToolButtonStyle(Qt::ToolButtonTextOnly);
     connect(preview, &QToolButton::clicked, this, &ParagraphPage::previewClicked);
@@ -68,36 +58,34 @@ ParagraphPage::ParagraphPage(const FieldKit& kit, QWidget* parent) : ModelPage(p
     m_text->setFont(fixedFont());
     m_text->setGeometry(8, 20, 553, 73);
     gui::setHint(m_text, QStringLiteral("|Treść danego paragrafu"));
-    bind(m_text, game::kKeyText, [](Paragraph& p) -> std::string& { return p.text; });
+    bind(m_text, game::kKeyText);
 
     QGroupBox* add =
         group(this, "EwkipunekDodaj", QStringLiteral("Ewkipunek - dodaj"), {8, 128, 273, 57});
     QLineEdit* added = textField(add, "DodajPrzedmiot",
                                  QStringLiteral("Przedmioty do dodania do ekwipunku"), kit, false);
     added->setGeometry(8, 24, 257, kEditHeight);
-    bind(added, game::kKeyAdd, [](Paragraph& p) -> std::string& { return p.add; });
+    bind(added, game::kKeyAdd);
     QGroupBox* remove =
         group(this, "EkwipunekUsun", QStringLiteral("Ewkipunek - usuń 1 i 2"), {288, 128, 289, 57});
     QLineEdit* remove1 =
         textField(remove, "PrzedmiotUsun1",
                   QStringLiteral("Pierwszy przedmiot do usunięcia z ekwipunku"), kit, false);
     remove1->setGeometry(8, 24, 137, kEditHeight);
-    bind(remove1, game::kKeyRemove1, [](Paragraph& p) -> std::string& { return p.remove1; });
+    bind(remove1, game::kKeyRemove1);
     QLineEdit* remove2 =
         textField(remove, "PrzedmiotUsun2",
                   QStringLiteral("Drugi przedmiot do usunięcia z ekwipunku"), kit, false);
     remove2->setGeometry(152, 24, 129, kEditHeight);
-    bind(remove2, game::kKeyRemove2, [](Paragraph& p) -> std::string& { return p.remove2; });
+    bind(remove2, game::kKeyRemove2);
 
     QGroupBox* choices =
         group(this, "grupa1", QStringLiteral("Wyjścia z sytuacji"), {8, 184, 569, 121});
     const ChoiceFields fields =
         choiceFields(choices, "2", QStringLiteral("w danym paragrafie"), kit);
     for (std::size_t i = 0; i < 4; ++i) {
-        bind(fields.labels[i], game::kKeyChoiceLabels[i],
-             [i](Paragraph& p) -> std::string& { return p.labels[i]; });
-        bind(fields.targets[i], game::kKeyChoiceTargets[i],
-             [i](Paragraph& p) -> std::string& { return p.targets[i]; });
+        bind(fields.labels[i], game::kKeyChoiceLabels[i]);
+        bind(fields.targets[i], game::kKeyChoiceTargets[i]);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "SpellFields.h"
 
+#include "FieldPage.h"
 #include "SpellService.h"
 
 #include <QAbstractScrollArea>
@@ -283,6 +284,18 @@ QMenu* spellingMenu(QPlainTextEdit* edit, SpellService* service, const QPoint& p
 
 QMenu* spellingMenu(QTextEdit* edit, SpellService* service, const QPoint& position) {
     return textEditMenu(edit, service, position);
+}
+
+void attachSpelling(const velmora::editor::FieldPage& page, SpellService* service) {
+    for (qsizetype i = 0; i < page.fields().size(); ++i) {
+        if (!page.readerSees(i))
+            continue;
+        QWidget* field = page.fields()[i];
+        if (auto* line = qobject_cast<QLineEdit*>(field))
+            attachSpelling(line, service);
+        else if (auto* text = qobject_cast<QPlainTextEdit*>(field))
+            attachSpelling(text, service);
+    }
 }
 
 } // namespace velmora::gui

@@ -32,6 +32,10 @@ class QMenu;
 class QPlainTextEdit;
 class QTextEdit;
 
+namespace velmora::editor {
+class FieldPage;
+}
+
 namespace velmora::gui {
 
 class SpellService;
@@ -81,6 +85,9 @@ private:
 SpellHighlighter* attachSpelling(QPlainTextEdit* edit, SpellService* service);
 SpellHighlighter* attachSpelling(QTextEdit* edit, SpellService* service);
 SpellLineUnderline* attachSpelling(QLineEdit* edit, SpellService* service);
+// The same for every field of `page` whose text the reader sees (its field table's column): not
+// the author's page and e-mail, the targets or the check box.
+void attachSpelling(const velmora::editor::FieldPage& page, SpellService* service);
 
 // The context menu of a field at `position` (the field's coordinates for a QLineEdit, its
 // viewport's for the text edits): the spelling entries (when the word there is misspelt) above

@@ -1,23 +1,21 @@
-// The editor's main window: the toolbar, the tabs and the status bar with the hint line, and the
-// handlers of its commands (New, Open, Save, Import, Export, the paragraph commands, Information,
-// Help, Exit).
+// The editor's main window: the toolbar, the tabs and the status bar with the hint line, the
+// caption and closing, over the open game (GameSession.h), the pages and one table of commands
+// (EditorCommands.h). The window keeps no state of the game: whether one is open, its file, its
+// store, its writes and the paragraph shown are the session's; the window shows what the session
+// answers and tells it what the pages show.
 //
 // The window holds pages, not fields: "Ustawienia gry" and "Paragraf startowy" (SettingsPage,
 // StartPage, TitleBlockPages.h), "Paragrafy" (ParagraphPage.h) and the fourth tab (ReviewTab.h).
-// Each page of fields owns its widgets and maps them to the file's data (FieldPage.h); the window
-// reads and writes the file and connects the pages. The command handlers, under their Polish
-// names, are its slots.
-//
-// Every command reads or writes the game file directly through the window's one profile store,
-// which points at the file named by the path box `NazwaPliku` (empty before New or Open). Every
-// handler runs its body inside guard(): an error it raises ends the command and is shown in a
-// message box with the error icon.
+// Each page of fields owns its widgets and maps them to the file's data (FieldPage.h). The command
+// handlers, under their Polish names, are its slots; each runs its body inside guard(): an error
+// it raises ends the command and is shown in a message box with the error icon.
 //
 // Other parts of the editor see the window through host() (EditorHost.h): the pages of the
 // fourth tab are added and shown there, paragraphs selected, the file followed through its
-// signals. Tools that work on the fields (find and replace, spell checking, recovery) take the
-// pages from fieldPages() and paragraphPage(). Object names of the controls are handles for
-// tests, not for other parts.
+// signals. The tools beside the pages take them from here: find and replace (FindPages.h), the
+// preview (PreviewPages.h), crash recovery (RecoveryPages.h), spell checking (SpellFields.h), the
+// tool commands (ToolCommands.h). Object names of the controls are handles for tests, not for
+// other parts.
 //
 // Save, Save paragraph and Optimize write the file off the UI thread (SaveQueue.h), in the order
 // started: the window answers while the disk works, and the status bar shows "Zapisywanie…" until
@@ -30,33 +28,16 @@
 // from here, Build, Publish, the book's Print), asks first through unsaved() (UnsavedChanges.h),
 // once. The caption starts with "*" while any page differs from the file.
 //
-// Spell checking (SpellService.h, SpellFields.h): the fields of text the author writes (not the
-// page's address, the e-mail, the targets or the selector) underline misspelt words against the
-// Polish dictionary and the current game's word list. Crash recovery (RecoveryManager.h): while a
-// page is modified, what it holds is kept in the game's recovery file, a few seconds after the
-// last keystroke and whenever pages are loaded, saved, dropped or the game changes; after Open
-// (and at start, see offerRecovery()) a copy left by a crashed session is offered back.
-//
-// Keys: Ctrl+S saves the page in front (Save paragraph on "Paragrafy", Save elsewhere), Ctrl+N
-// New, Ctrl+O Open, F9 Test, Shift+F9 Test from here, Ctrl+Tab and Ctrl+Shift+Tab the next and
-// previous tab of the window (from anywhere in it), Ctrl+PageDown and Ctrl+PageUp the next and
-// previous page of the fourth tab while it is in front; Ctrl+F, Ctrl+H, F3 and Shift+F3 the find
-// and replace window (FindPanel.h), F4 the preview (PreviewWindow.h).
-//
-// Two tools stand in windows of their own beside this one, so the three pages of fields keep
-// their layout: find and replace over the whole game ("ZnajdzZamien"), which opens a match through
-// the unsaved-changes question and has the fields read again after it rewrote the file, and the
-// preview of the reader's screen ("Podglad"), which shares the paragraph text box's document and
-// is drawn again whenever a field it shows changes or another paragraph is loaded.
-//
 // The window keeps its fixed size on the three pages of fields; on the fourth tab it may be
 // resized (and remembers the size it had there).
 #pragma once
 
 #include "EditorHost.h"
+#include "GameSession.h"
 #include "ProfileStore.h"
 #include "UnsavedChanges.h"
 
+#include <QList>
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -64,14 +45,15 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class EditorDialogs;
+class QAction;
 class QDialog;
 class QLabel;
-class QShortcut;
 class QLineEdit;
 class QStatusBar;
 class QTabWidget;
@@ -80,21 +62,19 @@ class QResizeEvent;
 
 namespace velmora::gui {
 class HelpWindow;
-class RecoveryHost;
 class RecoveryManager;
 class SpellService;
 class HintTracker;
 class Cp1250Validator;
-class SaveQueue;
-class FindHost;
 class FindPanel;
-class PreviewSource;
 class PreviewWindow;
+class ToolCommands;
 } // namespace velmora::gui
 
 namespace velmora::editor {
 
 class FieldPage;
+class GamePages;
 class ParagraphNumbers;
 class ParagraphPage;
 class ReviewTab;
@@ -112,13 +92,12 @@ public:
     // What the pages of the fourth tab and the tools see of the window.
     EditorHost& host() { return *m_host; }
 
-    // The current game file as the path box shows it; empty when none is open.
-    QString gameFilePath() const;
-    velmora::ProfileStore& store() { return m_store; }
+    // The open game.
+    velmora::gui::GameSession& session() { return *m_session; }
+    // The current game file; empty when none is open (the session's).
+    QString gameFilePath() const { return m_session->path(); }
+    velmora::ProfileStore& store() { return m_session->store(); }
     EditorDialogs& dialogs() { return m_dialogs; }
-    QString executablePath() const { return m_executablePath; }
-    // The folder of the executable, ending in the platform's separator.
-    QString executableFolder() const;
     // The page control `Zakladki`; a further tab may be added to it.
     QTabWidget* pages() const { return m_pages; }
     using Tab = EditorHost::Tab;
@@ -141,11 +120,11 @@ public:
     // Whether unsaved fields are followed and asked about; the one place of that question.
     velmora::gui::UnsavedChanges& unsaved() { return *m_unsaved; }
     // The number of the paragraph the fields of "Paragrafy" show; empty when none.
-    QString shownParagraph() const { return m_shown; }
+    QString shownParagraph() const { return m_session->shownParagraph(); }
     // Whether a save or Optimize was started whose outcome has not come yet.
     bool busy() const;
     // Blocks until every save and Optimize started has ended, and shows their outcomes.
-    void waitForSaves();
+    void waitForSaves() { m_session->waitForAll(); }
     // The paragraph numbers of the drop-down lists as the last refresh left them.
     QStringList paragraphNumbers() const;
 
@@ -153,7 +132,9 @@ public:
     // window makes its own on first use.
     void setInfoWindow(QDialog* info);
     // Where Save takes the "Data" stamp from; by default the locale's long date and time now.
-    void setStampSource(std::function<QString()> stamp);
+    void setStampSource(std::function<QString()> stamp) {
+        m_session->setStampSource(std::move(stamp));
+    }
 
     // Makes `path` the current game file and reads its fields, as Open does after its dialog.
     // Modified fields are not asked about here: call mayReplaceFields() first.
@@ -180,12 +161,6 @@ public:
     velmora::gui::FindPanel* findPanel() const { return m_find; }
     // The preview window, created hidden on first use.
     velmora::gui::PreviewWindow* previewWindow();
-    // Shows the place of a match of the find window: "Glowne" the title block, "0" the start
-    // screen, a number that paragraph (through the unsaved-changes question), then focuses the
-    // field that holds the file's key `key` and selects [start, start + length) when it holds
-    // `found` there, else the first occurrence of `found`. False when the place was not shown.
-    bool openMatch(const QString& section, const QString& key, int start, int length,
-                   const QString& found);
     // The file was rewritten behind the window (a replacement or its undo): the fields are read
     // again from it and gameFileWritten() tells the other views.
     void reloadFromFile();
@@ -223,54 +198,26 @@ public slots:
     // The status bar shows the long part of the hint under the mouse.
     void AkcjeHint(const QString& hint);
 
+    // Says in the status bar which typed characters the game file cannot hold.
+    void refuseCharacters(const QString& characters);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void buildToolbar();
     void watchFields();
-    // Spell checking and crash recovery of the pages' fields.
     void watchSpelling();
-    void watchRecovery();
-    void buildKeys();
-    void buildTools();
-    // Draws the preview again when it is shown.
-    void refreshPreview();
-    // A new window of a tool placed beside this one, on the screen.
-    void placeBeside(QWidget* tool) const;
     // Sets the size rule of the tab at `index`: fixed on the pages of fields, free on the fourth.
     void fitTab(int index);
-    // Shows paragraph `number` of the file in the fields of "Paragrafy" (no question).
-    void loadParagraph(const QString& number);
-    // The bodies of Save and Save paragraph. With `wait`, whether the fields are in the file
-    // when it returns; without, whether the write was started.
-    bool saveTitleBlock(bool wait);
-    bool saveParagraph(bool wait);
-    // Writes `entries` for the fields of `pages` off the UI thread; the pages count as saved from
-    // now on (again as modified if the write fails). On success `message` goes to the status bar
-    // and gameFileWritten() is emitted. An entry that cannot stand in the file throws before
-    // anything starts. With `wait`, whether the fields are in the file when it returns; without,
-    // true: the write was started.
-    bool save(std::vector<velmora::ProfileEntry> entries,
-              std::vector<velmora::gui::UnsavedChanges::Page> pages, const QString& message,
-              bool wait);
-    // The selector asks for `number`: typed (a paragraph already shown stays), or picked (it
-    // is loaded again unless its fields are unchanged).
-    void selectorAsks(const QString& number, bool picked);
-    void setShown(const QString& number);
     void updateCaption();
-    void refuseCharacters(const QString& characters);
-    std::string currentPath() const;
-    // The game's name as the field "Nazwa gry" holds it now.
-    QString gameName() const;
 
     EditorDialogs& m_dialogs;
     QString m_executablePath;
-    velmora::ProfileStore m_store;
-    std::function<QString()> m_stamp;
-    QString m_buildFolder; // the folder Build wrote to last, while the editor runs
+    velmora::gui::GameSession* m_session = nullptr;
     EditorHost* m_host = nullptr;
+    GamePages* m_game = nullptr; // the pages over the session
+    std::unique_ptr<velmora::gui::ToolCommands> m_tools;
 
     velmora::gui::Cp1250Validator* m_validator = nullptr;
     ParagraphNumbers* m_numbers = nullptr; // the one list of paragraph numbers
@@ -279,7 +226,7 @@ private:
     QPointer<velmora::gui::HelpWindow> m_help;
 
     QWidget* m_toolbar = nullptr; // Narzedzia
-    QLineEdit* m_path = nullptr;  // NazwaPliku
+    QLineEdit* m_path = nullptr;  // NazwaPliku: shows the session's path
     QTabWidget* m_pages = nullptr;
     QStatusBar* m_status = nullptr;
     QLabel* m_saving = nullptr; // "Zapisywanie…" while a write has not landed
@@ -287,20 +234,13 @@ private:
     SettingsPage* m_settings = nullptr;
     StartPage* m_start = nullptr;
     ParagraphPage* m_paragraph = nullptr;
-    ReviewTab* m_review = nullptr;               // the fourth tab, Przeglad
-    QSize m_reviewSize;                          // the window's size on the fourth tab
-    std::array<QShortcut*, 2> m_innerPageKeys{}; // Ctrl+PageDown, Ctrl+PageUp
+    ReviewTab* m_review = nullptr;   // the fourth tab, Przeglad
+    QSize m_reviewSize;              // the window's size on the fourth tab
+    QList<QAction*> m_innerPageKeys; // Ctrl+PageDown, Ctrl+PageUp
 
-    QString m_shown; // the paragraph the fields show; empty for none
     velmora::gui::UnsavedChanges* m_unsaved = nullptr;
-    velmora::gui::SaveQueue* m_saves = nullptr;
     velmora::gui::SpellService* m_spell = nullptr;
     velmora::gui::RecoveryManager* m_recovery = nullptr;
-    std::unique_ptr<velmora::gui::RecoveryHost> m_recoveryHost;
-    std::uint64_t m_paragraphSave = 0; // the ticket of the last Save paragraph
-
-    std::unique_ptr<velmora::gui::FindHost> m_findHost;
-    std::unique_ptr<velmora::gui::PreviewSource> m_previewSource;
     velmora::gui::FindPanel* m_find = nullptr;
     velmora::gui::PreviewWindow* m_preview = nullptr;
 };

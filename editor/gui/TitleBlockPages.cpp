@@ -25,32 +25,30 @@ const std::array<QString, 10> kLogoOrdinals = {
 SettingsPage::SettingsPage(const FieldKit& kit, QWidget* parent) : ModelPage(parent) {
     setObjectName(QStringLiteral("Glowne"));
     const auto line = [&](const char* groupName, const QString& title, QRect frame,
-                          const char* name, const QString& hint, const char* key, Text member) {
+                          const char* name, const QString& hint, const char* key) {
         QLineEdit* field = textField(group(this, groupName, title, frame), name, hint, kit, false);
         field->setGeometry(8, 20, 265, kEditHeight);
-        bind(field, key, std::move(member));
+        bind(field, key);
     };
     line("Prawa", QStringLiteral("Prawa autorskie"), {8, 8, 281, 49}, "Copyrights",
-         QStringLiteral("Prawa autorskie wyświetlane w okienku informacji"), game::kKeyAuthor,
-         [](TitleBlock& t) -> std::string& { return t.author; });
+         QStringLiteral("Prawa autorskie wyświetlane w okienku informacji"), game::kKeyAuthor);
     line("Nazwa", QStringLiteral("Nazwa gry"), {296, 8, 281, 49}, "NazwaGry",
          QStringLiteral("Nazwa gry widoczna na pasku tytułowym głównego okna i w okienku "
                         "Informacje"),
-         game::kKeyName, [](TitleBlock& t) -> std::string& { return t.name; });
+         game::kKeyName);
     line("grupa3", QStringLiteral("Strona WWW autora"), {8, 56, 281, 49}, "Strona",
          QStringLiteral("Strona WWW autora, wyświetlana po kliknięciu linku w okienku "
                         "Informacje"),
-         game::kKeyPage, [](TitleBlock& t) -> std::string& { return t.page; });
+         game::kKeyPage);
     line("grupa4", QStringLiteral("E-mail autora"), {296, 56, 281, 49}, "Mail",
-         QStringLiteral("E-mail autora"), game::kKeyMail,
-         [](TitleBlock& t) -> std::string& { return t.mail; });
+         QStringLiteral("E-mail autora"), game::kKeyMail);
 
     QGroupBox* header = group(this, "Naglowek", QStringLiteral("Nagłówek"), {8, 104, 569, 105});
     auto* shown = new QCheckBox(QStringLiteral("Nagłówek obecny"), header);
     shown->setObjectName(QStringLiteral("NaglowekJest"));
     shown->setGeometry(8, 18, 553, 17);
     shown->setChecked(true);
-    bind(shown, game::kKeyHeaderShown, [](TitleBlock& t) -> bool& { return t.headerShown; });
+    bind(shown, game::kKeyHeaderShown);
     const std::array<QString, 3> lines = {QStringLiteral("Pierwsza"), QStringLiteral("Druga"),
                                           QStringLiteral("Trzecia")};
     for (std::size_t i = 0; i < 3; ++i) {
@@ -61,8 +59,7 @@ SettingsPage::SettingsPage(const FieldKit& kit, QWidget* parent) : ModelPage(par
                                                 "nagłówka"),
                       kit, true);
         field->setGeometry(8, 40 + 16 * static_cast<int>(i), 553, kFixedLineHeight);
-        bind(field, game::kKeyHeaderLines[i],
-             [i](TitleBlock& t) -> std::string& { return t.header[i]; });
+        bind(field, game::kKeyHeaderLines[i]);
     }
 }
 
@@ -76,18 +73,15 @@ StartPage::StartPage(const FieldKit& kit, QWidget* parent) : ModelPage(parent) {
             kLogoOrdinals[i] + QStringLiteral(" linia loga widocznego w ekranie głównym gry"), kit,
             true);
         field->setGeometry(8, 16 + 16 * static_cast<int>(i), 553, kFixedLineHeight);
-        bind(field, game::logoKey(static_cast<int>(i) + 1),
-             [i](TitleBlock& t) -> std::string& { return t.logo[i]; });
+        bind(field, game::logoKey(static_cast<int>(i) + 1));
     }
     QGroupBox* choices =
         group(this, "DrogiWyboru", QStringLiteral("Wyjścia z sytuacji"), {8, 184, 569, 121});
     choices->setAutoFillBackground(true); // it stands over the foot of the logo group
     const ChoiceFields fields = choiceFields(choices, "", QStringLiteral("w menu głównym"), kit);
     for (std::size_t i = 0; i < 4; ++i) {
-        bind(fields.labels[i], game::kKeyChoiceLabels[i],
-             [i](TitleBlock& t) -> std::string& { return t.labels[i]; });
-        bind(fields.targets[i], game::kKeyChoiceTargets[i],
-             [i](TitleBlock& t) -> std::string& { return t.targets[i]; });
+        bind(fields.labels[i], game::kKeyChoiceLabels[i]);
+        bind(fields.targets[i], game::kKeyChoiceTargets[i]);
     }
 }
 

@@ -4,18 +4,23 @@
 #include "EditorDialogs.h"
 #include "Exchange.h"
 #include "FilePath.h"
+#include "GameSession.h"
+#include "GameText.h"
 #include "Guard.h"
 #include "Optimize.h"
 #include "Publish.h"
 #include "SaveQueue.h"
 
+#include "Choices.h"
 #include "Cp1250.h"
+#include "EditorData.h"
 #include "ProfileStore.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -212,6 +217,107 @@ void publishCommand(QWidget* parent, EditorDialogs& dialogs, const QString& path
     web::publish(nativePath(path), page);
     dialogs.information(parent, kInformationCaption,
                         QStringLiteral("Strona gry zapisana: %1").arg(qtPath(page)));
+}
+
+namespace {
+
+// The folder of the executable `path`, ending in the platform's separator.
+QString folderOf(const QString& path) {
+    QString folder = QFileInfo(path).absolutePath();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return QDir::toNativeSeparators(folder);
+}
+
+} // namespace
+
+ToolCommands::ToolCommands(QWidget* parent, EditorDialogs& dialogs, GameSession& session,
+                           const QString& executablePath)
+    : m_parent(parent), m_dialogs(dialogs), m_session(session),
+      m_editorFolder(folderOf(executablePath)) {}
+
+void ToolCommands::importGame(const std::function<void(const QString& path)>& open) {
+    const std::optional<ImportedGame> imported = importCommand(m_parent, m_dialogs);
+    if (!imported)
+        return;
+    open(imported->path);
+    showReport(
+        m_parent, m_dialogs, QStringLiteral("Import"),
+        QStringLiteral("Gra zapisana w pliku %1. ").arg(imported->path) +
+            (imported->report.isEmpty()
+                 ? QStringLiteral("Cała opowieść zmieściła się w grze.")
+                 : QStringLiteral("Co nie pasowało do gry (%1):").arg(imported->report.size())),
+        imported->report);
+}
+
+void ToolCommands::test() {
+    m_session.waitForAll(); // the player reads what was saved
+    testCommand(m_dialogs, m_editorFolder, m_session.path());
+}
+
+void ToolCommands::testHere(bool paragraphModified) {
+    if (!m_session.isOpen())
+        return;
+    m_session.waitForAll();
+    const QString number = m_session.shownParagraph();
+    if (number.isEmpty()) {
+        m_dialogs.information(m_parent, kInformationCaption,
+                              QStringLiteral("Wybierz najpierw paragraf o numerze, od którego ma "
+                                             "się zacząć test."));
+        return;
+    }
+    // The player goes to the section its number names: "007" or "abc" it would never show.
+    if (!game::plainNumber(m_session.shownSection())) {
+        m_dialogs.information(m_parent, kInformationCaption,
+                              QStringLiteral("Paragrafu %1 gracz nigdy nie pokaże: numer "
+                                             "paragrafu musi być liczbą dziesiętną bez zer na "
+                                             "początku, znaku + i odstępów.")
+                                  .arg(number));
+        return;
+    }
+    const std::optional<QString> inventory =
+        m_dialogs.getText(m_parent, QStringLiteral("Testuj od paragrafu %1").arg(number),
+                          QStringLiteral("Ekwipunek na początku testu (może być pusty):"), 32767);
+    if (!inventory)
+        return;
+    if (!velmora::editor::hasSection(m_session.sections(), m_session.shownSection()))
+        m_dialogs.information(m_parent, kInformationCaption,
+                              QStringLiteral("Paragrafu %1 nie ma jeszcze w pliku: gra pokaże "
+                                             "pusty paragraf.")
+                                  .arg(number));
+    else if (paragraphModified)
+        m_dialogs.information(m_parent, kInformationCaption,
+                              QStringLiteral("Zmiany w paragrafie %1 nie są jeszcze zapisane: gra "
+                                             "pokaże go takim, jaki jest w pliku.")
+                                  .arg(number));
+    testCommand(m_dialogs, m_editorFolder, m_session.path(), startOptions(number, *inventory));
+}
+
+void ToolCommands::build(const QString& name) {
+    m_session.waitForAll(); // the copy holds every save
+    buildCommand(m_parent, m_dialogs, m_editorFolder, m_session.path(), name,
+                 m_session.buildFolder());
+}
+
+void ToolCommands::publish(const QString& name) {
+    m_session.waitForAll();
+    publishCommand(m_parent, m_dialogs, m_session.path(), name, m_session.buildFolder());
+}
+
+void ToolCommands::exportGame() {
+    if (!m_session.isOpen()) {
+        m_dialogs.information(m_parent, kInformationCaption,
+                              QStringLiteral("Otwórz najpierw plik gry, który chcesz "
+                                             "wyeksportować."));
+        return;
+    }
+    m_session.waitForAll();
+    exportCommand(m_parent, m_dialogs, m_session.path());
+}
+
+void ToolCommands::optimize() {
+    optimizeCommand(m_parent, m_dialogs, m_session.path(), m_session.saves(),
+                    [session = &m_session] { session->rewritten(); });
 }
 
 } // namespace velmora::gui

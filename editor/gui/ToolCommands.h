@@ -17,6 +17,7 @@ class QWidget;
 
 namespace velmora::gui {
 
+class GameSession;
 class SaveQueue;
 
 // The caption of the editor's own messages.
@@ -84,5 +85,39 @@ void exportCommand(QWidget* parent, EditorDialogs& dialogs, const QString& path)
 // fit the screen, shown modally through the dialogs (object names "Raport", "RaportTekst").
 void showReport(QWidget* parent, EditorDialogs& dialogs, const QString& caption,
                 const QString& heading, const QStringList& lines);
+
+// The tool commands of the editor's window over its open game (GameSession.h): each runs when the
+// window has asked about unsaved fields, and works on the file as saved, after every write
+// started. Questions and messages go through the dialogs, over `parent`.
+class ToolCommands {
+public:
+    // `executablePath`: the editor's own executable; its folder holds the player.
+    ToolCommands(QWidget* parent, EditorDialogs& dialogs, GameSession& session,
+                 const QString& executablePath);
+
+    // Import: the new game is opened by `open` (as Open opens one), then the report of what did
+    // not fit is shown. Nothing when a dialog was cancelled.
+    void importGame(const std::function<void(const QString& path)>& open);
+    // Test: the player on the game.
+    void test();
+    // Test from here: the player on the paragraph shown, with an inventory the author types.
+    // The paragraph must be one the player can be started on: its section named by a number
+    // written as the player writes it (game::plainNumber), else the author is told and nothing
+    // starts. `paragraphModified`: the fields of the paragraph differ from the file (said).
+    void testHere(bool paragraphModified);
+    // Build and Publish, under the game's name `name` (as the field "Nazwa gry" holds it now).
+    void build(const QString& name);
+    void publish(const QString& name);
+    // Export of the game as saved; "Otwórz najpierw…" when none is open.
+    void exportGame();
+    // Optimize; the session tells the others when the file was rewritten.
+    void optimize();
+
+private:
+    QWidget* m_parent;
+    EditorDialogs& m_dialogs;
+    GameSession& m_session;
+    QString m_editorFolder;
+};
 
 } // namespace velmora::gui

@@ -1,12 +1,10 @@
 #include "UnsavedChanges.h"
 
 #include "EditorDialogs.h"
+#include "FieldChange.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QScopedValueRollback>
+#include <QWidget>
 
 namespace velmora::gui {
 
@@ -17,16 +15,8 @@ void UnsavedChanges::watch(Page page, std::function<QStringList()> read,
                            const QList<QWidget*>& fields) {
     m_read[index(page)] = std::move(read);
     const auto changed = [this, page] { update(page); };
-    for (QWidget* field : fields) {
-        if (auto* line = qobject_cast<QLineEdit*>(field))
-            connect(line, &QLineEdit::textChanged, this, changed);
-        else if (auto* box = qobject_cast<QComboBox*>(field))
-            connect(box, &QComboBox::editTextChanged, this, changed);
-        else if (auto* check = qobject_cast<QCheckBox*>(field))
-            connect(check, &QCheckBox::toggled, this, changed);
-        else if (auto* text = qobject_cast<QPlainTextEdit*>(field))
-            connect(text, &QPlainTextEdit::textChanged, this, changed);
-    }
+    for (QWidget* field : fields)
+        onFieldChange(field, this, changed);
     markUnchanged(page);
 }
 

@@ -1,6 +1,7 @@
 #include "Book.h"
 
 #include "Cp1250.h"
+#include "Flag.h"
 #include "GameFormat.h"
 #include "GameScan.h"
 #include "ProfileLines.h"
@@ -50,8 +51,9 @@ Book readBook(std::string_view bytes) {
     const auto* main = scan.find(game::kSectionMain);
     book.name = utf8(read(main, game::kKeyName, game::kDefaultName));
     book.author = utf8(read(main, game::kKeyAuthor, game::kDefaultAuthor));
-    const auto shown = parseInt32(read(main, game::kKeyHeaderShown, "1"));
-    if (!shown || *shown != 0)
+    const auto* shown = main ? GameScan::entry(*main, game::kKeyHeaderShown) : nullptr;
+    if (flagValue(shown ? std::optional<std::string_view>(shown->value) : std::nullopt,
+                  game::kDefaultHeaderShown))
         for (const char* key : game::kKeyHeaderLines)
             book.headerLines.push_back(utf8(read(main, key, "")));
 

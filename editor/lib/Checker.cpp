@@ -2,6 +2,7 @@
 
 #include "Choices.h"
 #include "Cp1250.h"
+#include "Flag.h"
 #include "GameFormat.h"
 #include "GameScan.h"
 #include "GameSpelling.h"
@@ -224,7 +225,8 @@ private:
     void readTitleBlock() {
         const auto shownText = m_scan.value(game::kSectionMain, game::kKeyHeaderShown);
         m_headerShown =
-            shownText ? parseInt32(*shownText).value_or(1) != 0 : game::kDefaultHeaderShown;
+            flagValue(shownText ? std::optional<std::string_view>(*shownText) : std::nullopt,
+                      game::kDefaultHeaderShown);
         m_screen = Screen(m_columns);
         m_screen.clear();
         m_screen.appendEmptyRows(Screen::kRows);

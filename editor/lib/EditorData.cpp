@@ -1,92 +1,48 @@
 #include "EditorData.h"
 
+#include "FieldTable.h"
 #include "ProfileLines.h"
 
 #include <algorithm>
 
 namespace velmora::editor {
-namespace {
-
-// Reads one entry with the editor's empty default.
-std::string readText(const ProfileStore& store, std::string_view section, std::string_view key) {
-    return store.ReadString(section, key, game::kEditorDefaultText);
-}
-
-} // namespace
 
 TitleBlock readTitleBlock(const ProfileStore& store) {
-    using namespace game;
     TitleBlock t;
-    t.author = store.ReadString(kSectionMain, kKeyAuthor, kDefaultAuthor);
-    t.name = store.ReadString(kSectionMain, kKeyName, kDefaultName);
-    t.page = readText(store, kSectionMain, kKeyPage);
-    t.mail = readText(store, kSectionMain, kKeyMail);
-    for (std::size_t i = 0; i < t.header.size(); ++i)
-        t.header[i] = readText(store, kSectionMain, kKeyHeaderLines[i]);
-    t.headerShown = store.ReadBool(kSectionMain, kKeyHeaderShown, kDefaultHeaderShown);
-    for (int n = 1; n <= kLogoLines; ++n)
-        t.logo[n - 1] = readText(store, kSectionStart, logoKey(n));
-    for (int i = 0; i < kChoices; ++i)
-        t.labels[i] = readText(store, kSectionStart, kKeyChoiceLabels[i]);
-    for (int i = 0; i < kChoices; ++i)
-        t.targets[i] = readText(store, kSectionStart, kKeyChoiceTargets[i]);
+    for (const TitleBlockField& row : titleBlockFields()) {
+        if (row.flag)
+            row.flag(t) = store.ReadBool(row.section, row.key, row.flag(t));
+        else
+            row.text(t) = store.ReadString(row.section, row.key,
+                                           row.def ? row.def : game::kEditorDefaultText);
+    }
     return t;
 }
 
-std::vector<ProfileEntry> titleBlockEntries(const TitleBlock& f, std::string_view stamp) {
-    using namespace game;
+std::vector<ProfileEntry> titleBlockEntries(const TitleBlock& fields, std::string_view stamp) {
     std::vector<ProfileEntry> out;
     out.reserve(kTitleBlockEntries);
-    auto add = [&out](const char* section, std::string key, std::string_view value) {
-        out.push_back({section, std::move(key), oneLine(value)});
-    };
-    add(kSectionMain, kKeyAuthor, f.author);
-    add(kSectionMain, kKeyName, f.name);
-    add(kSectionMain, kKeyPage, f.page);
-    add(kSectionMain, kKeyMail, f.mail);
-    for (std::size_t i = 0; i < f.header.size(); ++i)
-        add(kSectionMain, kKeyHeaderLines[i], f.header[i]);
-    add(kSectionMain, kKeyHeaderShown, f.headerShown ? "1" : "0");
-    for (int n = 1; n <= kLogoLines; ++n)
-        add(kSectionStart, logoKey(n), f.logo[n - 1]);
-    for (int i = 0; i < kChoices; ++i)
-        add(kSectionStart, kKeyChoiceLabels[i], f.labels[i]);
-    for (int i = 0; i < kChoices; ++i)
-        add(kSectionStart, kKeyChoiceTargets[i], f.targets[i]);
-    add(kSectionMain, kKeyDate, stamp);
+    TitleBlock f = fields; // the members are reached through the table's accessors
+    for (const TitleBlockField& row : titleBlockFields())
+        out.push_back(
+            {row.section, row.key, oneLine(row.flag ? flagText(row.flag(f)) : row.text(f))});
+    out.push_back({game::kSectionMain, game::kKeyDate, oneLine(stamp)});
     return out;
 }
 
 Paragraph readParagraph(const ProfileStore& store, std::string_view section) {
-    using namespace game;
     Paragraph p;
-    p.text = readText(store, section, kKeyText);
-    p.add = readText(store, section, kKeyAdd);
-    p.remove1 = readText(store, section, kKeyRemove1);
-    p.remove2 = readText(store, section, kKeyRemove2);
-    for (int i = 0; i < kChoices; ++i)
-        p.labels[i] = readText(store, section, kKeyChoiceLabels[i]);
-    for (int i = 0; i < kChoices; ++i)
-        p.targets[i] = readText(store, section, kKeyChoiceTargets[i]);
+    for (const ParagraphField& row : paragraphFields())
+        row.text(p) = store.ReadString(section, row.key, game::kEditorDefaultText);
     return p;
 }
 
-std::vector<ProfileEntry> paragraphEntries(std::string_view section, const Paragraph& f) {
-    using namespace game;
+std::vector<ProfileEntry> paragraphEntries(std::string_view section, const Paragraph& fields) {
     std::vector<ProfileEntry> out;
     out.reserve(kParagraphEntries);
-    const std::string name(section);
-    auto add = [&](const char* key, std::string_view value) {
-        out.push_back({name, key, oneLine(value)});
-    };
-    add(kKeyText, f.text);
-    add(kKeyAdd, f.add);
-    add(kKeyRemove1, f.remove1);
-    add(kKeyRemove2, f.remove2);
-    for (int i = 0; i < kChoices; ++i)
-        add(kKeyChoiceLabels[i], f.labels[i]);
-    for (int i = 0; i < kChoices; ++i)
-        add(kKeyChoiceTargets[i], f.targets[i]);
+    Paragraph f = fields;
+    for (const ParagraphField& row : paragraphFields())
+        out.push_back({std::string(section), row.key, oneLine(row.text(f))});
     return out;
 }
 

@@ -41,20 +41,20 @@ struct Paragraph {
 inline constexpr std::size_t kTitleBlockEntries = 27; // Save: 26 fields and the "Data" stamp
 inline constexpr std::size_t kParagraphEntries = 12;  // Save paragraph
 
-// Open's 26 reads, each with the editor's default ("Brak autora", "Gra bez nazwy", true for
-// "Naglowek", empty text for the rest). Never fails.
+// Open's 26 reads of the title block's field table (FieldTable.h), each with the editor's default
+// ("Brak autora", "Gra bez nazwy", true for "Naglowek", empty text for the rest). Never fails.
 TitleBlock readTitleBlock(const ProfileStore& store);
 
-// Save's 27 entries in their order: "Glowne" Autor, Nazwa, StronaWWW, EMail, Naglowek1 to 3,
-// Naglowek ("1" or "0"); "0" Linia1 to Linia10, Pierwsza to Czwarta, PierwszaNr to CzwartaNr;
+// Save's 27 entries: the title block's 26 fields in the table's order (a flag as "1" or "0"),
 // last "Data" in "Glowne" with `stamp`. Every value passes through oneLine().
 std::vector<ProfileEntry> titleBlockEntries(const TitleBlock& fields, std::string_view stamp);
 
-// The load step's twelve reads of `section`, each with empty text as default. Never fails.
+// The load step's twelve reads of `section` (the paragraph's field table), each with empty text
+// as default. Never fails.
 Paragraph readParagraph(const ProfileStore& store, std::string_view section);
 
-// Save paragraph's twelve entries of `section` in their order (Text, Dodaj, Usun1, Usun2,
-// Pierwsza to Czwarta, PierwszaNr to CzwartaNr). Every value passes through oneLine().
+// Save paragraph's twelve entries of `section` in the table's order. Every value passes through
+// oneLine().
 std::vector<ProfileEntry> paragraphEntries(std::string_view section, const Paragraph& fields);
 
 // Whether `name` is among `sections` as the store matches names (velmora::sameName: blanks

@@ -1,6 +1,6 @@
 #include "GameSpelling.h"
 
-#include "GameFormat.h"
+#include "FieldTable.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -8,20 +8,9 @@
 namespace velmora::spell {
 namespace {
 
-// Whether the programs read `key` of `section` as text that a reader or player sees.
+// Whether the programs read the entry as text that a reader or player sees (the field tables).
 bool isCheckedField(const ScanSection& section, const ScanEntry& entry) {
-    const auto is = [&entry](std::string_view key) { return GameScan::sameName(entry.key(), key); };
-    if (GameScan::isMain(section)) {
-        return is(game::kKeyAuthor) || is(game::kKeyName) ||
-               std::any_of(game::kKeyHeaderLines.begin(), game::kKeyHeaderLines.end(), is);
-    }
-    if (section.name == game::kSectionStart)
-        for (int i = 1; i <= game::kLogoLines; ++i)
-            if (is(game::logoKey(i)))
-                return true;
-    return is(game::kKeyText) || is(game::kKeyAdd) || is(game::kKeyRemove1) ||
-           is(game::kKeyRemove2) ||
-           std::any_of(game::kKeyChoiceLabels.begin(), game::kKeyChoiceLabels.end(), is);
+    return editor::isReaderText(section.name, entry.key());
 }
 
 } // namespace

@@ -87,6 +87,12 @@ std::string recoveryFilePath(const std::string& gamePath);
 
 // The state of the game file now.
 GameState gameState(const std::string& gamePath);
+// The game file's bytes, and its state in `state` when given; nothing when it cannot be read.
+std::optional<std::string> readGame(const std::string& path, GameState* state);
+// The value the field `key` of `page` has in the game's bytes `bytes` (UTF-8); nothing when the
+// bytes or the entry are missing.
+std::optional<std::string> savedValue(const std::optional<std::string>& bytes, const Page& page,
+                                      const std::string& key);
 
 // A snapshot of `pages` for the game: its canonical path, its state and, for every field, the
 // value its file holds now.

@@ -1,6 +1,6 @@
 #include "StartOptions.h"
 
-#include <charconv>
+#include "Choices.h"
 
 namespace velmora {
 
@@ -29,12 +29,12 @@ StartOptions parseStartOptions(const std::vector<std::string>& arguments) {
             options.inventory = value;
             continue;
         }
-        std::int32_t number = 0;
-        const char* end = value.data() + value.size();
-        const auto [at, ec] = std::from_chars(value.data(), end, number);
-        if (value.empty() || ec != std::errc() || at != end)
+        // Only a number written as the section's name is written: the paragraph shown is the
+        // section of that name, never "7" for "007".
+        const std::optional<std::int32_t> number = game::plainNumber(value);
+        if (!number)
             return fail("Nieprawidłowy numer paragrafu: " + value);
-        options.paragraph = number;
+        options.paragraph = *number;
     }
     options.rest.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.end());
     return options;

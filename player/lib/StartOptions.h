@@ -21,7 +21,8 @@ struct StartOptions {
 
 // Splits `arguments` (the command line without the program) into the options and the rest.
 // Fails (error set) on an option without its value, a paragraph that is not a whole number in
-// the range of paragraph numbers, or an unknown option starting with "--".
+// the range of paragraph numbers written as a section's name (game::plainNumber: "7", "-3"; not
+// "007", "+7" or " 7", which would name another section), or an unknown option starting with "--".
 StartOptions parseStartOptions(const std::vector<std::string>& arguments);
 
 } // namespace velmora

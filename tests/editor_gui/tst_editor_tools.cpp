@@ -95,6 +95,8 @@ private slots:
     void testFromHereStartsOnTheParagraphShown_data();
     void testFromHereStartsOnTheParagraphShown();
     void testFromHereWithoutAParagraphSaysSo();
+    void testFromHereOnlyWhereThePlayerCanStart_data();
+    void testFromHereOnlyWhereThePlayerCanStart();
     void thePlayerStartsWhereTheOptionsSay();
 
     void buildLeavesThePair_data();
@@ -323,6 +325,35 @@ void TestEditorTools::testFromHereWithoutAParagraphSaysSo() {
     QVERIFY(h.dialogs.started.isEmpty());
 }
 
+// A paragraph whose section the player cannot name ("007": the player's 7 is another section)
+// is not tested from: the author is told why, and no player starts on another paragraph.
+void TestEditorTools::testFromHereOnlyWhereThePlayerCanStart_data() {
+    QTest::addColumn<QString>("number");
+    QTest::newRow("leading zeros") << "007";
+    QTest::newRow("plus sign") << "+7";
+    QTest::newRow("no number") << "sala";
+}
+
+void TestEditorTools::testFromHereOnlyWhereThePlayerCanStart() {
+    QFETCH(QString, number);
+    EditorHarness h;
+    standInBesideTheEditor(h);
+    const QString game = h.path(QStringLiteral("zamek.pgt"));
+    writeBytes(game, kGame + "[" + number.toLatin1() + "]\r\nText=Sala\r\n");
+    h.openFile(game);
+    h.selectParagraphForTest(number);
+    QCOMPARE(h.window->shownParagraph(), number);
+    h.dialogs.asked.clear();
+    h.click("TestTutaj");
+    QCOMPARE(h.dialogs.informations,
+             QStringList{QStringLiteral("Paragrafu %1 gracz nigdy nie pokaże: numer paragrafu musi "
+                                        "być liczbą dziesiętną bez zer na początku, znaku + i "
+                                        "odstępów.")
+                             .arg(number)});
+    QVERIFY(h.dialogs.asked.filter(QStringLiteral("text|")).isEmpty());
+    QVERIFY(h.dialogs.started.isEmpty());
+}
+
 // The real player: the options start it on the paragraph with the inventory carried in; a
 // malformed option ends it with a message and no game.
 void TestEditorTools::thePlayerStartsWhereTheOptionsSay() {
@@ -360,6 +391,10 @@ void TestEditorTools::thePlayerStartsWhereTheOptionsSay() {
     const auto [badCode, bad] = run({"--paragraf", "x", game}, &err);
     QCOMPARE(badCode, 2);
     QVERIFY2(err.contains(QStringLiteral("Nieprawidłowy numer paragrafu: x")), qPrintable(err));
+    // A number written otherwise than the section names it is refused, not taken for another.
+    const auto [zerosCode, zeros] = run({"--paragraf", "007", game}, &err);
+    QCOMPARE(zerosCode, 2);
+    QVERIFY2(err.contains(QStringLiteral("Nieprawidłowy numer paragrafu: 007")), qPrintable(err));
 }
 
 // --- Build ---

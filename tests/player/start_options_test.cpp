@@ -46,6 +46,11 @@ const Case kCases[] = {
     {"missing_value", {"--paragraf"}, {}, {}, {}, true},
     {"not_a_number", {"--paragraf", "12a", "g.pgt"}, {}, {}, {}, true},
     {"out_of_range", {"--paragraf", "99999999999", "g.pgt"}, {}, {}, {}, true},
+    {"negative", {"--paragraf", "-3", "g.pgt"}, -3, {}, {"g.pgt"}, false},
+    // A section written so is not the paragraph the number names.
+    {"leading_zeros", {"--paragraf", "007", "g.pgt"}, {}, {}, {}, true},
+    {"plus_sign", {"--paragraf", "+7", "g.pgt"}, {}, {}, {}, true},
+    {"blank_before", {"--paragraf", " 7", "g.pgt"}, {}, {}, {}, true},
     {"unknown_option", {"--start", "1", "g.pgt"}, {}, {}, {}, true},
 };
 

@@ -1,0 +1,56 @@
+// The commands of the editor's main window, each in one row: its id (the object name of its
+// button and of its action), its Polish text, the icon it shows, the status tip, the key and the
+// window's handler. The toolbar, the buttons of "Paragrafy", the window's keys and the help's key
+// list are all made from this one table; a command's text or key is written nowhere else.
+//
+// A button's hint is "text|status tip" (Hints.h); a command with a key names it in the text its
+// button's tooltip shows only where the button stands away from the toolbar ("Testuj stąd
+// (Shift+F9)"), as the help says.
+#pragma once
+
+#include <QKeySequence>
+#include <QList>
+#include <QString>
+#include <vector>
+
+class QAction;
+class QLineEdit;
+class QWidget;
+
+namespace velmora::editor {
+
+class TGlowna;
+
+struct EditorCommand {
+    const char* id;               // object name of the button and the action: "Nowy", "TestTutaj"
+    QString text;                 // the button's short hint and the action's text
+    const char* icon;             // the name of its icon (ButtonIcons.h); nullptr: none
+    QString tip;                  // what the status bar says while the mouse rests on it
+    QKeySequence key;             // empty: none
+    int toolbarLeft;              // its place on the toolbar; -1: not on the toolbar
+    void (*run)(TGlowna& window); // the handler
+
+    // "text|tip", the hint its button is given.
+    QString hint() const { return text + QLatin1Char('|') + tip; }
+};
+
+// Every command of the window, toolbar first in its order.
+const std::vector<EditorCommand>& editorCommands();
+// The row of command `id`; the program stops on an id the table does not hold.
+const EditorCommand& editorCommand(const char* id);
+
+// One QAction per command of the table, added to `window` (its keys work anywhere in the
+// window), triggering the command's handler; each named by its id. The two keys of the fourth
+// tab's pages (Ctrl+PageDown, Ctrl+PageUp) start disabled and come back as `innerPageKeys`: the
+// window enables them while that tab is in front, elsewhere the fields keep these keys.
+QList<QAction*> addEditorActions(TGlowna& window, QList<QAction*>& innerPageKeys);
+// The toolbar of `window` ("Narzedzia", `width` wide at the window's top): the table's toolbar
+// buttons, each running its command, the separators between their groups, and the read-only box
+// that shows the open game's path ("NazwaPliku").
+struct Toolbar {
+    QWidget* bar = nullptr;
+    QLineEdit* path = nullptr;
+};
+Toolbar buildToolbar(TGlowna& window, int width);
+
+} // namespace velmora::editor
