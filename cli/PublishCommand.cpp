@@ -35,9 +35,7 @@ int run(const std::vector<std::string>& args) {
     if (!a.value("--output") && game == kStandardInput)
         throw UsageError("stronę gry ze standardowego wejścia zapisuje się do pliku wskazanego "
                          "przez -o");
-    const std::string out = a.value("--output").value_or(defaultOutput(game));
-    if (out.empty())
-        throw UsageError("-o wymaga nazwy pliku");
+    const std::string out = outputOption(a).value_or(defaultOutput(game));
     readInput(game);
     web::publish(inputPath(game), out);
     (isStandardOutput(out) ? std::cerr : std::cout) << "Zapisano stronę gry: " << out << '\n';
