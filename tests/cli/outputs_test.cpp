@@ -311,8 +311,9 @@ INSTANTIATE_TEST_SUITE_P(
 // neither written nor in the way.
 struct DataCase {
     std::string name;
-    std::vector<std::string> args; // "{g}": the game, "{t}": a Twee story, "{o}": the output
-    bool exact;                    // false: the bytes carry a time (a PDF), compared in part
+    // "{g}": the game, "{t}": a Twee story, "{o}": the output, "{n}": a game beside them
+    std::vector<std::string> args;
+    bool exact; // false: the bytes carry a time (a PDF), compared in part
 };
 
 std::ostream& operator<<(std::ostream& os, const DataCase& c) {
@@ -339,6 +340,8 @@ TEST_P(DataOnStandardOutput, IsExactlyWhatTheFileWouldHold) {
                 a = story.string();
             else if (a == "{o}")
                 a = output;
+            else if (a == "{n}")
+                a = (dir.path() / "n.pgt").string();
             args.push_back(a);
         }
         return args;
@@ -366,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
         DataCase{"print", {"print", "{g}", "-o", "{o}"}, false},
         DataCase{"publish", {"publish", "{g}", "-o", "{o}"}, true},
         DataCase{"renumber", {"renumber", "{g}", "-o", "{o}"}, true},
-        DataCase{"renumberMap", {"renumber", "{g}", "-o", "n.pgt", "--map", "{o}"}, true},
+        DataCase{"renumberMap", {"renumber", "{g}", "-o", "{n}", "--map", "{o}"}, true},
         DataCase{"exportTwee", {"export", "{g}", "--format", "twee", "-o", "{o}"}, true},
         DataCase{"exportJson", {"export", "{g}", "--format", "json", "-o", "{o}"}, true},
         DataCase{"import", {"import", "{t}", "-o", "{o}"}, true},
