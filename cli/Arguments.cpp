@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -113,6 +114,13 @@ bool wantsHelp(const std::vector<std::string>& args) {
                        [](const std::string& a) { return a == "--help" || a == "-h"; });
 }
 
+std::optional<std::string> outputOption(const Arguments& arguments) {
+    auto output = arguments.value("--output");
+    if (output && output->empty())
+        throw UsageError("-o wymaga nazwy pliku");
+    return output;
+}
+
 std::string usageErrorLine(const std::string& command, const std::string& message) {
     const std::string name = command.empty() ? "velmora" : "velmora " + command;
     return name + ": " + message + "; " + name + " --help opisuje " +
@@ -124,40 +132,56 @@ namespace {
 const char* const kStandardInputName = "standardowego wejścia";
 
 #ifdef __linux__
-// Standard input, whole, in a sealed file in memory; the file's path.
+// Standard input, whole, in a sealed file in memory; the file's path. The bytes go straight
+// from standard input into that file, never through a buffer of their size, and at most one
+// byte more than the kit reads is taken: a larger input is refused there (a file given as
+// standard input is refused by its size before anything is read).
 std::string standardInputFile() {
     const auto failed = [] {
         return std::runtime_error(std::string("nie można odczytać ") + kStandardInputName);
     };
-    std::string bytes;
-    char buffer[65536];
+    const auto tooLarge = [] {
+        return std::runtime_error(std::string("dane ") + kStandardInputName + " są większe niż " +
+                                  std::to_string(kMaxFileSize >> 20) +
+                                  " MiB, więcej niż czyta zestaw");
+    };
+    struct stat given {};
+    if (::fstat(STDIN_FILENO, &given) == 0 && S_ISREG(given.st_mode)) {
+        const off_t at = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
+        if (at >= 0 && given.st_size - at > static_cast<off_t>(kMaxFileSize))
+            throw tooLarge();
+    }
+    const int fd = ::memfd_create("velmora-standard-input", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0)
+        throw failed();
+    const auto fail = [fd](std::runtime_error e) {
+        ::close(fd);
+        return e;
+    };
+    std::vector<char> buffer(std::size_t{1} << 16);
+    std::size_t total = 0;
     for (;;) {
-        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        // One byte past the limit is enough to know the input is too large.
+        const std::size_t room = std::min(buffer.size(), kMaxFileSize + 1 - total);
+        const ssize_t n = ::read(STDIN_FILENO, buffer.data(), room);
         if (n == 0)
             break;
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw failed();
+            throw fail(failed());
         }
-        bytes.append(buffer, static_cast<std::size_t>(n));
-        if (bytes.size() > kMaxFileSize)
-            throw std::runtime_error(std::string("dane ") + kStandardInputName +
-                                     " są większe niż " + std::to_string(kMaxFileSize >> 20) +
-                                     " MiB, więcej niż czyta zestaw");
-    }
-    const int fd = ::memfd_create("velmora-standard-input", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (fd < 0)
-        throw failed();
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ::close(fd);
-            throw failed();
+        total += static_cast<std::size_t>(n);
+        if (total > kMaxFileSize)
+            throw fail(tooLarge());
+        for (std::size_t done = 0; done < static_cast<std::size_t>(n);) {
+            const ssize_t w = ::write(fd, buffer.data() + done, static_cast<std::size_t>(n) - done);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                throw fail(failed());
+            done += static_cast<std::size_t>(w);
         }
-        done += static_cast<std::size_t>(n);
     }
     // Sealed, the file is what was read, for every reader, to the end of the process.
     ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);

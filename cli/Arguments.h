@@ -70,6 +70,10 @@ Arguments commandArguments(const std::vector<std::string>& args, const std::stri
 std::optional<long long> countOption(const Arguments& arguments, const std::string& name,
                                      long long min, long long max, const std::string& error);
 
+// The value of "--output" ("-o"), when given; a UsageError when it is empty, for every command:
+// an output needs a name.
+std::optional<std::string> outputOption(const Arguments& arguments);
+
 // "-" as a game names standard input, for every command that reads a game.
 inline constexpr std::string_view kStandardInput = "-";
 

@@ -3,6 +3,7 @@
 #include "Command.h"
 
 #include "Exchange.h"
+#include "OutputRule.h"
 
 #include <iostream>
 
@@ -13,7 +14,10 @@ int run(const std::vector<std::string>& args) {
     const auto a = commandArguments(expandShortOption(args, "-o", "--output"), "GRA", {},
                                     {"--output", "--format"});
     const auto& game = a.positional[0];
-    const auto named = a.value("--output");
+    const auto named = outputOption(a);
+    if (!named && game == kStandardInput)
+        throw UsageError(
+            "grę ze standardowego wejścia eksportuje się do pliku wskazanego przez -o");
     auto format = named ? exchange::formatOfName(*named) : exchange::Format::twee;
     if (const auto f = a.value("--format")) {
         if (*f != "twee" && *f != "json")
@@ -23,8 +27,6 @@ int run(const std::vector<std::string>& args) {
     const auto output =
         named ? *named
               : exchange::withExtension(game, format == exchange::Format::json ? ".json" : ".twee");
-    if (output.empty())
-        throw UsageError("-o wymaga nazwy pliku");
     // The default output is never an existing file; one named with -o may be replaced when it is
     // an earlier export of the same kind.
     const auto notes =
@@ -32,7 +34,8 @@ int run(const std::vector<std::string>& args) {
                              named ? exchange::Replace::sameKind : exchange::Replace::never);
     for (const auto& note : notes)
         std::cerr << game << ": uwaga: " << note << '\n';
-    std::cout << "Zapisano " << output << ".\n";
+    // With the data on standard output, the report goes to standard error.
+    (isStandardOutput(output) ? std::cerr : std::cout) << "Zapisano " << output << ".\n";
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "Command.h"
 
 #include "Exchange.h"
+#include "OutputRule.h"
 
 #include <iostream>
 
@@ -19,9 +20,11 @@ int run(const std::vector<std::string>& args) {
             throw UsageError("--format musi być twee albo json");
         format = *named == "json" ? exchange::Format::json : exchange::Format::twee;
     }
-    const auto output = a.value("--output").value_or(exchange::withExtension(input, ".pgt"));
-    if (output.empty())
-        throw UsageError("-o wymaga nazwy pliku");
+    const auto named = outputOption(a);
+    if (!named && input == kStandardInput)
+        throw UsageError("grę z opowieści ze standardowego wejścia zapisuje się do pliku "
+                         "wskazanego przez -o");
+    const auto output = named.value_or(exchange::withExtension(input, ".pgt"));
     std::vector<std::string> report;
     try {
         report =
@@ -29,9 +32,11 @@ int run(const std::vector<std::string>& args) {
     } catch (const exchange::ExchangeError& e) {
         return fail("import", input + ": " + e.what() + "; nic nie zapisano");
     }
+    // With the game on standard output, the report goes to standard error.
+    std::ostream& say = isStandardOutput(output) ? std::cerr : std::cout;
     for (const auto& line : report)
-        std::cout << line << '\n';
-    std::cout << "Zapisano " << output << " (uwag: " << report.size() << ").\n";
+        say << line << '\n';
+    say << "Zapisano " << output << " (uwag: " << report.size() << ").\n";
     return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include "Exchange.h"
 #include "Merge.h"
+#include "OutputRule.h"
 #include "ProfileStore.h"
 
 #include <iostream>
@@ -18,28 +19,34 @@ int run(const std::vector<std::string>& args) {
     const auto& base = a.positional[0];
     const auto& ours = a.positional[1];
     const auto& theirs = a.positional[2];
-    const auto output = a.value("--output");
-    if (output && output->empty())
-        throw UsageError("-o wymaga nazwy pliku");
-    if (output && (exchange::sameFile(*output, base) || exchange::sameFile(*output, theirs)))
-        return fail("merge", "plik wynikowy " + *output +
+    const auto named = outputOption(a);
+    if (!named && ours == kStandardInput)
+        throw UsageError("NASZĄ ze standardowego wejścia scala się do pliku wskazanego przez -o "
+                         "(„-o -”: na standardowe wyjście)");
+    const std::string output = named.value_or(ours);
+    if (!isStandardOutput(output) &&
+        (exchange::sameFile(output, base) || exchange::sameFile(output, theirs)))
+        return fail("merge", "plik wynikowy " + output +
                                  " to BAZA albo ICH; wynik idzie do "
                                  "NASZEJ albo do nowego pliku");
+    // Onto OURS: merged from what OURS holds under the writers' lock, so that no save made
+    // meanwhile is lost. Anywhere else: through the output rule, as every command's output.
+    const bool inPlace = !isStandardOutput(output) && ours != kStandardInput &&
+                         (output == ours || exchange::sameFile(output, ours));
+    // The game the output may not land on unawares: OURS, when it is a file.
+    const std::string read = ours == kStandardInput ? std::string() : ours;
+    checkOutputs(read, {{output, OutputKind::game, {}}});
     const auto baseBytes = readInput(base);
     const auto theirsBytes = readInput(theirs);
+    const auto oursBytes = readInput(ours);
     merge::Result result;
-    if (output && !exchange::sameFile(*output, ours)) {
-        result = merge::mergeGames(baseBytes, readInput(ours), theirsBytes);
-        writeFileAtomic(*output, result.bytes);
-    } else {
-        // Onto OURS: merged from what OURS holds under the writers' lock, so that no save made
-        // meanwhile is lost.
-        readInput(ours);
-        rewriteFileAtomic(ours, [&](std::string current) -> std::optional<std::string> {
-            result = merge::mergeGames(baseBytes, current, theirsBytes);
-            return result.bytes;
-        });
-    }
+    if (!inPlace)
+        result = merge::mergeGames(baseBytes, oursBytes, theirsBytes);
+    writeOutputs(read, {{output, OutputKind::game, [&](const std::string& current) {
+                             if (inPlace)
+                                 result = merge::mergeGames(baseBytes, current, theirsBytes);
+                             return result.bytes;
+                         }}});
     for (const auto& c : result.conflicts)
         std::cerr << "velmora merge: konflikt: " << toTerminal(c) << '\n';
     if (!result.conflicts.empty())
@@ -61,7 +68,9 @@ const Command& command() {
         "gra czyta pierwszą, a velmora check i edytor zgłaszają konflikt, dopóki autor nie\n"
         "wybierze. Data ostatniego zapisu (Glowne, Data) zostaje NASZA.\n\n"
         "Wynik trafia atomowo do pliku NASZA (tak działa sterownik scalania gita) albo do\n"
-        "WYNIKU podanego w -o. Dla gita:\n\n"
+        "WYNIKU podanego w -o; WYNIK może zastąpić plik gry, nigdy innego pliku. „-” jako\n"
+        "WYNIK to standardowe wyjście, NASZA „-” to standardowe wejście (wtedy -o jest\n"
+        "wymagane). Dla gita:\n\n"
         "  .gitattributes:  *.pgt diff=velmora merge=velmora\n"
         "  git config merge.velmora.name \"scalanie gier Velmora\"\n"
         "  git config merge.velmora.driver \"velmora merge %O %A %B\"\n\n"

@@ -37,9 +37,7 @@ int run(const std::vector<std::string>& args) {
     if (!a.value("--output") && game == kStandardInput)
         throw UsageError("stronę gry ze standardowego wejścia zapisuje się do pliku wskazanego "
                          "przez -o");
-    const std::string out = a.value("--output").value_or(defaultOutput(game));
-    if (out.empty())
-        throw UsageError("-o wymaga nazwy pliku");
+    const std::string out = outputOption(a).value_or(defaultOutput(game));
     readInput(game);
     for (const auto& warning : web::publish(inputPath(game), out))
         std::cerr << game << ':' << warning.line

@@ -42,14 +42,14 @@ int run(const std::vector<std::string>& args) {
         options.keep = *numbers;
     }
 
-    const auto named = a.value("--output");
+    const auto named = outputOption(a);
     if (!named && game == kStandardInput)
         throw UsageError("grę ze standardowego wejścia zapisuje się do pliku wskazanego przez -o");
     const auto output = named ? *named : renumber::defaultOutputPath(game);
     std::error_code ec;
     if (!named && std::filesystem::exists(std::filesystem::symlink_status(output, ec)))
-        return fail("renumber", "plik " + output +
-                                    " już istnieje; wskaż plik wynikowy opcją -o, aby go zastąpić");
+        return fail("renumber",
+                    existingOutput(output) + "; wskaż plik wynikowy opcją -o, aby go zastąpić");
     const auto map = a.value("--map");
 
     // The game, a file of the same kind, may be replaced by its renumbered self; the list is a

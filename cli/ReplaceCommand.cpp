@@ -23,6 +23,8 @@ int run(const std::vector<std::string>& args) {
     flags.insert("--dry-run");
     const auto a = commandArguments(args, "GRA STARY NOWY", flags, kSearchValued);
     const auto& game = a.positional[0];
+    if (!a.has("--dry-run"))
+        refuseStandardInput(game, "zamienionego tekstu");
     try {
         // Both texts are converted before the file is touched, so a refused one writes nothing.
         const auto query = searchQuery(a, a.positional[1]);

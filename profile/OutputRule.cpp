@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 namespace velmora {
 namespace {
 
-constexpr std::size_t kLookAhead = 4096; // enough to find a first header after blank lines
+constexpr std::size_t kLookAhead =
+    65536; // the first lines of a file, where its first sections stand
 
 // What a name reaches: the file's identity when it exists, its absolute path otherwise.
 struct Place {
@@ -59,8 +60,42 @@ bool hasGameExtension(const std::string& path) {
     return ext.size() == 4 && ext[0] == '.' && sameName(ext.substr(1), game::kExtension);
 }
 
-// Whether the file's content starts as a game's: its first line that is not blank is the
-// header of the title block.
+// Whether a paragraph's section name: a number.
+bool paragraphName(std::string_view name) {
+    name = trimBlanks(name);
+    return !name.empty() &&
+           std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+bool readsAsGame(std::string_view head) {
+    // Lines before the first header that are neither blank nor comments are no profile file's;
+    // from the first header on, any title block or paragraph section makes it a game.
+    bool decided = false, game = false, inSections = false;
+    forEachFileLine(head, [&](std::string_view line, std::string_view) {
+        if (decided)
+            return;
+        const std::string_view text = trimBlanks(line);
+        if (text.empty() || text.front() == ';')
+            return;
+        const auto name = headerName(line);
+        if (!name) {
+            decided = !inSections;
+            return;
+        }
+        inSections = true;
+        if (sameName(*name, game::kSectionMain) || paragraphName(*name)) {
+            game = true;
+            decided = true;
+        }
+    });
+    return game;
+}
+
+namespace {
+
+// Whether the file's content reads as a game's (see readsAsGame): its first kLookAhead bytes.
 bool startsAsGame(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f)
@@ -68,15 +103,7 @@ bool startsAsGame(const std::string& path) {
     std::string head(kLookAhead, '\0');
     head.resize(std::fread(head.data(), 1, head.size(), f));
     std::fclose(f);
-    bool decided = false, game = false;
-    forEachFileLine(head, [&](std::string_view line, std::string_view) {
-        if (decided || trimBlanks(line).empty())
-            return;
-        const auto name = headerName(line);
-        game = name && sameName(*name, game::kSectionMain);
-        decided = true;
-    });
-    return game;
+    return readsAsGame(head);
 }
 
 bool isGameFile(const std::string& given, const std::string& resolved) {
@@ -131,6 +158,8 @@ void writeFrom(const std::vector<const Output*>& files, std::size_t i,
         return;
     const Output& out = *files[i];
     Before before{out.path, false, {}};
+    // A save that finds its file made meanwhile by another writer calls the change again; the
+    // later outputs were then written once already, and what they held first is what goes back.
     SafeSave(out.path).save([&](std::string current) -> std::optional<std::string> {
         std::error_code ec;
         before.existed = !current.empty() || fs::exists(fs::u8path(SafeSave::target(out.path)), ec);
@@ -142,10 +171,39 @@ void writeFrom(const std::vector<const Output*>& files, std::size_t i,
     written.push_back(std::move(before));
 }
 
+// The first record of each file: what it held before this command wrote it.
+void keepFirst(std::vector<Before>& written) {
+    std::vector<Before> first;
+    for (Before& b : written) {
+        if (std::none_of(first.begin(), first.end(),
+                         [&](const Before& f) { return f.path == b.path; }))
+            first.push_back(std::move(b));
+    }
+    written = std::move(first);
+}
+
 } // namespace
 
 bool isStandardOutput(std::string_view path) {
     return path == "-" || path == "/dev/stdout" || path == "/dev/fd/1" || path == "/proc/self/fd/1";
+}
+
+std::string existingOutput(const std::string& path) {
+    std::error_code ec;
+    const auto status = fs::symlink_status(fs::u8path(path), ec);
+    if (fs::is_symlink(status)) {
+        try {
+            const std::string target = SafeSave::target(path);
+            if (fs::is_directory(fs::u8path(target), ec))
+                return path + " to dowiązanie do folderu, nie plik";
+        } catch (const WriteError& e) {
+            return e.reason();
+        }
+        return "dowiązanie symboliczne " + path + " już istnieje";
+    }
+    if (fs::is_directory(status))
+        return path + " to folder, nie plik";
+    return "plik " + path + " już istnieje";
 }
 
 void checkOutputs(const std::string& game, const std::vector<Output>& outputs) {
@@ -171,8 +229,15 @@ void checkOutputs(const std::string& game, const std::vector<Output>& outputs) {
             throw WriteError(out.path, "ten sam plik jest już innym wynikiem tego polecenia");
         seen.push_back(place);
         const bool theGame = read && place == *read;
-        if (out.kind == OutputKind::game)
+        if (out.kind == OutputKind::game) {
+            // An empty file holds nothing to lose (a name made by mktemp for the result).
+            std::error_code ec;
+            const auto size = fs::file_size(fs::u8path(resolved), ec);
+            const bool holdsSomething = !ec ? size > 0 : fs::exists(fs::u8path(resolved), ec);
+            if (!theGame && holdsSomething && !isGameFile(out.path, resolved))
+                throw WriteError(out.path, "to nie jest plik gry; gra zastępuje tylko plik gry");
             continue;
+        }
         if (theGame)
             throw WriteError(out.path, "to czytany plik gry; wybierz inny plik wynikowy");
         if (isGameFile(out.path, resolved))
@@ -194,10 +259,12 @@ void writeOutputs(const std::string& game, const std::vector<Output>& outputs) {
     try {
         writeFrom(files, 0, written);
     } catch (...) {
+        keepFirst(written);
         for (const Before& b : written)
             putBack(b);
         throw;
     }
+    keepFirst(written);
     if (standard) {
         try {
             writeStandardOutput(standard->content({}));

@@ -3,15 +3,12 @@
 #include "DocumentCache.h"
 #include "FileRead.h"
 #include "ProfileStore.h"
+#include "WriterLock.h"
 
 #include <cerrno>
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
-#include <mutex>
 #include <random>
-#include <thread>
 
 #ifdef _WIN32
 #define NOMINMAX
@@ -19,7 +16,6 @@
 #else
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -28,9 +24,6 @@ namespace fs = std::filesystem;
 
 namespace velmora {
 namespace {
-
-constexpr std::chrono::milliseconds kDefaultLockWait{5000};
-std::chrono::milliseconds g_lockWait = kDefaultLockWait;
 
 // FNV-1a: a short stable tag of the file's name for the names of its lock and temporary files.
 std::string nameTag(std::string_view name, int digits) {
@@ -71,32 +64,13 @@ SideNames sideNames(const std::string& fileName) {
 
 } // namespace
 
-LockError::LockError(const std::string& path)
-    : WriteError(path, "inny program zapisuje ten plik i od " +
-                           std::to_string((g_lockWait.count() + 999) / 1000) +
-                           " s nie robi postępu") {}
-
-namespace safe_save_testing {
-void setLockWait(std::chrono::milliseconds wait) {
-    g_lockWait = wait;
-}
-} // namespace safe_save_testing
-
 SafeSave::SafeSave(std::string path, LinkPolicy links) : m_path(std::move(path)), m_links(links) {}
-
-std::string SafeSave::lockFileName(const std::string& fileName) {
-    return sideNames(fileName).lock;
-}
 
 std::string SafeSave::temporaryPrefix(const std::string& fileName) {
     return sideNames(fileName).tempPrefix;
 }
 
 #ifdef _WIN32
-
-namespace safe_save_testing {
-void setLockCall(int (*)(int, int, struct flock*)) {}
-} // namespace safe_save_testing
 
 namespace {
 
@@ -115,56 +89,10 @@ fs::path resolveLinks(const std::string& path) {
     return p;
 }
 
-// Sleeps a little longer each time, up to 20 ms, while waiting for a lock.
-void pause(int round) {
-    std::this_thread::sleep_for(
-        std::chrono::microseconds(std::min(20000, 500 << std::min(round, 6))));
-}
-
 std::string utf8(const fs::path& p) {
     const auto u8 = p.u8string();
     return std::string(reinterpret_cast<const char*>(u8.data()), u8.size());
 }
-
-// The lock file beside the file, locked with LockFileEx; released and closed on destruction.
-class FileLock {
-public:
-    FileLock(const fs::path& lockPath, const std::string& shownPath) {
-        m_handle = ::CreateFileW(lockPath.wstring().c_str(), GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT,
-                                 nullptr);
-        if (m_handle == INVALID_HANDLE_VALUE)
-            throw WriteError(shownPath);
-        const auto deadline = std::chrono::steady_clock::now() + g_lockWait;
-        for (int round = 0;; ++round) {
-            OVERLAPPED at{};
-            if (::LockFileEx(m_handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                             &at))
-                return;
-            const DWORD error = ::GetLastError();
-            if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) {
-                ::CloseHandle(m_handle);
-                throw WriteError(shownPath);
-            }
-            if (std::chrono::steady_clock::now() >= deadline) {
-                ::CloseHandle(m_handle);
-                throw LockError(shownPath);
-            }
-            pause(round);
-        }
-    }
-    ~FileLock() {
-        OVERLAPPED at{};
-        ::UnlockFileEx(m_handle, 0, 1, 0, &at);
-        ::CloseHandle(m_handle);
-    }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
-
-private:
-    HANDLE m_handle = INVALID_HANDLE_VALUE;
-};
 
 } // namespace
 
@@ -181,7 +109,7 @@ bool SafeSave::save(const Change& change) {
     if (folder.empty())
         folder = ".";
     const SideNames names = sideNames(utf8(target.filename()));
-    FileLock lock(folder / fs::u8path(names.lock), path);
+    const WriterLock lock(folder / fs::u8path(names.lock), path);
 
     std::error_code ec;
     const auto status = fs::symlink_status(target, ec);
@@ -234,11 +162,6 @@ bool SafeSave::save(const Change& change) {
 #else
 
 namespace {
-
-int defaultLockCall(int fd, int command, struct flock* lock) {
-    return ::fcntl(fd, command, lock);
-}
-int (*g_lockCall)(int, int, struct flock*) = defaultLockCall;
 
 [[noreturn]] void failWith(const std::string& shown, int error) {
     throw WriteError(shown, writeFailureReason(error ? error : EIO));
@@ -310,239 +233,44 @@ mode_t newFileMode() {
 
 #ifdef __EMSCRIPTEN__
 
-// One program runs in a page, on a file system of its own: there is no other writer to wait for.
-class FileLock {
-public:
-    FileLock(const std::string&, const std::string&, const struct stat*, const std::string&) {}
-};
-
 bool lockTemporary(int, const std::string&) {
     return true;
 }
 
 void removeStaleTemporaries(const std::string&, const std::string&) {}
 
+// Puts the new file at the name only when no file stands there; EEXIST when one does.
+int placeNew(const std::string& temp, const std::string& target) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0)
+        return EEXIST;
+    return ::rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
+}
+
 #else
 
-// The lock file's mode: read and write for its owner, and for the group and others exactly when
-// they may write the file. A lock is a write lock, which needs a descriptor open for writing,
-// so only someone who may write the file can hold its lock.
-mode_t lockMode(const struct stat* file) {
-    const mode_t bits = file ? file->st_mode : newFileMode();
-    return S_IRUSR | S_IWUSR | ((bits & S_IWGRP) ? S_IRGRP | S_IWGRP : 0) |
-           ((bits & S_IWOTH) ? S_IROTH | S_IWOTH : 0);
+// Puts the new file at the name only when no file stands there, in one step (a writer that
+// made the file meanwhile is never replaced): 0, EEXIST when a file stands there, or the errno
+// value. File systems without that rename get a hard link and the temporary's removal; those
+// without links, the plain rename.
+int placeNew(const std::string& temp, const std::string& target) {
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    if (::link(temp.c_str(), target.c_str()) == 0) {
+        ::unlink(temp.c_str());
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP)
+        return errno;
+    return ::rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
 }
 
-// Whether a lock file someone else made may be used: its owner may write the file (root, the
-// file's owner, the file's group when that may write it, anyone when everyone may), and it lets
-// no one else open it (a read lock, which a descriptor open for reading may take, would hold
-// writers off as well).
-bool trustedLock(const struct stat& lock, const struct stat* file) {
-    if ((lock.st_mode & 077 & ~lockMode(file)) != 0)
-        return false;
-    if (lock.st_uid == ::geteuid() || lock.st_uid == 0)
-        return true;
-    if (!file)
-        return false;
-    return lock.st_uid == file->st_uid || (file->st_mode & S_IWOTH) != 0 ||
-           ((file->st_mode & S_IWGRP) != 0 && lock.st_gid == file->st_gid);
-}
-
-// The lock's three bytes. The writer whose turn it is holds kTurn; the next writer in line holds
-// kGate while it waits for kTurn. Every writer takes kGate before kTurn, so a writer that has
-// just let kTurn go cannot take it again ahead of the one waiting: turns alternate, and waiters
-// queue in the kernel on kGate in the order they came. Every writer that has the file open holds
-// a shared lock on kInterest; the last one to let go (the only one that can lock kInterest for
-// itself alone) removes the lock file, so no file is left beside the game and no waiter ever
-// queues on a removed one.
-constexpr off_t kTurn = 0;
-constexpr off_t kGate = 1;
-constexpr off_t kInterest = 2;
-
-// Locks (F_WRLCK, F_RDLCK) or unlocks (F_UNLCK) one byte of the lock file as an
-// open-file-description lock, which belongs to the descriptor, not the process: two threads of one
-// program exclude each other too. 0, or the errno value; EAGAIN when `wait` is false and another
-// holds it.
-int lockByte(int fd, off_t byte, short type, bool wait) {
-    struct flock l {};
-    l.l_type = type;
-    l.l_whence = SEEK_SET;
-    l.l_start = byte;
-    l.l_len = 1;
-    while (g_lockCall(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &l) != 0) {
-        if (errno != EINTR)
-            return errno == EACCES ? EAGAIN : errno;
-    }
-    return 0;
-}
-
-// A waiter's state, shared by the saving thread and the thread that waits in the kernel.
-struct Waiting {
-    std::mutex mutex;
-    std::condition_variable ready;
-    bool done = false;
-    bool abandoned = false; // the save gave up: the waiting thread closes the descriptor
-    int error = 0;
-};
-
-// The writers' lock of one file: a lock file beside it, there while a writer has it open.
-class FileLock {
-public:
-    // `file`: the file's status when it exists, for the lock file's mode and whom to trust.
-    FileLock(const std::string& lockPath, const std::string& shownPath, const struct stat* file,
-             const std::string& target)
-        : m_path(lockPath) {
-        for (int round = 0;; ++round) {
-            open(shownPath, file);
-            const int error = lockByte(m_fd, kInterest, F_RDLCK, false);
-            if (error != 0 && error != EAGAIN) {
-                close();
-                failWith(shownPath, error);
-            }
-            // EAGAIN: the last holder is removing the file; the name then names another file.
-            if (error == 0 && namesOurFile() && take(shownPath, target) && namesOurFile())
-                return;
-            close();
-            if (round == 100)
-                failWith(shownPath, EBUSY);
-        }
-    }
-    ~FileLock() {
-        if (m_fd < 0)
-            return;
-        if (lockByte(m_fd, kInterest, F_WRLCK, false) == 0)
-            ::unlink(m_path.c_str()); // may fail (a sticky folder, another user's file): harmless
-        ::close(m_fd);                // lets the lock go
-    }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
-
-private:
-    // Opens the lock file for writing, making it when missing. Something another user left at
-    // its name (a link, a file they could hold against us) is removed when the folder lets us,
-    // and otherwise stops the save with a message that names it.
-    void open(const std::string& shown, const struct stat* file) {
-        const mode_t mode = lockMode(file);
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            m_fd = ::open(m_path.c_str(),
-                          O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-            if (m_fd < 0 && errno == EEXIST)
-                m_fd = ::open(m_path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-            if (m_fd < 0 && errno == ENOENT)
-                continue; // removed between the two calls
-            if (m_fd < 0 && (errno == ELOOP || errno == EACCES || errno == EPERM)) {
-                removeForeign(shown);
-                continue;
-            }
-            if (m_fd < 0)
-                failWith(shown, errno);
-            struct stat held {};
-            if (::fstat(m_fd, &held) != 0) {
-                const int error = errno;
-                close();
-                failWith(shown, error);
-            }
-            if (S_ISREG(held.st_mode) && held.st_uid == ::geteuid()) {
-                if ((held.st_mode & 07777) != mode && ::fchmod(m_fd, mode) != 0) {
-                    const int error = errno;
-                    close();
-                    failWith(shown, error);
-                }
-                return;
-            }
-            if (S_ISREG(held.st_mode) && trustedLock(held, file))
-                return;
-            close();
-            removeForeign(shown);
-        }
-        failWith(shown, EBUSY);
-    }
-
-    void removeForeign(const std::string& shown) {
-        if (::unlink(m_path.c_str()) == 0 || errno == ENOENT)
-            return;
-        throw WriteError(shown, "plik blokady " + m_path +
-                                    " założył inny użytkownik i nie da się go usunąć");
-    }
-
-    // Takes the lock in turn; false when the wait ended without it (the caller starts again).
-    // The wait is in the kernel's queue; it is given up only when the holder makes no progress:
-    // when the file has not changed for the whole bound.
-    bool take(const std::string& shown, const std::string& target) {
-        int error = lockByte(m_fd, kGate, F_WRLCK, false);
-        const bool haveGate = error == 0;
-        if (haveGate) {
-            error = lockByte(m_fd, kTurn, F_WRLCK, false);
-            if (error == 0) {
-                lockByte(m_fd, kGate, F_UNLCK, false);
-                return true;
-            }
-        }
-        if (error != EAGAIN) {
-            close();
-            failWith(shown, error);
-        }
-        auto waiting = std::make_shared<Waiting>();
-        const int fd = m_fd;
-        std::thread([waiting, fd, haveGate] {
-            int error = haveGate ? 0 : lockByte(fd, kGate, F_WRLCK, true);
-            if (error == 0) {
-                error = lockByte(fd, kTurn, F_WRLCK, true);
-                lockByte(fd, kGate, F_UNLCK, false);
-            }
-            std::lock_guard lock(waiting->mutex);
-            if (waiting->abandoned) {
-                ::close(fd);
-                return;
-            }
-            waiting->done = true;
-            waiting->error = error;
-            waiting->ready.notify_one();
-        }).detach();
-
-        auto seen = stampOf(target);
-        auto deadline = std::chrono::steady_clock::now() + g_lockWait;
-        std::unique_lock lock(waiting->mutex);
-        while (!waiting->done) {
-            const auto now = std::chrono::steady_clock::now();
-            const auto look = std::min(deadline, now + std::chrono::milliseconds(50));
-            if (waiting->ready.wait_until(lock, look, [&] { return waiting->done; }))
-                break;
-            const auto stamp = stampOf(target);
-            if (stamp != seen) {
-                seen = stamp;
-                deadline = std::chrono::steady_clock::now() + g_lockWait;
-            } else if (std::chrono::steady_clock::now() >= deadline) {
-                waiting->abandoned = true;
-                m_fd = -1; // the waiting thread closes it
-                throw LockError(shown);
-            }
-        }
-        if (waiting->error != 0) {
-            close();
-            failWith(shown, waiting->error);
-        }
-        return true;
-    }
-
-    // Whether the lock file's name still names the file we hold open (a writer that found the
-    // file foreign may have removed it).
-    bool namesOurFile() const {
-        struct stat held {
-        }, named{};
-        return ::fstat(m_fd, &held) == 0 && ::lstat(m_path.c_str(), &named) == 0 &&
-               sameFile(held, named);
-    }
-
-    void close() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-    std::string m_path;
-    int m_fd = -1;
-};
+// The byte of a temporary that its writer keeps locked while the temporary is live: far from
+// the writers' lock (WriterLock.h: the file's first byte), since the temporary becomes the file
+// at its rename, still open, and must not hold the next writer off then.
+constexpr off_t kLiveByte = off_t{1} << 40;
 
 // Locks a temporary file of ours while it is written, so that a writer cleaning up sees it is
 // live. False when the name no longer names the descriptor's file (removed as stale in the
@@ -551,6 +279,8 @@ bool lockTemporary(int fd, const std::string& name) {
     struct flock l {};
     l.l_type = F_WRLCK;
     l.l_whence = SEEK_SET;
+    l.l_start = kLiveByte;
+    l.l_len = 1;
     struct stat held {
     }, named{};
     return ::fcntl(fd, F_OFD_SETLK, &l) == 0 && ::fstat(fd, &held) == 0 &&
@@ -581,6 +311,8 @@ void removeStaleTemporaries(const std::string& folder, const std::string& prefix
         struct flock l {};
         l.l_type = F_WRLCK;
         l.l_whence = SEEK_SET;
+        l.l_start = kLiveByte;
+        l.l_len = 1;
         struct stat opened {};
         if (::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type == F_UNLCK && ::fstat(fd, &opened) == 0 &&
             sameFile(opened, st))
@@ -608,13 +340,63 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-} // namespace
-
-namespace safe_save_testing {
-void setLockCall(int (*call)(int, int, struct flock*)) {
-    g_lockCall = call ? call : defaultLockCall;
+// Writes `bytes` to a fresh temporary beside the file, flushed to disk, and puts it at the
+// name: over the locked file (`locked`: its status), or where none stands. 0, or the errno
+// value of the failure (EEXIST: a file appeared where none stood); the temporary never stays.
+// On success `placed` is the new file, still open and holding its writers' lock
+// (WriterLock::holdNewFile), for the caller to close once it has let the old file's lock go.
+int writeNew(const std::string& shown, const std::string& folderName, const std::string& targetName,
+             const std::string& prefix, std::string_view bytes, const struct stat* locked,
+             int& placed) {
+    removeStaleTemporaries(folderName, prefix);
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = (fs::path(folderName) / (prefix + randomTag() + ".tmp")).string();
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            failWith(shown, errno);
+        if (fd >= 0 && !lockTemporary(fd, temp)) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    if (fd < 0)
+        return EBUSY;
+    // The mode is set before any byte is written, so no other user reads a file that will be
+    // private; for root the owner is given back too (best effort: content and mode matter).
+    int error = 0;
+    const auto step = [&error](bool done) {
+        if (!done && error == 0)
+            error = errno ? errno : EIO;
+        return done;
+    };
+    bool ok = step(::fchmod(fd, locked ? (locked->st_mode & 07777) : newFileMode()) == 0);
+    if (ok && locked && ::geteuid() == 0) {
+        [[maybe_unused]] const int owned = ::fchown(fd, locked->st_uid, locked->st_gid);
+    }
+    ok = ok && step(writeAll(fd, bytes));
+    ok = ok && step(::fsync(fd) == 0);
+    if (ok)
+        WriterLock::holdNewFile(fd);
+    // Renamed while still open, so the temporary stays locked (live) until it has its name.
+    if (ok && locked) {
+        ok = step(::rename(temp.c_str(), targetName.c_str()) == 0);
+    } else if (ok) {
+        error = placeNew(temp, targetName);
+        ok = error == 0;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        ::close(fd);
+        return error;
+    }
+    writer_lock_detail::renamed();
+    placed = fd;
+    return 0;
 }
-} // namespace safe_save_testing
+
+} // namespace
 
 std::string SafeSave::target(const std::string& path, LinkPolicy links) {
     return links == LinkPolicy::follow ? resolveLinks(path, path).string() : path;
@@ -628,6 +410,7 @@ bool SafeSave::save(const Change& change) {
         m_links == LinkPolicy::follow ? resolveLinks(path, path) : fs::path(path);
     const std::string folderName = folderOf(target);
     const std::string targetName = target.string();
+    const SideNames names = sideNames(target.filename().string());
 
     struct stat folderStat {};
     if (::stat(folderName.c_str(), &folderStat) != 0)
@@ -638,91 +421,61 @@ bool SafeSave::save(const Change& change) {
         throw WriteError(path, refused == EROFS ? writeFailureReason(EROFS)
                                                 : std::string("folder tylko do odczytu"));
 
-    // In a sticky folder everyone may write, no other user may replace our file (nor we theirs),
-    // and a lock file of a shared name could be held against us by anyone: each user locks a
-    // name of their own there.
-    std::string lockName = sideNames(target.filename().string()).lock;
-    if (sharedSticky(folderStat))
-        lockName.insert(lockName.size() - 5, "-" + std::to_string(::geteuid()));
-    struct stat before {};
-    const bool existedBefore = ::stat(targetName.c_str(), &before) == 0;
-    const FileLock lock((fs::path(folderName) / lockName).string(), path,
-                        existedBefore ? &before : nullptr, targetName);
-
-    struct stat fileStat {};
-    bool exists = ::lstat(targetName.c_str(), &fileStat) == 0;
-    if (!exists && errno != ENOENT)
-        failWith(path, errno);
-    if (exists && S_ISLNK(fileStat.st_mode)) {
-        // `follow` resolved every link it could, so this one loops; `replace` replaces it.
-        // Neither reads or writes what it points at.
-        if (m_links == LinkPolicy::follow)
-            failWith(path, ELOOP);
-        exists = false;
-    }
-    if (exists && S_ISDIR(fileStat.st_mode))
-        failWith(path, EISDIR);
-    if (exists && !S_ISREG(fileStat.st_mode))
-        throw WriteError(path, "to nie jest zwykły plik");
-    if (exists) {
-        if (const int refused = writeRefusal(fileStat, targetName))
+    // Until the new file stands: a missing file that another writer creates first sends us
+    // round again, to its lock and its content.
+    int placed = -1; // the new file, holding its lock until the old file's lock has gone
+    for (;;) {
+        struct stat fileStat {};
+        if (::lstat(targetName.c_str(), &fileStat) != 0) {
+            if (errno != ENOENT)
+                failWith(path, errno);
+        } else if (S_ISLNK(fileStat.st_mode)) {
+            // `follow` resolved every link it could, so this one loops; `replace` replaces it.
+            // Neither reads or writes what it points at.
+            if (m_links == LinkPolicy::follow)
+                failWith(path, ELOOP);
+            if (::unlink(targetName.c_str()) != 0 && errno != ENOENT)
+                failWith(path, errno);
+            continue;
+        } else if (S_ISDIR(fileStat.st_mode)) {
+            failWith(path, EISDIR);
+        } else if (!S_ISREG(fileStat.st_mode)) {
+            throw WriteError(path, "to nie jest zwykły plik");
+        } else if (const int refused = writeRefusal(fileStat, targetName)) {
             throw WriteError(path, refused == EROFS ? writeFailureReason(EROFS)
                                                     : std::string("plik tylko do odczytu"));
-    }
-
-    std::string current;
-    if (exists) {
-        ReadFailure why = ReadFailure::cannotRead;
-        const auto content = readFile(targetName, &why, {false});
-        if (!content)
-            throw WriteError(path, why == ReadFailure::tooLarge
-                                       ? "plik jest większy niż " +
-                                             std::to_string(kMaxFileSize >> 20) + " MiB"
-                                       : std::string("nie można odczytać pliku"));
-        current.assign(content->bytes());
-    }
-    std::optional<std::string> next = change(std::move(current));
-    if (!next)
-        return false;
-
-    const SideNames names = sideNames(target.filename().string());
-    removeStaleTemporaries(folderName, names.tempPrefix);
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = (fs::path(folderName) / (names.tempPrefix + randomTag() + ".tmp")).string();
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST)
-            failWith(path, errno);
-        if (fd >= 0 && !lockTemporary(fd, temp)) {
-            ::close(fd);
-            fd = -1;
         }
-    }
-    if (fd < 0)
-        failWith(path, EEXIST);
-    // The mode is set before any byte is written, so no other user reads a file that will be
-    // private; for root the owner is given back too (best effort: content and mode matter).
-    int error = 0;
-    const auto step = [&error](bool done) {
-        if (!done && error == 0)
-            error = errno ? errno : EIO;
-        return done;
-    };
-    bool ok = step(::fchmod(fd, exists ? (fileStat.st_mode & 07777) : newFileMode()) == 0);
-    if (ok && exists && ::geteuid() == 0) {
-        [[maybe_unused]] const int owned = ::fchown(fd, fileStat.st_uid, fileStat.st_gid);
-    }
-    ok = ok && step(writeAll(fd, *next));
-    ok = ok && step(::fsync(fd) == 0);
-    // Renamed while still open, so the temporary stays locked (live) until it has its name.
-    ok = ok && step(::rename(temp.c_str(), targetName.c_str()) == 0);
-    if (!ok)
-        ::unlink(temp.c_str());
-    ::close(fd);
-    if (!ok) {
-        document_cache::forget(path);
-        failWith(path, error);
+
+        const WriterLock lock(targetName, path, names.tempPrefix);
+        const struct stat* locked = lock.file();
+        if (locked) {
+            if (const int refused = writeRefusal(*locked, targetName))
+                throw WriteError(path, refused == EROFS ? writeFailureReason(EROFS)
+                                                        : std::string("plik tylko do odczytu"));
+        }
+        std::string current;
+        if (locked) {
+            ReadFailure why = ReadFailure::cannotRead;
+            const auto content = readFile(targetName, &why, {false});
+            if (!content)
+                throw WriteError(path, why == ReadFailure::tooLarge
+                                           ? "plik jest większy niż " +
+                                                 std::to_string(kMaxFileSize >> 20) + " MiB"
+                                           : std::string("nie można odczytać pliku"));
+            current.assign(content->bytes());
+        }
+        const std::optional<std::string> next = change(std::move(current));
+        if (!next)
+            return false;
+        const int error =
+            writeNew(path, folderName, targetName, names.tempPrefix, *next, locked, placed);
+        if (error == EEXIST && !locked)
+            continue;
+        if (error != 0) {
+            document_cache::forget(path);
+            failWith(path, error);
+        }
+        break; // lets the old file's lock go
     }
     // Flush the folder so the rename itself survives a power cut. A folder we may write but
     // not read (mode 0333) cannot be opened for that; the rename still stands.
@@ -731,6 +484,7 @@ bool SafeSave::save(const Change& change) {
         ::fsync(dirFd);
         ::close(dirFd);
     }
+    ::close(placed); // the next writer's turn
     document_cache::forget(path);
     return true;
 }

@@ -6,18 +6,12 @@
 // sees the old file or the new one, never half of one; two writers never lose each other's
 // entries. The file's permissions (and, for root, its owner) are kept.
 //
-// The lock covers one file: a lock file ".velmora-<hash of the name>.lock" beside it (in a sticky
-// folder everyone may write, like /tmp, one per user: ".velmora-<hash>-<uid>.lock", since there
-// only the file's owner can replace it anyway and a shared name could be held by anyone). It is
-// opened for writing without following links and locked with an open-file-description write
-// lock, so only someone who may write the lock file can hold it; its mode follows the file's
-// write bits (group and others may write it exactly when they may write the file). A link or a
-// file of another user that could be held against us at that name is removed when the folder
-// lets us, and otherwise stops the save with a message naming it. The last writer that has the
-// lock file open removes it. Writers wait in the kernel's queue and take turns in
-// order (a writer that has just saved queues behind the one waiting); a wait is given up, with
-// LockError, only when the file has not changed for the whole bound (5 seconds): a holder that
-// makes no progress. A lock that cannot be had stops the save: a write is never made unlocked.
+// The writers' lock is WriterLock's (WriterLock.h states its contract): a lock on the file itself,
+// opened for writing, so every writer of the file, whoever it is, excludes every other, and no
+// name another user can create beside the file may block or split them. A file that does not
+// exist yet has nothing to lock: the new file is put at the name only where none stands yet, and
+// when another writer made the file first, the save starts over with that file's lock and
+// content (so `change` may be called again, each time with what the file then holds).
 //
 // The temporary file gets a fresh unpredictable name per save, ".velmora-<hash>-<random>.tmp"
 // (short whatever the file's own name; the hash is 64 bits of the name), and is created with
@@ -41,12 +35,12 @@
 // system's error: "brak miejsca na dysku", "za długa nazwa pliku", ...).
 #pragma once
 
+#include "WriterLock.h"
+
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
-
-struct flock;
 
 namespace velmora {
 
@@ -55,8 +49,9 @@ enum class LinkPolicy { follow, replace };
 class SafeSave {
 public:
     // `change` gets the file's current bytes (empty for a missing file) and returns the new
-    // content, or nothing to leave the file alone. An error it throws leaves the file as it was
-    // and passes through.
+    // content, or nothing to leave the file alone. It is called again, with the new content,
+    // when the file was missing and another writer created it meanwhile. An error it throws leaves
+    // the file as it was and passes through.
     using Change = std::function<std::optional<std::string>(std::string)>;
 
     explicit SafeSave(std::string path, LinkPolicy links = LinkPolicy::follow);
@@ -68,23 +63,13 @@ public:
     // (WriteError naming a link that may not be followed), for `replace` the path itself.
     static std::string target(const std::string& path, LinkPolicy links = LinkPolicy::follow);
 
-    // The names beside a file called `fileName`: its lock file, and the start of its temporary
-    // files' names (then 12 random hex digits and ".tmp").
-    static std::string lockFileName(const std::string& fileName);
+    // The start of the names of the temporary files beside a file called `fileName` (then 12
+    // random hex digits and ".tmp").
     static std::string temporaryPrefix(const std::string& fileName);
 
 private:
     std::string m_path;
     LinkPolicy m_links;
 };
-
-// Seams for tests: the lock's bound and the lock call itself.
-namespace safe_save_testing {
-// How long a save waits for the lock (5 seconds unless set).
-void setLockWait(std::chrono::milliseconds wait);
-// Replaces fcntl() for the writers' lock in the following saves (nullptr restores it), so a
-// test can make it fail.
-void setLockCall(int (*call)(int fd, int command, struct flock* lock));
-} // namespace safe_save_testing
 
 } // namespace velmora

@@ -69,7 +69,7 @@ PrintArguments readPrintArguments(const std::vector<std::string>& args) {
         {"--output", "--paper", "--columns", "--format", "--font-size", "--margins"});
     PrintArguments p;
     p.game = a.positional[0];
-    const auto output = a.value("--output");
+    const auto output = outputOption(a);
     if (!output)
         throw UsageError("podaj plik wynikowy: -o KSIĄŻKA.pdf albo -o KSIĄŻKA.epub");
     p.output = *output;

@@ -11,7 +11,10 @@
 namespace velmora::exchange {
 namespace {
 
+// Whether something stands at `path`; standard output is never a file that exists.
 bool exists(const std::string& path) {
+    if (isStandardOutput(path))
+        return false;
     std::error_code ec;
     return std::filesystem::symlink_status(path, ec).type() !=
            std::filesystem::file_type::not_found;
@@ -23,10 +26,17 @@ std::string extensionOf(const std::string& path) {
 
 } // namespace
 
-ExistingFile::ExistingFile(const std::string& path)
-    : ExchangeError("plik " + path +
-                    " już istnieje; wynik nie zastępuje istniejącego pliku: usuń go albo wskaż "
-                    "inny plik") {}
+namespace {
+std::string existingText(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return existingOutput(path) + "; podaj nazwę pliku wynikowego";
+    return existingOutput(path) +
+           "; wynik nie zastępuje istniejącego pliku: usuń go albo wskaż inny plik";
+}
+} // namespace
+
+ExistingFile::ExistingFile(const std::string& path) : ExchangeError(existingText(path)) {}
 
 Format formatOfName(const std::string& path) {
     return extensionOf(path) == ".json" ? Format::json : Format::twee;

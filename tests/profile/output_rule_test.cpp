@@ -111,7 +111,72 @@ INSTANTIATE_TEST_SUITE_P(
                    OutputKind::game, nullptr},
         TargetCase{"aGameOntoTheGameItRenumbers",
                    [](const fs::path& f) { return (f / "g.pgt").string(); }, OutputKind::game,
-                   nullptr}),
+                   nullptr},
+        TargetCase{"aGameWithACommentBeforeItsTitleBlock",
+                   [](const fs::path& f) {
+                       put(f / "gra", "; moja gra\r\n\r\n[Glowne]\r\nNazwa=x\r\n");
+                       return (f / "gra").string();
+                   },
+                   OutputKind::document, kAGame},
+        TargetCase{"aGameWithAParagraphBeforeItsTitleBlock",
+                   [](const fs::path& f) {
+                       put(f / "gra.txt", "[1]\r\nText=a\r\n[Glowne]\r\nNazwa=x\r\n");
+                       return (f / "gra.txt").string();
+                   },
+                   OutputKind::document, kAGame},
+        TargetCase{"aGameOntoAPage",
+                   [](const fs::path& f) {
+                       put(f / "strona.html", "<!DOCTYPE html>\n");
+                       return (f / "strona.html").string();
+                   },
+                   OutputKind::game, "to nie jest plik gry; gra zastępuje tylko plik gry"},
+        TargetCase{"aGameOntoAnEmptyFile",
+                   [](const fs::path& f) {
+                       put(f / "pusty", "");
+                       return (f / "pusty").string();
+                   },
+                   OutputKind::game, nullptr},
+        TargetCase{"aGameOntoAGameWithoutTheExtension",
+                   [](const fs::path& f) {
+                       put(f / "stara", "; kopia\r\n[7]\r\nText=a\r\n");
+                       return (f / "stara").string();
+                   },
+                   OutputKind::game, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ContentCase {
+    const char* name;
+    const char* head;
+    bool game;
+};
+
+void PrintTo(const ContentCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class GameContent : public ::testing::TestWithParam<ContentCase> {};
+
+// A file is a game when the store would read it as one, whatever stands first.
+TEST_P(GameContent, IsAGameExactlyWhenTheStoreReadsOne) {
+    EXPECT_EQ(velmora::readsAsGame(GetParam().head), GetParam().game);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OutputRule, GameContent,
+    ::testing::Values(
+        ContentCase{"titleBlockFirst", "[Glowne]\r\nNazwa=x\r\n", true},
+        ContentCase{"afterAByteOrderMarkAndBlanks", "\xEF\xBB\xBF\r\n  \r\n[Glowne]\r\n", true},
+        ContentCase{"afterComments", "; gra\n;; autor\n\n[Glowne]\nNazwa=x\n", true},
+        ContentCase{"aParagraphFirst", "[1]\r\nText=a\r\n[Glowne]\r\n", true},
+        ContentCase{"onlyParagraphs", "[0]\r\nLinia1=a\r\n[12]\r\nText=b\r\n", true},
+        ContentCase{"anUnknownSectionFirst", "[Notatki]\r\nx=1\r\n[ 3 ]\r\nText=a\r\n", true},
+        ContentCase{"settingsOfThePlayer", "[Opcje]\r\nKolory=1\r\n", false},
+        ContentCase{"aPage", "<!DOCTYPE html>\n<p>[Glowne]</p>\n", false},
+        ContentCase{"aBook", "%PDF-1.4\n[1]\n", false},
+        ContentCase{"json", "{\"Glowne\": {}}\n", false},
+        ContentCase{"twee", ":: StoryTitle\nGra\n", false},
+        ContentCase{"textBeforeAnyHeader", "Notes\r\n[Glowne]\r\n", false},
+        ContentCase{"notANumber", "[1a]\r\n[-1]\r\n", false}, ContentCase{"empty", "", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OutputRule, TwoOutputsOfOneCommandMayNotBeOneFile) {

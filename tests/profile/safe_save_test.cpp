@@ -34,10 +34,16 @@ Snapshot snapshot(const fs::path& path) {
     return {get(path), st.st_mode, st.st_uid};
 }
 
+// The name of the lock file earlier versions kept beside `file`.
+std::string oldLockName(const std::string& file) {
+    const std::string prefix = SafeSave::temporaryPrefix(file);
+    return prefix.substr(0, prefix.size() - 1) + ".lock";
+}
+
 // Every name a save uses beside `file`, each made a link to a victim file outside the folder.
 void plantLinks(const fs::path& folder, const std::string& file, const fs::path& victim) {
     const std::vector<std::string> names = {
-        SafeSave::lockFileName(file),
+        oldLockName(file),
         SafeSave::temporaryPrefix(file) + "000000000000.tmp",
         SafeSave::temporaryPrefix(file) + "ffffffffffff.tmp",
         "." + file + ".velmora-tmp", // the fixed name earlier versions used
@@ -258,7 +264,7 @@ TEST(SafeSave, ALeftoverFileOfAnotherUserDoesNotBlockSaves) {
     const auto file = folder / "g.pgt";
     // What a killed "sudo" run leaves: root's files at the old temporary and lock names.
     put(folder / ".g.pgt.velmora-tmp", "root's");
-    put(folder / SafeSave::lockFileName("g.pgt"), "");
+    put(folder / oldLockName("g.pgt"), "");
     fs::permissions(folder / ".g.pgt.velmora-tmp", fs::perms::owner_read | fs::perms::owner_write);
     const int status = asUser(65534, [&] {
         ProfileStore(file.string()).WriteString("a", "k", "1");

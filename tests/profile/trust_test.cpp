@@ -147,66 +147,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Someone who may read the game but not write it cannot even open its lock file, so cannot hold
 // it against the game's owner (a read lock would do that as well as a write lock).
-TEST(SafeSaveLock, OnlyThoseWhoMayWriteTheGameCanOpenItsLock) {
-    NEEDS_ROOT();
-    Arena arena;
-    const auto folder = sharedFolder(
-        arena, fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write, kVictim);
-    const auto game = folder / "g.pgt";
-    const auto lock = folder / SafeSave::lockFileName("g.pgt");
-    // The owner saves and, while it holds the lock, the attacker tries the lock file.
-    int ready[2], go[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(go), 0);
-    const pid_t owner = ::fork();
-    if (owner == 0) {
-        if (::setgid(kVictim) != 0 || ::setuid(kVictim) != 0)
-            ::_exit(90);
-        ::umask(022);
-        velmora::rewriteFileAtomic(game.string(), [&](std::string) {
-            char byte = 1;
-            (void)!::write(ready[1], &byte, 1);
-            (void)!::read(go[0], &byte, 1);
-            return std::optional<std::string>("[a]\r\nk=1\r\n");
-        });
-        ::_exit(0);
-    }
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    const bool lockThere = fs::exists(lock);
-    const int attempt = asUser(kAttacker, [&] {
-        const int fd = ::open(lock.c_str(), O_RDONLY | O_NOFOLLOW);
-        return fd < 0 && errno == EACCES ? 0 : 1;
-    });
-    (void)!::write(go[1], &byte, 1);
-    int status = 0;
-    ::waitpid(owner, &status, 0);
-    for (const int fd : {ready[0], ready[1], go[0], go[1]})
-        ::close(fd);
-    EXPECT_TRUE(lockThere);
-    EXPECT_EQ(attempt, 0) << "the lock file opens for someone who may not write the game";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(get(game), "[a]\r\nk=1\r\n");
-    EXPECT_FALSE(fs::exists(fs::symlink_status(lock))) << "the last writer removes it";
-}
-
 struct PlantedLockCase {
     const char* name;
     fs::perms folderMode;
-    bool perUserName; // the attacker plants the name the victim uses in a sticky folder
-    bool saves;
+    bool perUserName; // the attacker plants the name earlier versions gave each user
 };
 
 class PlantedLock : public ::testing::TestWithParam<PlantedLockCase> {};
 
-// The attacker makes the lock file before the owner's first save and holds every lock on it.
+// The attacker makes the lock file earlier versions used before the owner's first save and holds
+// every lock on it: the lock is the game's own, so nothing there stops the save.
 TEST_P(PlantedLock, DoesNotStopTheOwnersSaveOrSaysWhy) {
     NEEDS_ROOT();
     const PlantedLockCase& c = GetParam();
     Arena arena;
     const auto folder = sharedFolder(arena, c.folderMode);
     const auto game = folder / "g.pgt";
-    std::string lockName = SafeSave::lockFileName("g.pgt");
+    const std::string prefix = SafeSave::temporaryPrefix("g.pgt");
+    std::string lockName = prefix.substr(0, prefix.size() - 1) + ".lock";
     if (c.perUserName)
         lockName.insert(lockName.size() - 5, "-" + std::to_string(kVictim));
     const Holder attacker(kAttacker, [&] { return holdEveryLock((folder / lockName).string()); });
@@ -221,18 +179,16 @@ TEST_P(PlantedLock, DoesNotStopTheOwnersSaveOrSaysWhy) {
             return std::string(e.what()).find(lockName) != std::string::npos ? 1 : 2;
         }
     });
-    EXPECT_EQ(status, c.saves ? 0 : 1);
-    EXPECT_EQ(get(game), c.saves ? "[a]\r\nk=1\r\n" : "");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(get(game), "[a]\r\nk=1\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     SafeSaveLock, PlantedLock,
     ::testing::Values(
-        PlantedLockCase{"folderBothMayWrite", fs::perms::all, false, true},
-        PlantedLockCase{"sharedStickyFolder", fs::perms::all | fs::perms::sticky_bit, false, true},
-        // The one name the attacker can still take: refused with a message that names it.
-        PlantedLockCase{"sharedStickyFolderOwnName", fs::perms::all | fs::perms::sticky_bit, true,
-                        false}),
+        PlantedLockCase{"folderBothMayWrite", fs::perms::all, false},
+        PlantedLockCase{"sharedStickyFolder", fs::perms::all | fs::perms::sticky_bit, false},
+        PlantedLockCase{"sharedStickyFolderOwnName", fs::perms::all | fs::perms::sticky_bit, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
