@@ -214,9 +214,14 @@ void publishCommand(QWidget* parent, EditorDialogs& dialogs, const QString& path
     lastFolder = folder;
     const std::string file = web::pageFileName(cp1250::fromUtf8Lossy(nameField.toStdString()));
     const std::string page = folderPath(folder) + file;
-    web::publish(nativePath(path), page);
-    dialogs.information(parent, kInformationCaption,
-                        QStringLiteral("Strona gry zapisana: %1").arg(qtPath(page)));
+    QString message = QStringLiteral("Strona gry zapisana: %1").arg(qtPath(page));
+    // What the page shows differently from the window player (a text that runs into the choice
+    // rows), one line each, as the command-line publish reports it.
+    for (const web::PublishWarning& warning : web::publish(nativePath(path), page))
+        message += QStringLiteral("\nwiersz %1: %2")
+                       .arg(warning.line)
+                       .arg(QString::fromStdString(warning.message));
+    dialogs.information(parent, kInformationCaption, message);
 }
 
 namespace {

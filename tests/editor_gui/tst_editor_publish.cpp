@@ -30,6 +30,7 @@ private slots:
     void publishWritesThePageAsTheGameName();
     void publishCancelledWritesNothing();
     void publishWithoutAFileShowsNoDialog();
+    void publishNamesAParagraphThatRunsIntoTheChoices();
     void publishIntoAFolderItCannotWriteShowsTheError();
 };
 
@@ -68,6 +69,25 @@ void TestEditorPublish::publishWritesThePageAsTheGameName() {
     QCOMPARE(readBytes(page),
              QByteArray::fromStdString(velmora::web::pageFor(kGame.toStdString())));
     QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// The page is written, and the information names the paragraph whose text the screen's choice
+// rows would cover, as "velmora publish" warns of it.
+void TestEditorPublish::publishNamesAParagraphThatRunsIntoTheChoices() {
+    EditorHarness h;
+    const QString game = h.path(QStringLiteral("long.pgt"));
+    QVERIFY(QFile::copy(QStringLiteral(VELMORA_TEST_DATA "/web/long_text.pgt"), game));
+    h.openFile(game);
+    QTemporaryDir target;
+    h.dialogs.folders.enqueue(target.path());
+    h.dialogs.asked.clear();
+    h.click("Publikuj");
+    QVERIFY(!h.dialogs.asked.isEmpty());
+    const QString info = h.dialogs.asked.last();
+    QVERIFY2(info.startsWith(QStringLiteral("information|Informacja|Strona gry zapisana: ")),
+             qPrintable(info));
+    QVERIFY2(info.contains(QStringLiteral("\nwiersz ")), qPrintable(info));
+    QCOMPARE(QDir(target.path()).entryList(QDir::Files).size(), 1);
 }
 
 void TestEditorPublish::publishCancelledWritesNothing() {
