@@ -52,7 +52,7 @@ Book readBook(std::string_view bytes) {
     book.name = utf8(read(main, game::kKeyName, game::kDefaultName));
     book.author = utf8(read(main, game::kKeyAuthor, game::kDefaultAuthor));
     const auto* shown = main ? GameScan::entry(*main, game::kKeyHeaderShown) : nullptr;
-    if (flagValue(shown ? std::optional<std::string_view>(shown->value) : std::nullopt,
+    if (flagValue(shown ? std::optional<std::string_view>(shown->value()) : std::nullopt,
                   game::kDefaultHeaderShown))
         for (const char* key : game::kKeyHeaderLines)
             book.headerLines.push_back(utf8(read(main, key, "")));
