@@ -13,14 +13,17 @@ times=$PWD/build/test-times.tsv
 load() { printf 'load\t%s\t%s\n' "$1" "$(cut -d' ' -f1-3 /proc/loadavg)" >>"$times"; }
 report() { python3 scripts/test_times.py "$times" build build-asan || true; }
 trap report EXIT
-# phase NAME COMMAND...: runs the command and notes its wall time under NAME.
+# phase NAME COMMAND...: runs the command and notes its wall time under NAME; a failing command
+# is noted as failed and ends the run with its status.
 phase() {
-  local name=$1 start ms
+  local name=$1 start ms status=0
   shift
   start=$(date +%s%N)
-  "$@"
+  "$@" || status=$?
   ms=$((($(date +%s%N) - start) / 1000000))
+  [ "$status" -eq 0 ] || name="$name (failed)"
   printf '%s\t%d.%03d\n' "$name" $((ms / 1000)) $((ms % 1000)) >>"$times"
+  [ "$status" -eq 0 ] || exit "$status"
 }
 load "at the start"
 

@@ -93,7 +93,9 @@ def main():
             print("| compile unit | seconds |\n|---|---:|")
             for output, seconds in sorted(objects.items(), key=lambda x: -x[1])[:10]:
                 print(f"| {output} | {seconds:.1f} |")
-            links = {o: s for o, s in units.items() if not o.endswith(".o")}
+            # Other steps, each once (ninja names some outputs both relative and absolute).
+            links = {o: s for o, s in units.items()
+                     if not o.endswith(".o") and not os.path.isabs(o)}
             if links:
                 print(f"\nLinking and other steps: {sum(links.values()):.0f} s summed; the longest "
                       + ", ".join(f"{o} {s:.1f} s" for o, s in
