@@ -14,17 +14,43 @@ namespace {
 std::atomic<std::size_t> g_allocations{0};
 } // namespace
 
-// Every allocation of this test program is counted (and made by malloc as usual).
+// Every allocation of this test program is counted (and made by malloc as usual). Each plain
+// form of new and delete is replaced, the array and nothrow ones too: a block one form allocates
+// another may free (the library's temporary buffers are taken with nothrow new and given back
+// with plain delete), so all of them must agree on malloc and free. The aligned forms stay the
+// library's own, which pair only with each other.
 void* operator new(std::size_t size) {
     ++g_allocations;
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
 }
+void* operator new[](std::size_t size) {
+    return ::operator new(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    ++g_allocations;
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+    return ::operator new(size, tag);
+}
 void operator delete(void* p) noexcept {
     std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
     std::free(p);
 }
 
