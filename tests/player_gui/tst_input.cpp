@@ -279,7 +279,7 @@ void TestInput::contextMenuOnTheScreen() {
     for (QAction* a : menu->actions())
         entries << a->objectName() + QLatin1Char('=') + a->text() + QLatin1Char('=') +
                        a->shortcut().toString();
-    // The spec's four entries in their order, with the reader's comforts among them; "==" is a
+    // The four game entries in their order, with the reader's comforts among them; "==" is a
     // separator.
     QCOMPARE(entries,
              (QStringList{QStringLiteral("Zapisz1=Zapisz=Ctrl+Z"),
