@@ -5,6 +5,7 @@
 #include "Terminal.h"
 
 #include "Checker.h"
+#include "Counted.h"
 
 #include <iostream>
 
@@ -12,15 +13,6 @@ namespace velmora::cli {
 namespace {
 
 const Command& command();
-
-// "1 błąd", "2 błędy", "5 błędów".
-std::string counted(int n, const char* one, const char* few, const char* many) {
-    const int tens = n % 100, units = n % 10;
-    const char* word = n == 1                                                   ? one
-                       : (units >= 2 && units <= 4 && (tens < 12 || tens > 14)) ? few
-                                                                                : many;
-    return std::to_string(n) + " " + word;
-}
 
 // The findings of one game, or why it could not be read.
 struct Report {

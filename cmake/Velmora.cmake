@@ -3,10 +3,11 @@
 
 # The test programs' own code (the checks, not the code they check, which keeps the build's level)
 # is compiled at -Og with line tables only: about 40 % less compile time than -O2 -g, the checks
-# run the same, and a failure's backtrace still names file and line. The sanitizer pass compiles
-# everything at its own level.
+# run the same, and a failure's backtrace still names file and line. In the sanitizer pass the
+# checks are built without optimizing (-O0 -g1): instrumented and optimized test code costs two to
+# three times the compile time, and the sanitizers see at -O0 all they see at -O1.
 if(VELMORA_SANITIZE)
-  set(VELMORA_TEST_OPTIONS "")
+  set(VELMORA_TEST_OPTIONS -O0 -g1)
 else()
   set(VELMORA_TEST_OPTIONS -Og -g1)
 endif()

@@ -35,8 +35,14 @@ phase "tests" ctest --test-dir build --output-on-failure --parallel "$(nproc)" -
 load "after the first pass"
 
 # The sanitizers see only our native code: the web engine (emscripten), the browser tests and the
-# package build stay out of this pass, and it builds at the level the sanitizers are made for.
-phase "sanitizer build" bash scripts/build.sh build-asan -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF
+# package build stay out of this pass, and it builds at the level the sanitizers are made for,
+# with clang where it is installed (setup.sh --tests installs it): its instrumented builds take
+# less than half of g++'s compile time, and the first pass has built everything with g++ already.
+compiler=()
+if command -v clang++ >/dev/null; then
+  compiler=(-DCMAKE_CXX_COMPILER=clang++)
+fi
+phase "sanitizer build" bash scripts/build.sh build-asan -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF "${compiler[@]}"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0

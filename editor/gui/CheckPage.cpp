@@ -1,5 +1,6 @@
 #include "CheckPage.h"
 
+#include "Counted.h"
 #include "Cp1250.h"
 #include "EditorHost.h"
 #include "FilePath.h"
@@ -36,15 +37,6 @@ using velmora::check::Finding;
 using velmora::check::Severity;
 
 using velmora::gui::fromGame;
-
-// "1 błąd", "2 błędy", "5 błędów".
-QString counted(int n, const char* one, const char* few, const char* many) {
-    const int tens = n % 100, units = n % 10;
-    const char* word = n == 1                                                   ? one
-                       : (units >= 2 && units <= 4 && (tens < 12 || tens > 14)) ? few
-                                                                                : many;
-    return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(word));
-}
 
 // Columns of the list.
 enum Column { Kind, Paragraph, Line, Message, Rule };
@@ -280,10 +272,11 @@ void CheckPage::list(std::vector<Finding> findings) {
     for (const auto& f : m_findings)
         errors += f.severity == Severity::Error;
     const int warnings = static_cast<int>(m_findings.size()) - errors;
-    m_summary->setText(m_findings.empty()
-                           ? QStringLiteral("Brak uwag: gra jest spójna.")
-                           : counted(errors, "błąd", "błędy", "błędów") + QStringLiteral(", ") +
-                                 counted(warnings, "ostrzeżenie", "ostrzeżenia", "ostrzeżeń"));
+    m_summary->setText(
+        m_findings.empty()
+            ? QStringLiteral("Brak uwag: gra jest spójna.")
+            : QString::fromStdString(counted(errors, "błąd", "błędy", "błędów") + ", " +
+                                     counted(warnings, "ostrzeżenie", "ostrzeżenia", "ostrzeżeń")));
 }
 
 int CheckPage::findingOf(QTreeWidgetItem* item) const {

@@ -113,7 +113,7 @@ QMenu* textEditMenu(TextEdit* edit, SpellService* service, const QPoint& positio
     const int from = block.position() + start;
     QPointer<TextEdit> field = edit;
     addSpellingEntries(menu, service, block.text().mid(start, length),
-                       [field, from, length](const QString& suggestion) {
+                       [field, from, length = length](const QString& suggestion) {
                            if (!field)
                                return;
                            QTextCursor c(field->document());
@@ -269,7 +269,7 @@ QMenu* spellingMenu(QLineEdit* edit, SpellService* service, const QPoint& positi
         return menu;
     QPointer<QLineEdit> field = edit;
     addSpellingEntries(menu, service, edit->text().mid(start, length),
-                       [field, start, length](const QString& suggestion) {
+                       [field, start = start, length = length](const QString& suggestion) {
                            if (!field)
                                return;
                            field->setSelection(start, length);

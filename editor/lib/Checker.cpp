@@ -1,6 +1,7 @@
 #include "Checker.h"
 
 #include "Choices.h"
+#include "Counted.h"
 #include "Cp1250.h"
 #include "Flag.h"
 #include "GameFormat.h"
@@ -382,8 +383,8 @@ private:
             if (last >= Screen::kFirstChoiceRow)
                 add(Rule::TextOverflow, text->line(), s.name,
                     "treść paragrafu " + shown(s.name) + " zajmuje " +
-                        std::to_string(last - row + 1) + " wierszy ekranu, a mieści się " +
-                        std::to_string(Screen::kFirstChoiceRow - row) +
+                        counted(last - row + 1, "wiersz", "wiersze", "wierszy") +
+                        " ekranu, a mieści się " + std::to_string(Screen::kFirstChoiceRow - row) +
                         ": wchodzi na wiersze wyborów i zostanie przez nie zasłonięta");
         }
     }

@@ -3,6 +3,7 @@
 #include "TweeParse.h"
 
 #include "Choices.h"
+#include "Counted.h"
 #include "Cp1250.h"
 #include "EditorData.h"
 #include "GameFormat.h"
@@ -385,7 +386,8 @@ private:
             for (std::size_t i = game::kChoices; i < p.links.size(); ++i)
                 dropped += (dropped.empty() ? "" : ", ") + inQuotes(p.links[i].label) + " → " +
                            inQuotes(p.links[i].target);
-            note(p, counted(p.links.size(), "odsyłacze", "odsyłaczy") +
+            note(p, counted(static_cast<long long>(p.links.size()), "odsyłacz", "odsyłacze",
+                            "odsyłaczy") +
                         ", a paragraf ma najwyżej 4 wybory; zachowano pierwsze cztery, "
                         "pominięto: " +
                         dropped);
@@ -399,7 +401,7 @@ private:
         if (!p.markup.empty())
             note(p, "makra lub znaczniki zostały w tekście dosłownie, np. " + inQuotes(p.markup));
         if (p.proseLines > 1)
-            note(p, counted(static_cast<std::size_t>(p.proseLines), "wiersze", "wierszy") +
+            note(p, counted(p.proseLines, "wiersz", "wiersze", "wierszy") +
                         " tekstu złączone w jeden (tekst paragrafu to jeden wiersz)");
         if (!p.tags.empty()) {
             std::string tags;

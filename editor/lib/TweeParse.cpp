@@ -13,11 +13,6 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-std::string counted(std::size_t n, const char* few, const char* many) {
-    const bool isFew = n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 12 || n % 100 > 14);
-    return std::to_string(n) + ' ' + (isFew ? few : many);
-}
-
 std::string inQuotes(std::string_view utf8) {
     return "„" + std::string(utf8) + "”";
 }

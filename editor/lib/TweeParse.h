@@ -19,8 +19,6 @@ inline constexpr const char* kTitleMetaKey = "velmora-title";
 
 // `s` without the blanks and tabs at its ends.
 std::string_view trim(std::string_view s);
-// Polish number agreement: "2 wiersze", "5 wierszy", "22 wiersze".
-std::string counted(std::size_t n, const char* few, const char* many);
 // „text”
 std::string inQuotes(std::string_view utf8);
 

@@ -170,26 +170,26 @@ void TInfo::FormShow() {
     m_copyrightsy->adjustSize();
 }
 
-void TInfo::open(const QString& address) {
+void TInfo::openAddress(const QString& address) {
     const QUrl url = velmora::gui::addressToOpen(QUrl(address));
     if (velmora::gui::isOpenableAddress(url))
         m_dialogs.openUrl(url);
 }
 
 void TInfo::Napisz1Click() {
-    open(QStringLiteral("mailto:") + (m_authorSource ? m_authorSource().mail : QString()));
+    openAddress(QStringLiteral("mailto:") + (m_authorSource ? m_authorSource().mail : QString()));
 }
 
 void TInfo::Strona1Click() {
-    open(m_authorSource ? m_authorSource().page : QString());
+    openAddress(m_authorSource ? m_authorSource().page : QString());
 }
 
 void TInfo::Napisz2Click() {
-    open(QStringLiteral("mailto:") + kToolMail);
+    openAddress(QStringLiteral("mailto:") + kToolMail);
 }
 
 void TInfo::Strona2Click() {
-    open(kToolPage);
+    openAddress(kToolPage);
 }
 
 void TInfo::showEvent(QShowEvent* event) {

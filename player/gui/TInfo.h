@@ -70,7 +70,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void open(const QString& address);
+    void openAddress(const QString& address);
     QLabel* addLabel(QWidget* parent, const char* name, const QString& text, int x, int y);
 
     PlayerDialogs& m_dialogs;

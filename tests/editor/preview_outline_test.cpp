@@ -194,9 +194,10 @@ TEST(Outline, statesAreTheCheckersFindingsOnEachParagraph) {
     };
     for (const auto& row : rows)
         for (const auto& [rule, state] : map) {
-            const bool found = std::any_of(findings.begin(), findings.end(), [&](const auto& f) {
-                return f.rule == rule && f.section == row.section;
-            });
+            const bool found =
+                std::any_of(findings.begin(), findings.end(), [&, rule = rule](const auto& f) {
+                    return f.rule == rule && f.section == row.section;
+                });
             EXPECT_EQ(found, (row.states & state) != 0)
                 << "paragraph " << row.number << ", " << check::ruleName(rule);
         }
