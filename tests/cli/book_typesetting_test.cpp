@@ -264,12 +264,21 @@ INSTANTIATE_TEST_SUITE_P(
                       KeepCase{"A4TwoColumns", {"--paper", "A4", "--columns", "2"}, 2, 595.3}),
     [](const auto& info) { return info.param.name; });
 
-// The title page binds one-letter words to the next, as the text does, and leaves out the start
-// screen's line for the keyboard (a book has no Enter).
-TEST(PdfTitlePage, BindsOneLetterWordsAndLeavesOutTheKeyboardsLine) {
+// The title page binds one-letter words to the next, as the text does (after two typed blanks
+// and after quotation marks and brackets too), and leaves out the start screen's line for the
+// keyboard (a book has no Enter).
+struct TitleCase {
+    std::string name, title; // the test's name; the game's name, UTF-8
+};
+std::ostream& operator<<(std::ostream& os, const TitleCase& c) {
+    return os << c.name;
+}
+
+class PdfTitlePage : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(PdfTitlePage, BindsOneLetterWordsAndLeavesOutTheKeyboardsLine) {
     TempFolder dir;
-    const std::string name = "Wyprawa w góry z przyjacielem o świcie i w deszczu, a potem u celu "
-                             "w zamku z wieżą o północy i w ciszy";
+    const std::string& name = GetParam().title;
     std::string bytes = readAll(example("wyprawa.pgt"));
     const auto at = bytes.find("Nazwa=");
     ASSERT_NE(at, std::string::npos);
@@ -294,6 +303,16 @@ TEST(PdfTitlePage, BindsOneLetterWordsAndLeavesOutTheKeyboardsLine) {
         EXPECT_EQ(titlePage.find("Wybierz 1, 2 lub 3"), std::string::npos) << titlePage;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, PdfTitlePage,
+    ::testing::Values(
+        TitleCase{"OneBlank", "Wyprawa w góry z przyjacielem o świcie i w deszczu, a potem u "
+                              "celu w zamku z wieżą o północy i w ciszy"},
+        TitleCase{"TwoBlanksAndMarks",
+                  "Wyprawa w  góry z  przyjacielem o  świcie i  w  deszczu, a  potem u  celu "
+                  "»w zamku« (z wieżą) o  północy i  w  ciszy"}),
+    [](const auto& info) { return info.param.name; });
 
 // Every "idź do N" of the book is a link whose area holds that text and which leads to the page
 // and place of paragraph N's number; the start screen's choices link too; bookmarks lead to the

@@ -134,7 +134,14 @@ INSTANTIATE_TEST_SUITE_P(
         BindCase{"PolishLetter", "ó ś", "ó" NB "ś"},
         BindCase{"AfterQuote", "„w drogę” (a potem)", "„w" NB "drogę” (a" NB "potem)"},
         BindCase{"NotInAWord", "kot w", "kot w"}, BindCase{"NotALongerWord", "ta os", "ta os"},
-        BindCase{"DigitsStay", "3 konie", "3 konie"}, BindCase{"AtTheEnd", "idę w", "idę w"}),
+        BindCase{"DigitsStay", "3 konie", "3 konie"}, BindCase{"AtTheEnd", "idę w", "idę w"},
+        // Two typed blanks: a break at the second would still end a line with the letter.
+        BindCase{"EveryBlankOfARun", "las w  górach i   dom",
+                 "las w" NB NB "górach i" NB NB NB "dom"},
+        BindCase{"AfterAnyMark", "[z drogi] »a potem« …i dalej—o tak",
+                 "[z" NB "drogi] »a" NB "potem« …i" NB "dalej—o" NB "tak"},
+        BindCase{"AfterABoundWord", "w" NB "i las", "w" NB "i" NB "las"},
+        BindCase{"NotAfterADigit", "pokój 3a obok", "pokój 3a obok"}),
     [](const auto& info) { return info.param.name; });
 #undef NB
 
