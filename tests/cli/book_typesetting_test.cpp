@@ -183,36 +183,64 @@ TEST_P(RunningHeads, MatchTheParagraphsOnTheirPage) {
 
 INSTANTIATE_TEST_SUITE_P(Cli, RunningHeads, ::testing::Values(1, 2));
 
-// The body lines of every column of the paragraphs' pages, top to bottom (no running head, no
+// The printed rows of one column: its words that stand on one baseline, left to right. A
+// justified line can come out of pdftotext as two lines with wide gaps between them; read so,
+// one row of text at a column's top would count as two.
+std::vector<PdfLine> rowsOf(std::vector<PdfBox> words) {
+    std::sort(words.begin(), words.end(), [](const PdfBox& a, const PdfBox& b) {
+        return a.yMax != b.yMax ? a.yMax < b.yMax : a.xMin < b.xMin;
+    });
+    std::vector<std::vector<PdfBox>> rows;
+    for (auto& w : words) {
+        if (rows.empty() || w.yMax - rows.back().front().yMax > 1.5)
+            rows.emplace_back();
+        rows.back().push_back(std::move(w));
+    }
+    std::vector<PdfLine> out;
+    for (auto& row : rows) {
+        std::sort(row.begin(), row.end(),
+                  [](const PdfBox& a, const PdfBox& b) { return a.xMin < b.xMin; });
+        PdfLine line = row.front();
+        line.text.clear();
+        for (const auto& w : row) {
+            line.yMin = std::min(line.yMin, w.yMin);
+            line.yMax = std::max(line.yMax, w.yMax);
+            line.xMax = std::max(line.xMax, w.xMax);
+            line.text += (line.text.empty() ? "" : " ") + w.text;
+        }
+        out.push_back(std::move(line));
+    }
+    return out;
+}
+
+// The body rows of every column of the paragraphs' pages, top to bottom (no running head, no
 // page number), in reading order: page by page, column by column.
-std::vector<std::vector<PdfLine>> paragraphColumns(const std::vector<PdfLine>& lines, int columns,
+std::vector<std::vector<PdfLine>> paragraphColumns(const PdfText& text, int columns,
                                                    double pageWidth) {
-    std::map<int, std::vector<PdfLine>> pages;
-    for (const auto& l : lines)
-        pages[l.page].push_back(l);
+    std::map<int, std::vector<PdfBox>> pages;
+    for (const auto& w : text.words)
+        pages[w.page].push_back(w);
     std::vector<std::vector<PdfLine>> out;
     bool started = false;
     for (auto& [page, all] : pages) {
         // Paragraph pages start after the character sheet, with the number heading of 1.
-        started = started || std::any_of(all.begin(), all.end(), [](const PdfLine& l) {
-                      return l.text == "1" && l.yMax - l.yMin > 15;
+        started = started || std::any_of(all.begin(), all.end(), [](const PdfBox& w) {
+                      return w.text == "1" && w.yMax - w.yMin > 15;
                   });
         if (!started)
             continue;
         double top = 1e9, bottom = 0;
-        for (const auto& l : all) {
-            top = std::min(top, l.yMin);
-            bottom = std::max(bottom, l.yMax);
+        for (const auto& w : all) {
+            top = std::min(top, w.yMin);
+            bottom = std::max(bottom, w.yMax);
         }
         for (int c = 0; c < columns; ++c) {
-            std::vector<PdfLine> body;
-            for (const auto& l : all)
-                if ((columns == 1 || ((l.xMin + l.xMax) / 2 < pageWidth / 2) == (c == 0)) &&
-                    l.yMin >= top + 2 && l.yMax <= bottom - 2)
-                    body.push_back(l);
-            std::sort(body.begin(), body.end(),
-                      [](const PdfLine& a, const PdfLine& b) { return a.yMin < b.yMin; });
-            out.push_back(std::move(body));
+            std::vector<PdfBox> words;
+            for (const auto& w : all)
+                if ((columns == 1 || ((w.xMin + w.xMax) / 2 < pageWidth / 2) == (c == 0)) &&
+                    w.yMin >= top + 2 && w.yMax <= bottom - 2)
+                    words.push_back(w);
+            out.push_back(rowsOf(std::move(words)));
         }
     }
     return out;
@@ -223,6 +251,7 @@ struct KeepCase {
     std::vector<std::string> options;
     int columns;
     double pageWidth; // points
+    std::uint64_t seed;
 };
 std::ostream& operator<<(std::ostream& os, const KeepCase& c) {
     return os << c.name;
@@ -231,22 +260,28 @@ std::ostream& operator<<(std::ostream& os, const KeepCase& c) {
 class ChoicesKeptWithText : public ::testing::TestWithParam<KeepCase> {};
 
 // What follows a paragraph's text (its inventory sentences and its choices) never opens a column
-// on its own: a column that opens inside a paragraph holds at least two lines of its text
-// before the first of them.
+// on its own: a column that opens inside a paragraph holds at least two rows of its text
+// before the first of them. Choices are told by their indent, so that a choice's second row
+// counts as the choice it is.
 TEST_P(ChoicesKeptWithText, NoColumnOpensWithAParagraphsChoices) {
     TempFolder dir;
-    const auto pdf = print(generated(dir.path(), 2000), dir.path(), GetParam().options);
+    const auto game = (dir.path() / "gen2000.pgt").string();
+    gen::writeGame(game, {2000, GetParam().seed});
+    const auto pdf = print(game, dir.path(), GetParam().options);
     const auto heading = [](const PdfLine& l) { return isNumber(l.text) && l.yMax - l.yMin > 15; };
-    const auto follows = [](const PdfLine& l) {
-        return l.text.rfind("Jeśli wybierasz", 0) == 0 ||
-               l.text.rfind("Zapisz na karcie", 0) == 0 || l.text.rfind("Skreśl z karty", 0) == 0;
-    };
     int carried = 0;
     for (const auto& column :
-         paragraphColumns(pdfLines(pdf, dir.path()), GetParam().columns, GetParam().pageWidth)) {
+         paragraphColumns(pdfText(pdf, dir.path()), GetParam().columns, GetParam().pageWidth)) {
         if (column.empty() || heading(column.front()))
             continue;
         ++carried;
+        double left = column.front().xMin;
+        for (const auto& l : column)
+            left = std::min(left, l.xMin);
+        const auto follows = [left](const PdfLine& l) {
+            return l.xMin > left + 4 || l.text.rfind("Zapisz na karcie", 0) == 0 ||
+                   l.text.rfind("Skreśl z karty", 0) == 0;
+        };
         std::size_t text = 0;
         while (text < column.size() && !heading(column[text]) && !follows(column[text]))
             ++text;
@@ -260,8 +295,12 @@ TEST_P(ChoicesKeptWithText, NoColumnOpensWithAParagraphsChoices) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, ChoicesKeptWithText,
-    ::testing::Values(KeepCase{"A5", {}, 1, 419.5},
-                      KeepCase{"A4TwoColumns", {"--paper", "A4", "--columns", "2"}, 2, 595.3}),
+    ::testing::Values(KeepCase{"A5", {}, 1, 419.5, 5},
+                      KeepCase{"A4TwoColumns", {"--paper", "A4", "--columns", "2"}, 2, 595.3, 5},
+                      // The generator's default game, as velmora_gen writes it.
+                      KeepCase{"A5Seed1", {}, 1, 419.5, 1},
+                      KeepCase{
+                          "A4TwoColumnsSeed1", {"--paper", "A4", "--columns", "2"}, 2, 595.3, 1}),
     [](const auto& info) { return info.param.name; });
 
 // The title page binds one-letter words to the next, as the text does (after two typed blanks
