@@ -1,5 +1,6 @@
 // The printed book's content: what the player would show, read from the game file.
 #include "Book.h"
+#include "BookEpub.h"
 #include "Cp1250.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,17 @@ INSTANTIATE_TEST_SUITE_P(
         BindCase{"AfterABoundWord", "w" NB "i las", "w" NB "i" NB "las"},
         BindCase{"NotAfterADigit", "pokój 3a obok", "pokój 3a obok"}),
     [](const auto& info) { return info.param.name; });
+
+// The e-book's title page binds one-letter words in the name and the author as its text does:
+// a reader's screen wraps the title as it wraps any line.
+TEST(BookEpub, TitlePageBindsOneLetterWords) {
+    Book book;
+    book.name = "Wyprawa w góry z przyjacielem";
+    book.author = "Jan z Lasu i syn";
+    const auto epub = writeEpub(book); // entries are stored, so the page is in the bytes
+    EXPECT_NE(epub.find("<h1>Wyprawa w" NB "góry z" NB "przyjacielem</h1>"), std::string::npos);
+    EXPECT_NE(epub.find("<p class=\"autor\">Jan z" NB "Lasu i" NB "syn</p>"), std::string::npos);
+}
 #undef NB
 
 struct KeyLineCase {
