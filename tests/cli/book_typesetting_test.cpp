@@ -99,6 +99,83 @@ INSTANTIATE_TEST_SUITE_P(
                       TypesetCase{"GeneratedTwoColumns", 120, {"--columns", "2"}}),
     [](const auto& info) { return info.param.name; });
 
+// The printed rows of one column: its words that stand on one baseline, left to right. A
+// justified line can come out of pdftotext as two lines with wide gaps between them; read so,
+// one row of text at a column's top would count as two.
+std::vector<PdfLine> rowsOf(std::vector<PdfBox> words) {
+    std::sort(words.begin(), words.end(), [](const PdfBox& a, const PdfBox& b) {
+        return a.yMax != b.yMax ? a.yMax < b.yMax : a.xMin < b.xMin;
+    });
+    std::vector<std::vector<PdfBox>> rows;
+    for (auto& w : words) {
+        if (rows.empty() || w.yMax - rows.back().front().yMax > 1.5)
+            rows.emplace_back();
+        rows.back().push_back(std::move(w));
+    }
+    std::vector<PdfLine> out;
+    for (auto& row : rows) {
+        std::sort(row.begin(), row.end(),
+                  [](const PdfBox& a, const PdfBox& b) { return a.xMin < b.xMin; });
+        PdfLine line = row.front();
+        line.text.clear();
+        for (const auto& w : row) {
+            line.yMin = std::min(line.yMin, w.yMin);
+            line.yMax = std::max(line.yMax, w.yMax);
+            line.xMax = std::max(line.xMax, w.xMax);
+            line.text += (line.text.empty() ? "" : " ") + w.text;
+        }
+        out.push_back(std::move(line));
+    }
+    return out;
+}
+
+// The rows of every page, column by column (`columns` of `pageWidth` points), page by page.
+std::vector<PdfLine> columnRows(const PdfText& text, int columns, double pageWidth) {
+    std::map<std::pair<int, int>, std::vector<PdfBox>> columnWords;
+    for (const auto& w : text.words) {
+        const int column = columns == 1 || (w.xMin + w.xMax) / 2 < pageWidth / 2 ? 0 : 1;
+        columnWords[{w.page, column}].push_back(w);
+    }
+    std::vector<PdfLine> out;
+    for (auto& [place, words] : columnWords)
+        for (auto& row : rowsOf(std::move(words)))
+            out.push_back(std::move(row));
+    return out;
+}
+
+// The body rows of every column of the paragraphs' pages, top to bottom (no running head, no
+// page number), in reading order: page by page, column by column.
+std::vector<std::vector<PdfLine>> paragraphColumns(const PdfText& text, int columns,
+                                                   double pageWidth) {
+    std::map<int, std::vector<PdfLine>> pages;
+    for (auto& row : columnRows(text, columns, pageWidth))
+        pages[row.page].push_back(std::move(row));
+    std::vector<std::vector<PdfLine>> out;
+    bool started = false;
+    for (auto& [page, all] : pages) {
+        // Paragraph pages start after the character sheet, with the number heading of 1.
+        started = started || std::any_of(all.begin(), all.end(), [](const PdfLine& l) {
+                      return l.text == "1" && l.yMax - l.yMin > 15;
+                  });
+        if (!started)
+            continue;
+        double top = 1e9, bottom = 0;
+        for (const auto& l : all) {
+            top = std::min(top, l.yMin);
+            bottom = std::max(bottom, l.yMax);
+        }
+        for (int c = 0; c < columns; ++c) {
+            std::vector<PdfLine> body;
+            for (const auto& l : all)
+                if ((columns == 1 || ((l.xMin + l.xMax) / 2 < pageWidth / 2) == (c == 0)) &&
+                    l.yMin >= top + 2 && l.yMax <= bottom - 2)
+                    body.push_back(l);
+            out.push_back(std::move(body));
+        }
+    }
+    return out;
+}
+
 // The running head of every page of paragraphs names the first and the last paragraph with
 // lines in its column: the first is the paragraph the column opens with (its number heading, or
 // the one carried over from before), the last the last number heading in it (or the carried-over
@@ -110,7 +187,7 @@ TEST_P(RunningHeads, MatchTheParagraphsOnTheirPage) {
     const int columns = GetParam();
     const auto pdf =
         print(generated(dir.path(), 150), dir.path(), {"--columns", std::to_string(columns)});
-    const auto lines = pdfLines(pdf, dir.path());
+    const auto lines = columnRows(pdfText(pdf, dir.path()), columns, 420);
     std::map<int, std::vector<PdfLine>> pages;
     for (const auto& l : lines)
         pages[l.page].push_back(l);
@@ -182,69 +259,6 @@ TEST_P(RunningHeads, MatchTheParagraphsOnTheirPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, RunningHeads, ::testing::Values(1, 2));
-
-// The printed rows of one column: its words that stand on one baseline, left to right. A
-// justified line can come out of pdftotext as two lines with wide gaps between them; read so,
-// one row of text at a column's top would count as two.
-std::vector<PdfLine> rowsOf(std::vector<PdfBox> words) {
-    std::sort(words.begin(), words.end(), [](const PdfBox& a, const PdfBox& b) {
-        return a.yMax != b.yMax ? a.yMax < b.yMax : a.xMin < b.xMin;
-    });
-    std::vector<std::vector<PdfBox>> rows;
-    for (auto& w : words) {
-        if (rows.empty() || w.yMax - rows.back().front().yMax > 1.5)
-            rows.emplace_back();
-        rows.back().push_back(std::move(w));
-    }
-    std::vector<PdfLine> out;
-    for (auto& row : rows) {
-        std::sort(row.begin(), row.end(),
-                  [](const PdfBox& a, const PdfBox& b) { return a.xMin < b.xMin; });
-        PdfLine line = row.front();
-        line.text.clear();
-        for (const auto& w : row) {
-            line.yMin = std::min(line.yMin, w.yMin);
-            line.yMax = std::max(line.yMax, w.yMax);
-            line.xMax = std::max(line.xMax, w.xMax);
-            line.text += (line.text.empty() ? "" : " ") + w.text;
-        }
-        out.push_back(std::move(line));
-    }
-    return out;
-}
-
-// The body rows of every column of the paragraphs' pages, top to bottom (no running head, no
-// page number), in reading order: page by page, column by column.
-std::vector<std::vector<PdfLine>> paragraphColumns(const PdfText& text, int columns,
-                                                   double pageWidth) {
-    std::map<int, std::vector<PdfBox>> pages;
-    for (const auto& w : text.words)
-        pages[w.page].push_back(w);
-    std::vector<std::vector<PdfLine>> out;
-    bool started = false;
-    for (auto& [page, all] : pages) {
-        // Paragraph pages start after the character sheet, with the number heading of 1.
-        started = started || std::any_of(all.begin(), all.end(), [](const PdfBox& w) {
-                      return w.text == "1" && w.yMax - w.yMin > 15;
-                  });
-        if (!started)
-            continue;
-        double top = 1e9, bottom = 0;
-        for (const auto& w : all) {
-            top = std::min(top, w.yMin);
-            bottom = std::max(bottom, w.yMax);
-        }
-        for (int c = 0; c < columns; ++c) {
-            std::vector<PdfBox> words;
-            for (const auto& w : all)
-                if ((columns == 1 || ((w.xMin + w.xMax) / 2 < pageWidth / 2) == (c == 0)) &&
-                    w.yMin >= top + 2 && w.yMax <= bottom - 2)
-                    words.push_back(w);
-            out.push_back(rowsOf(std::move(words)));
-        }
-    }
-    return out;
-}
 
 struct KeepCase {
     std::string name;
