@@ -224,27 +224,29 @@ bool isKeyInstruction(std::string_view line) {
 std::string bindShortWords(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 32);
-    bool wordStart = true; // at the text's start, or after a blank or an opening mark
+    // A word starts wherever the character before is neither a letter nor a digit: after a
+    // blank, a quotation mark, a bracket, a dash or an ellipsis alike.
+    bool wordStart = true;
     for (std::size_t i = 0; i < text.size();) {
-        if (wordStart) {
-            const auto length = letterLength(text, i);
-            if (length && i + length < text.size() && text[i + length] == ' ') {
-                out.append(text.substr(i, length));
+        const auto length = letterLength(text, i);
+        if (wordStart && length && i + length < text.size() && text[i + length] == ' ') {
+            // Every blank of the run is bound, or the line could break at the second one.
+            out.append(text.substr(i, length));
+            for (i += length; i < text.size() && text[i] == ' '; ++i)
                 out += kNoBreakSpace;
-                i += length + 1;
-                continue;
-            }
-        }
-        if (text.substr(i, 3) == "„") {
-            out += "„";
-            i += 3;
-            wordStart = true;
             continue;
         }
-        const char c = text[i];
-        wordStart = c == ' ' || c == '(' || c == '"' || c == '\'';
-        out += c;
-        ++i;
+        const auto c = static_cast<unsigned char>(text[i]);
+        const bool digit = c >= '0' && c <= '9';
+        // The bytes of one character go over together, so a mark of three bytes is one.
+        std::size_t bytes = length ? length : 1;
+        if (!length && c >= 0xC0)
+            while (i + bytes < text.size() &&
+                   (static_cast<unsigned char>(text[i + bytes]) & 0xC0) == 0x80)
+                ++bytes;
+        out.append(text.substr(i, bytes));
+        i += bytes;
+        wordStart = !length && !digit;
     }
     return out;
 }

@@ -91,9 +91,11 @@ std::vector<std::string> conventions(const Book& book);
 // capitalised), as in "Wybierz 1, 2 lub 3 i naciśnij Enter.".
 bool isKeyInstruction(std::string_view line);
 
-// Running text as a book sets it: the blank after a one-letter word ("a", "i", "o", "u", "w",
-// "z", any single letter, with or without a capital) becomes a non-breaking space, so that no
-// line ends with such a word. Everything else is kept as it is.
+// Running text as a book sets it: the blanks after a one-letter word ("a", "i", "o", "u", "w",
+// "z", any single letter, with or without a capital) become non-breaking spaces (each blank of
+// a run, so two typed blanks bind too), so that no line ends with such a word. A word starts
+// after any character that is neither a letter nor a digit ("„w", "»a", "(z", "…i"), so "3a"
+// is no one-letter word. Everything else is kept as it is.
 std::string bindShortWords(std::string_view text);
 
 } // namespace velmora::book

@@ -185,7 +185,7 @@ public:
 
     std::string titlePage() const {
         std::string body = "<section class=\"tytul\" epub:type=\"titlepage\">\n<h1>" +
-                           escape(m_book.name) + "</h1>\n";
+                           prose(m_book.name) + "</h1>\n";
         for (const auto* lines : {&m_book.headerLines, &m_book.logo}) {
             if (lines->empty())
                 continue;
@@ -194,7 +194,7 @@ public:
                 body += escape(l) + "\n";
             body += "</pre>\n";
         }
-        body += "<p class=\"autor\">" + escape(m_book.author) + "</p>\n</section>\n";
+        body += "<p class=\"autor\">" + prose(m_book.author) + "</p>\n</section>\n";
         return page(m_book.name, body);
     }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -82,6 +83,50 @@ inline PdfText pdfText(const std::string& pdf, const std::filesystem::path& dir)
 
 inline std::vector<PdfLine> pdfLines(const std::string& pdf, const std::filesystem::path& dir) {
     return pdfText(pdf, dir).lines;
+}
+
+// The printed rows of one column: its words that stand on one baseline, left to right. A
+// justified line can come out of pdftotext as two lines with wide gaps between them; read so,
+// one row of text at a column's top would count as two.
+inline std::vector<PdfLine> rowsOf(std::vector<PdfBox> words) {
+    std::sort(words.begin(), words.end(), [](const PdfBox& a, const PdfBox& b) {
+        return a.yMax != b.yMax ? a.yMax < b.yMax : a.xMin < b.xMin;
+    });
+    std::vector<std::vector<PdfBox>> rows;
+    for (auto& w : words) {
+        if (rows.empty() || w.yMax - rows.back().front().yMax > 1.5)
+            rows.emplace_back();
+        rows.back().push_back(std::move(w));
+    }
+    std::vector<PdfLine> out;
+    for (auto& row : rows) {
+        std::sort(row.begin(), row.end(),
+                  [](const PdfBox& a, const PdfBox& b) { return a.xMin < b.xMin; });
+        PdfLine line = row.front();
+        line.text.clear();
+        for (const auto& w : row) {
+            line.yMin = std::min(line.yMin, w.yMin);
+            line.yMax = std::max(line.yMax, w.yMax);
+            line.xMax = std::max(line.xMax, w.xMax);
+            line.text += (line.text.empty() ? "" : " ") + w.text;
+        }
+        out.push_back(std::move(line));
+    }
+    return out;
+}
+
+// The rows of every page, column by column (`columns` of `pageWidth` points), page by page.
+inline std::vector<PdfLine> columnRows(const PdfText& text, int columns, double pageWidth) {
+    std::map<std::pair<int, int>, std::vector<PdfBox>> columnWords;
+    for (const auto& w : text.words) {
+        const int column = columns == 1 || (w.xMin + w.xMax) / 2 < pageWidth / 2 ? 0 : 1;
+        columnWords[{w.page, column}].push_back(w);
+    }
+    std::vector<PdfLine> out;
+    for (auto& [place, words] : columnWords)
+        for (auto& row : rowsOf(std::move(words)))
+            out.push_back(std::move(row));
+    return out;
 }
 
 // The words of `page` whose centre lies in the rectangle, joined by blanks.

@@ -99,6 +99,39 @@ INSTANTIATE_TEST_SUITE_P(
                       TypesetCase{"GeneratedTwoColumns", 120, {"--columns", "2"}}),
     [](const auto& info) { return info.param.name; });
 
+// The body rows of every column of the paragraphs' pages, top to bottom (no running head, no
+// page number), in reading order: page by page, column by column.
+std::vector<std::vector<PdfLine>> paragraphColumns(const PdfText& text, int columns,
+                                                   double pageWidth) {
+    std::map<int, std::vector<PdfLine>> pages;
+    for (auto& row : columnRows(text, columns, pageWidth))
+        pages[row.page].push_back(std::move(row));
+    std::vector<std::vector<PdfLine>> out;
+    bool started = false;
+    for (auto& [page, all] : pages) {
+        // Paragraph pages start after the character sheet, with the number heading of 1.
+        started = started || std::any_of(all.begin(), all.end(), [](const PdfLine& l) {
+                      return l.text == "1" && l.yMax - l.yMin > 15;
+                  });
+        if (!started)
+            continue;
+        double top = 1e9, bottom = 0;
+        for (const auto& l : all) {
+            top = std::min(top, l.yMin);
+            bottom = std::max(bottom, l.yMax);
+        }
+        for (int c = 0; c < columns; ++c) {
+            std::vector<PdfLine> body;
+            for (const auto& l : all)
+                if ((columns == 1 || ((l.xMin + l.xMax) / 2 < pageWidth / 2) == (c == 0)) &&
+                    l.yMin >= top + 2 && l.yMax <= bottom - 2)
+                    body.push_back(l);
+            out.push_back(std::move(body));
+        }
+    }
+    return out;
+}
+
 // The running head of every page of paragraphs names the first and the last paragraph with
 // lines in its column: the first is the paragraph the column opens with (its number heading, or
 // the one carried over from before), the last the last number heading in it (or the carried-over
@@ -110,7 +143,7 @@ TEST_P(RunningHeads, MatchTheParagraphsOnTheirPage) {
     const int columns = GetParam();
     const auto pdf =
         print(generated(dir.path(), 150), dir.path(), {"--columns", std::to_string(columns)});
-    const auto lines = pdfLines(pdf, dir.path());
+    const auto lines = columnRows(pdfText(pdf, dir.path()), columns, 420);
     std::map<int, std::vector<PdfLine>> pages;
     for (const auto& l : lines)
         pages[l.page].push_back(l);
@@ -183,46 +216,12 @@ TEST_P(RunningHeads, MatchTheParagraphsOnTheirPage) {
 
 INSTANTIATE_TEST_SUITE_P(Cli, RunningHeads, ::testing::Values(1, 2));
 
-// The body lines of every column of the paragraphs' pages, top to bottom (no running head, no
-// page number), in reading order: page by page, column by column.
-std::vector<std::vector<PdfLine>> paragraphColumns(const std::vector<PdfLine>& lines, int columns,
-                                                   double pageWidth) {
-    std::map<int, std::vector<PdfLine>> pages;
-    for (const auto& l : lines)
-        pages[l.page].push_back(l);
-    std::vector<std::vector<PdfLine>> out;
-    bool started = false;
-    for (auto& [page, all] : pages) {
-        // Paragraph pages start after the character sheet, with the number heading of 1.
-        started = started || std::any_of(all.begin(), all.end(), [](const PdfLine& l) {
-                      return l.text == "1" && l.yMax - l.yMin > 15;
-                  });
-        if (!started)
-            continue;
-        double top = 1e9, bottom = 0;
-        for (const auto& l : all) {
-            top = std::min(top, l.yMin);
-            bottom = std::max(bottom, l.yMax);
-        }
-        for (int c = 0; c < columns; ++c) {
-            std::vector<PdfLine> body;
-            for (const auto& l : all)
-                if ((columns == 1 || ((l.xMin + l.xMax) / 2 < pageWidth / 2) == (c == 0)) &&
-                    l.yMin >= top + 2 && l.yMax <= bottom - 2)
-                    body.push_back(l);
-            std::sort(body.begin(), body.end(),
-                      [](const PdfLine& a, const PdfLine& b) { return a.yMin < b.yMin; });
-            out.push_back(std::move(body));
-        }
-    }
-    return out;
-}
-
 struct KeepCase {
     std::string name;
     std::vector<std::string> options;
     int columns;
     double pageWidth; // points
+    std::uint64_t seed;
 };
 std::ostream& operator<<(std::ostream& os, const KeepCase& c) {
     return os << c.name;
@@ -231,22 +230,28 @@ std::ostream& operator<<(std::ostream& os, const KeepCase& c) {
 class ChoicesKeptWithText : public ::testing::TestWithParam<KeepCase> {};
 
 // What follows a paragraph's text (its inventory sentences and its choices) never opens a column
-// on its own: a column that opens inside a paragraph holds at least two lines of its text
-// before the first of them.
+// on its own: a column that opens inside a paragraph holds at least two rows of its text
+// before the first of them. Choices are told by their indent, so that a choice's second row
+// counts as the choice it is.
 TEST_P(ChoicesKeptWithText, NoColumnOpensWithAParagraphsChoices) {
     TempFolder dir;
-    const auto pdf = print(generated(dir.path(), 2000), dir.path(), GetParam().options);
+    const auto game = (dir.path() / "gen2000.pgt").string();
+    gen::writeGame(game, {2000, GetParam().seed});
+    const auto pdf = print(game, dir.path(), GetParam().options);
     const auto heading = [](const PdfLine& l) { return isNumber(l.text) && l.yMax - l.yMin > 15; };
-    const auto follows = [](const PdfLine& l) {
-        return l.text.rfind("Jeśli wybierasz", 0) == 0 ||
-               l.text.rfind("Zapisz na karcie", 0) == 0 || l.text.rfind("Skreśl z karty", 0) == 0;
-    };
     int carried = 0;
     for (const auto& column :
-         paragraphColumns(pdfLines(pdf, dir.path()), GetParam().columns, GetParam().pageWidth)) {
+         paragraphColumns(pdfText(pdf, dir.path()), GetParam().columns, GetParam().pageWidth)) {
         if (column.empty() || heading(column.front()))
             continue;
         ++carried;
+        double left = column.front().xMin;
+        for (const auto& l : column)
+            left = std::min(left, l.xMin);
+        const auto follows = [left](const PdfLine& l) {
+            return l.xMin > left + 4 || l.text.rfind("Zapisz na karcie", 0) == 0 ||
+                   l.text.rfind("Skreśl z karty", 0) == 0;
+        };
         std::size_t text = 0;
         while (text < column.size() && !heading(column[text]) && !follows(column[text]))
             ++text;
@@ -260,16 +265,29 @@ TEST_P(ChoicesKeptWithText, NoColumnOpensWithAParagraphsChoices) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, ChoicesKeptWithText,
-    ::testing::Values(KeepCase{"A5", {}, 1, 419.5},
-                      KeepCase{"A4TwoColumns", {"--paper", "A4", "--columns", "2"}, 2, 595.3}),
+    ::testing::Values(KeepCase{"A5", {}, 1, 419.5, 5},
+                      KeepCase{"A4TwoColumns", {"--paper", "A4", "--columns", "2"}, 2, 595.3, 5},
+                      // The generator's default game, as velmora_gen writes it.
+                      KeepCase{"A5Seed1", {}, 1, 419.5, 1},
+                      KeepCase{
+                          "A4TwoColumnsSeed1", {"--paper", "A4", "--columns", "2"}, 2, 595.3, 1}),
     [](const auto& info) { return info.param.name; });
 
-// The title page binds one-letter words to the next, as the text does, and leaves out the start
-// screen's line for the keyboard (a book has no Enter).
-TEST(PdfTitlePage, BindsOneLetterWordsAndLeavesOutTheKeyboardsLine) {
+// The title page binds one-letter words to the next, as the text does (after two typed blanks
+// and after quotation marks and brackets too), and leaves out the start screen's line for the
+// keyboard (a book has no Enter).
+struct TitleCase {
+    std::string name, title; // the test's name; the game's name, UTF-8
+};
+std::ostream& operator<<(std::ostream& os, const TitleCase& c) {
+    return os << c.name;
+}
+
+class PdfTitlePage : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(PdfTitlePage, BindsOneLetterWordsAndLeavesOutTheKeyboardsLine) {
     TempFolder dir;
-    const std::string name = "Wyprawa w góry z przyjacielem o świcie i w deszczu, a potem u celu "
-                             "w zamku z wieżą o północy i w ciszy";
+    const std::string& name = GetParam().title;
     std::string bytes = readAll(example("wyprawa.pgt"));
     const auto at = bytes.find("Nazwa=");
     ASSERT_NE(at, std::string::npos);
@@ -294,6 +312,16 @@ TEST(PdfTitlePage, BindsOneLetterWordsAndLeavesOutTheKeyboardsLine) {
         EXPECT_EQ(titlePage.find("Wybierz 1, 2 lub 3"), std::string::npos) << titlePage;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, PdfTitlePage,
+    ::testing::Values(
+        TitleCase{"OneBlank", "Wyprawa w góry z przyjacielem o świcie i w deszczu, a potem u "
+                              "celu w zamku z wieżą o północy i w ciszy"},
+        TitleCase{"TwoBlanksAndMarks",
+                  "Wyprawa w  góry z  przyjacielem o  świcie i  w  deszczu, a  potem u  celu "
+                  "»w zamku« (z wieżą) o  północy i  w  ciszy"}),
+    [](const auto& info) { return info.param.name; });
 
 // Every "idź do N" of the book is a link whose area holds that text and which leads to the page
 // and place of paragraph N's number; the start screen's choices link too; bookmarks lead to the

@@ -1,5 +1,6 @@
 // The printed book's content: what the player would show, read from the game file.
 #include "Book.h"
+#include "BookEpub.h"
 #include "Cp1250.h"
 
 #include <gtest/gtest.h>
@@ -134,8 +135,26 @@ INSTANTIATE_TEST_SUITE_P(
         BindCase{"PolishLetter", "ó ś", "ó" NB "ś"},
         BindCase{"AfterQuote", "„w drogę” (a potem)", "„w" NB "drogę” (a" NB "potem)"},
         BindCase{"NotInAWord", "kot w", "kot w"}, BindCase{"NotALongerWord", "ta os", "ta os"},
-        BindCase{"DigitsStay", "3 konie", "3 konie"}, BindCase{"AtTheEnd", "idę w", "idę w"}),
+        BindCase{"DigitsStay", "3 konie", "3 konie"}, BindCase{"AtTheEnd", "idę w", "idę w"},
+        // Two typed blanks: a break at the second would still end a line with the letter.
+        BindCase{"EveryBlankOfARun", "las w  górach i   dom",
+                 "las w" NB NB "górach i" NB NB NB "dom"},
+        BindCase{"AfterAnyMark", "[z drogi] »a potem« …i dalej—o tak",
+                 "[z" NB "drogi] »a" NB "potem« …i" NB "dalej—o" NB "tak"},
+        BindCase{"AfterABoundWord", "w" NB "i las", "w" NB "i" NB "las"},
+        BindCase{"NotAfterADigit", "pokój 3a obok", "pokój 3a obok"}),
     [](const auto& info) { return info.param.name; });
+
+// The e-book's title page binds one-letter words in the name and the author as its text does:
+// a reader's screen wraps the title as it wraps any line.
+TEST(BookEpub, TitlePageBindsOneLetterWords) {
+    Book book;
+    book.name = "Wyprawa w góry z przyjacielem";
+    book.author = "Jan z Lasu i syn";
+    const auto epub = writeEpub(book); // entries are stored, so the page is in the bytes
+    EXPECT_NE(epub.find("<h1>Wyprawa w" NB "góry z" NB "przyjacielem</h1>"), std::string::npos);
+    EXPECT_NE(epub.find("<p class=\"autor\">Jan z" NB "Lasu i" NB "syn</p>"), std::string::npos);
+}
 #undef NB
 
 struct KeyLineCase {
