@@ -36,6 +36,7 @@ namespace {
 using velmora::check::Finding;
 using velmora::check::Severity;
 
+using velmora::counted;
 using velmora::gui::fromGame;
 
 // Columns of the list.
