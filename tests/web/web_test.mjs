@@ -12,9 +12,9 @@
 // new paragraph and the end of the game; a finger gets the reading layout and every control is
 // at least 44 px square; a paragraph longer than the text rows is warned of at publishing and
 // shown whole in the reading layout; two games with the same title block keep their own saves
-// while a new edition keeps its place; a saved game and the colours survive a reload; hostile
-// game files show no
-// markup and run no script; nothing is fetched. Screenshots land in DIR. Exits 1 on the first
+// while a new edition keeps its place (a folder's address and its index.html being one page); a
+// saved game and the colours survive a reload; hostile game files show no markup and run no
+// script; nothing is fetched. Screenshots land in DIR. Exits 1 on the first
 // failed check, with what differed.
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -929,6 +929,37 @@ try {
     const left = await a.evaluate(() => Object.keys(localStorage).filter((k) => /^velmora:[0-9a-f]{16}:miejsce$/.test(k)));
     assert.deepEqual(left, [], 'the earlier page\'s place stays behind');
     await alone.close();
+  });
+
+  // A page served by a web server is reached at its folder's address ("/gra/") and by its file's
+  // name ("/gra/index.html"): one page, one place and one saved game; a page in another folder
+  // keeps its own.
+  await check('a folder\'s address and its index.html are one page', async () => {
+    const game = path.join(args.examples, 'wyprawa.pgt');
+    const html = fs.readFileSync(publish(game, 'wyprawa-index'));
+    const expected = playScript(game, '1\n', tempDir('index'));
+    const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+    await context.route('http://gry.test/**', (route) =>
+      route.fulfill({ status: 200, contentType: 'text/html; charset=utf-8', body: html }));
+    const page = await context.newPage();
+    const problems = [];
+    page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+    const open = async (address) => {
+      await page.goto(address);
+      await page.waitForSelector('body[data-ready="1"]', { timeout: 30000 });
+    };
+    await open('http://gry.test/wyprawa/index.html');
+    for (const k of ['1', 'Enter']) await page.press('#Wpisz', k);
+    await page.click('#Zapisz1');
+    await open('http://gry.test/wyprawa/');
+    sameScreen(await rows(page), expected[1].screen, 'the folder\'s address opens at the place');
+    for (const k of ['1', 'Enter']) await page.press('#Wpisz', k);
+    await page.click('#Wczytaj1');
+    sameScreen(await rows(page), expected[1].screen, 'Wczytaj at the folder\'s address');
+    await open('http://gry.test/inna/index.html');
+    sameScreen(await rows(page), expected[0].screen, 'a page in another folder starts anew');
+    assert.deepEqual(problems, []);
+    await context.close();
   });
 
   // Firefox ESR, driven through WebDriver BiDi: both examples play, by keys and by a click, and

@@ -118,8 +118,11 @@
     h2 = Math.imul(h2 ^ (h2 >>> 16), 2246822507) ^ Math.imul(h1 ^ (h1 >>> 13), 3266489909);
     return (4294967296 * (2097151 & h2) + (h1 >>> 0)).toString(36);
   }
-  // The page's address without its query and fragment: the same page however it was opened.
-  function pageAddress() { return location.href.split(/[?#]/)[0]; }
+  // The page's address without its query and fragment, and a folder's "index.html" as the
+  // folder's address that a web server answers with it: the same page however it was opened.
+  function pageAddress() {
+    return location.href.split(/[?#]/)[0].replace(/\/index\.html?$/i, '/');
+  }
 
   // Puts a kept side file into the engine's file system, or removes a stale one.
   function restoreSideFile(path, kept) {
