@@ -727,6 +727,8 @@ try {
     const page = await openPage(file, context);
     const cofnijOff = () => page.$eval('#Cofnij1', (b) => b.disabled);
     assert.ok(await cofnijOff(), 'Cofnij on the start screen');
+    const looks = await page.evaluate(() => ['#Cofnij1', '#Zapisz1'].map((b) => getComputedStyle(document.querySelector(b)).opacity));
+    assert.notEqual(looks[0], looks[1], 'Cofnij that does nothing looks as Zapisz does');
     for (const k of keys) await page.press('#Wpisz', k === '\n' ? 'Enter' : k);
     sameScreen(await rows(page), expected[2].screen, 'after the moves');
     await page.click('#Cofnij1');
