@@ -12,7 +12,8 @@
 // new paragraph and the end of the game; a finger gets the reading layout and every control is
 // at least 44 px square; a paragraph longer than the text rows is warned of at publishing and
 // shown whole in the reading layout; two games with the same title block keep their own saves
-// while a new edition keeps its place (a folder's address and its index.html being one page); a
+// while a new edition keeps its place (a folder's address and its index.html being one page, and
+// another game published over a page finding none of the saves of the one before); a
 // saved game and the colours survive a reload; hostile game files show no markup and run no
 // script; nothing is fetched. Screenshots land in DIR. Exits 1 on the first
 // failed check, with what differed.
@@ -931,6 +932,52 @@ try {
     const left = await a.evaluate(() => Object.keys(localStorage).filter((k) => /^velmora:[0-9a-f]{16}:miejsce$/.test(k)));
     assert.deepEqual(left, [], 'the earlier page\'s place stays behind');
     await alone.close();
+  });
+
+  // Another game with the same title block published over a page (the same address) finds none
+  // of the saves of the game before it, whose paragraph numbers would mean other paragraphs; an
+  // edition with a paragraph added finds them.
+  await check('another game over a page starts anew, an edition with a paragraph more does not', async () => {
+    const zamek = fs.readFileSync(path.join(args.examples, 'zamek.pgt'), 'latin1');
+    const wyprawa = fs.readFileSync(path.join(args.examples, 'wyprawa.pgt'), 'latin1');
+    const game = path.join(out, 'over.pgt');
+    const edition = path.join(out, 'over-edition.pgt');
+    const other = path.join(out, 'over-other.pgt');
+    fs.writeFileSync(edition, zamek.replace(/\r?\n?$/, '\r\n') +
+      '[3]\r\nText=Nowy paragraf.\r\nPierwsza=Koniec\r\nPierwszaNr=-1\r\n', 'latin1');
+    // Zamek's title block over Wyprawa's start screen and paragraphs.
+    fs.writeFileSync(other, zamek.slice(0, zamek.indexOf('[0]')) + wyprawa.slice(wyprawa.indexOf('[0]')), 'latin1');
+    const publishAs = (from) => {
+      fs.copyFileSync(from, game);
+      return publish(game, 'over');
+    };
+    const reopen = async (page, from) => {
+      publishAs(from);
+      await page.reload();
+      await page.waitForSelector('body[data-ready="1"]');
+    };
+    const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+    const page = await openPage(publishAs(path.join(args.examples, 'zamek.pgt')), context);
+    for (const k of ['1', 'Enter']) await page.press('#Wpisz', k);
+    await page.click('#Zapisz1');
+    await reopen(page, edition);
+    const side = tempDir('over-edition');
+    const editionAt = playScript(edition, '1\ns', side)[1].screen;
+    sameScreen(await rows(page), editionAt, 'the edition opens at the place');
+    await page.click('#Wczytaj1');
+    sameScreen(await rows(page), playScript(edition, 'l', side)[1].screen, 'the edition\'s Wczytaj finds the saved game');
+    await reopen(page, other);
+    const otherStart = playScript(other, 'l', tempDir('over-other'));
+    sameScreen(await rows(page), otherStart[0].screen, 'another game opens at its start');
+    await page.click('#Wczytaj1');
+    sameScreen(await rows(page), otherStart[1].screen, 'another game\'s Wczytaj finds no saved game');
+    // That game's own place is its own from now on.
+    for (const k of ['1', 'Enter']) await page.press('#Wpisz', k);
+    await page.reload();
+    await page.waitForSelector('body[data-ready="1"]');
+    sameScreen(await rows(page), playScript(other, '1\n', tempDir('over-other2'))[1].screen, 'its own place');
+    assert.deepEqual(page.problems, []);
+    await context.close();
   });
 
   // A page served by a web server is reached at its folder's address ("/gra/") and by its file's
