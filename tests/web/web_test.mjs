@@ -780,6 +780,7 @@ try {
       { width: 390, height: 844, touch: true, layout: 'reading' },
       { width: 844, height: 390, touch: true, layout: 'reading' },
       { width: 768, height: 1024, touch: true, layout: 'reading' },
+      { width: 768, height: 1024, touch: false, layout: 'grid' },
       { width: 1280, height: 900, touch: false, layout: 'grid' },
     ];
     const small = (page, scope) => page.evaluate((scope) => {
@@ -812,7 +813,7 @@ try {
         await answer(page, dialog, close);
       }
       // Not the full page: its capture would set the viewport again, without the touch screen.
-      await page.screenshot({ path: path.join(out, `taps-${size.width}x${size.height}.png`) });
+      await page.screenshot({ path: path.join(out, `taps-${size.width}x${size.height}${size.touch ? '-touch' : ''}.png`) });
       assert.deepEqual(page.problems, [], `${where}: ${page.problems.join('; ')}`);
       await context.close();
     }

@@ -176,9 +176,10 @@ std::uint64_t hashOf(std::string_view text) {
 // mends the texts is the same game.
 std::string structureSketch() {
     std::vector<std::uint64_t> hashes;
-    // One pass over the file's lines by the store's grammar (a store's read looks for its section
-    // and key again each time: seconds over a game of thousands of paragraphs in the browser). A
-    // section or key written twice counts once, the first, as the store reads it.
+    // One pass over the file's lines by the store's grammar: the store's reads look through a
+    // section again for every key, three times as long (a third of a second in the browser for a
+    // game of 20,000 paragraphs). A section or key written twice counts once, the first, as the
+    // store reads it.
     const std::optional<std::string> bytes = readFileBytes(kGamePath);
     const std::string_view text = bytes ? std::string_view(*bytes) : std::string_view();
     std::optional<std::string_view> paragraph; // the name of the paragraph's section being read
