@@ -937,49 +937,63 @@ try {
 
   // Another game with the same title block published over a page (the same address) finds none
   // of the saves of the game before it, whose paragraph numbers would mean other paragraphs; an
-  // edition with a paragraph added finds them.
-  await check('another game over a page starts anew, an edition with a paragraph more does not', async () => {
-    const zamek = fs.readFileSync(path.join(args.examples, 'zamek.pgt'), 'latin1');
-    const wyprawa = fs.readFileSync(path.join(args.examples, 'wyprawa.pgt'), 'latin1');
-    const game = path.join(out, 'over.pgt');
-    const edition = path.join(out, 'over-edition.pgt');
-    const other = path.join(out, 'over-other.pgt');
-    fs.writeFileSync(edition, zamek.replace(/\r?\n?$/, '\r\n') +
-      '[3]\r\nText=Nowy paragraf.\r\nPierwsza=Koniec\r\nPierwszaNr=-1\r\n', 'latin1');
+  // edition with a paragraph added finds them. Small games (every paragraph in the sketch kept
+  // beside the saves) and generated ones of 300 paragraphs (the sketch's least hashes only).
+  const withParagraph = (bytes) => bytes.replace(/(\r?\n)?$/, '\r\n') +
+    '[9999]\r\nText=Nowy paragraf.\r\nPierwsza=Koniec\r\nPierwszaNr=-1\r\n';
+  const zamek = fs.readFileSync(path.join(args.examples, 'zamek.pgt'), 'latin1');
+  const wyprawa = fs.readFileSync(path.join(args.examples, 'wyprawa.pgt'), 'latin1');
+  const generated = (seed) => {
+    const file = path.join(out, `over-gen-${seed}.pgt`);
+    execFileSync(generator, ['--paragraphs', '300', '--seed', String(seed), file]);
+    return fs.readFileSync(file, 'latin1');
+  };
+  const overCases = [
     // Zamek's title block over Wyprawa's start screen and paragraphs.
-    fs.writeFileSync(other, zamek.slice(0, zamek.indexOf('[0]')) + wyprawa.slice(wyprawa.indexOf('[0]')), 'latin1');
-    const publishAs = (from) => {
-      fs.copyFileSync(from, game);
-      return publish(game, 'over');
-    };
-    const reopen = async (page, from) => {
-      publishAs(from);
+    { name: 'small', first: zamek, other: zamek.slice(0, zamek.indexOf('[0]')) + wyprawa.slice(wyprawa.indexOf('[0]')) },
+    // velmora_gen gives every game the same title block.
+    { name: 'generated', first: generated(21), other: generated(22) },
+  ];
+  for (const c of overCases) {
+    await check(`another game over a page starts anew, an edition with a paragraph more does not (${c.name})`, async () => {
+      const game = path.join(out, `over-${c.name}.pgt`);
+      const edition = path.join(out, `over-${c.name}-edition.pgt`);
+      const other = path.join(out, `over-${c.name}-other.pgt`);
+      fs.writeFileSync(edition, withParagraph(c.first), 'latin1');
+      fs.writeFileSync(other, c.other, 'latin1');
+      const publishAs = (bytes) => {
+        fs.writeFileSync(game, bytes, 'latin1');
+        return publish(game, `over-${c.name}`);
+      };
+      const reopen = async (page, bytes) => {
+        publishAs(bytes);
+        await page.reload();
+        await page.waitForSelector('body[data-ready="1"]');
+      };
+      const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+      const page = await openPage(publishAs(c.first), context);
+      for (const k of ['1', 'Enter']) await page.press('#Wpisz', k);
+      await page.click('#Zapisz1');
+      await reopen(page, withParagraph(c.first));
+      const side = tempDir(`over-${c.name}-edition`);
+      const editionAt = playScript(edition, '1\ns', side)[1].screen;
+      sameScreen(await rows(page), editionAt, 'the edition opens at the place');
+      await page.click('#Wczytaj1');
+      sameScreen(await rows(page), playScript(edition, 'l', side)[1].screen, 'the edition\'s Wczytaj finds the saved game');
+      await reopen(page, c.other);
+      const otherStart = playScript(other, 'l', tempDir(`over-${c.name}-other`));
+      sameScreen(await rows(page), otherStart[0].screen, 'another game opens at its start');
+      await page.click('#Wczytaj1');
+      sameScreen(await rows(page), otherStart[1].screen, 'another game\'s Wczytaj finds no saved game');
+      // That game's own place is its own from now on.
+      for (const k of ['1', 'Enter']) await page.press('#Wpisz', k);
       await page.reload();
       await page.waitForSelector('body[data-ready="1"]');
-    };
-    const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
-    const page = await openPage(publishAs(path.join(args.examples, 'zamek.pgt')), context);
-    for (const k of ['1', 'Enter']) await page.press('#Wpisz', k);
-    await page.click('#Zapisz1');
-    await reopen(page, edition);
-    const side = tempDir('over-edition');
-    const editionAt = playScript(edition, '1\ns', side)[1].screen;
-    sameScreen(await rows(page), editionAt, 'the edition opens at the place');
-    await page.click('#Wczytaj1');
-    sameScreen(await rows(page), playScript(edition, 'l', side)[1].screen, 'the edition\'s Wczytaj finds the saved game');
-    await reopen(page, other);
-    const otherStart = playScript(other, 'l', tempDir('over-other'));
-    sameScreen(await rows(page), otherStart[0].screen, 'another game opens at its start');
-    await page.click('#Wczytaj1');
-    sameScreen(await rows(page), otherStart[1].screen, 'another game\'s Wczytaj finds no saved game');
-    // That game's own place is its own from now on.
-    for (const k of ['1', 'Enter']) await page.press('#Wpisz', k);
-    await page.reload();
-    await page.waitForSelector('body[data-ready="1"]');
-    sameScreen(await rows(page), playScript(other, '1\n', tempDir('over-other2'))[1].screen, 'its own place');
-    assert.deepEqual(page.problems, []);
-    await context.close();
-  });
+      sameScreen(await rows(page), playScript(other, '1\n', tempDir(`over-${c.name}-other2`))[1].screen, 'its own place');
+      assert.deepEqual(page.problems, []);
+      await context.close();
+    });
+  }
 
   // A page served by a web server is reached at its folder's address ("/gra/") and by its file's
   // name ("/gra/index.html"): one page, one place and one saved game; a page in another folder

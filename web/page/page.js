@@ -136,8 +136,9 @@
     if (!a.count || !b.count || !a.hashes.length || !b.hashes.length) return true;
     // The least hashes of both games together stand for them all: the share found in both is the
     // share of paragraphs the games have in common (16 hex digits each: text order is number
-    // order).
-    const k = Math.min(Math.max(a.hashes.length, b.hashes.length), 64);
+    // order). Only as many as the shorter of the sketches that leave hashes out can tell.
+    const cut = [a, b].filter((s) => s.hashes.length < s.count).map((s) => s.hashes.length);
+    const k = Math.min(...cut);
     const inA = new Set(a.hashes);
     const inB = new Set(b.hashes);
     const least = [...new Set([...a.hashes, ...b.hashes])].sort().slice(0, k);
