@@ -12,9 +12,10 @@
 // new paragraph and the end of the game; a finger gets the reading layout and every control is
 // at least 44 px square; a paragraph longer than the text rows is warned of at publishing and
 // shown whole in the reading layout; two games with the same title block keep their own saves
-// while a new edition keeps its place; a saved game and the colours survive a reload; hostile
-// game files show no
-// markup and run no script; nothing is fetched. Screenshots land in DIR. Exits 1 on the first
+// while a new edition keeps its place (a folder's address and its index.html being one page, and
+// another game published over a page finding none of the saves of the one before); a
+// saved game and the colours survive a reload; hostile game files show no markup and run no
+// script; nothing is fetched. Screenshots land in DIR. Exits 1 on the first
 // failed check, with what differed.
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -727,6 +728,8 @@ try {
     const page = await openPage(file, context);
     const cofnijOff = () => page.$eval('#Cofnij1', (b) => b.disabled);
     assert.ok(await cofnijOff(), 'Cofnij on the start screen');
+    const looks = await page.evaluate(() => ['#Cofnij1', '#Zapisz1'].map((b) => getComputedStyle(document.querySelector(b)).opacity));
+    assert.notEqual(looks[0], looks[1], 'Cofnij that does nothing looks as Zapisz does');
     for (const k of keys) await page.press('#Wpisz', k === '\n' ? 'Enter' : k);
     sameScreen(await rows(page), expected[2].screen, 'after the moves');
     await page.click('#Cofnij1');
@@ -777,6 +780,7 @@ try {
       { width: 390, height: 844, touch: true, layout: 'reading' },
       { width: 844, height: 390, touch: true, layout: 'reading' },
       { width: 768, height: 1024, touch: true, layout: 'reading' },
+      { width: 768, height: 1024, touch: false, layout: 'grid' },
       { width: 1280, height: 900, touch: false, layout: 'grid' },
     ];
     const small = (page, scope) => page.evaluate((scope) => {
@@ -809,7 +813,7 @@ try {
         await answer(page, dialog, close);
       }
       // Not the full page: its capture would set the viewport again, without the touch screen.
-      await page.screenshot({ path: path.join(out, `taps-${size.width}x${size.height}.png`) });
+      await page.screenshot({ path: path.join(out, `taps-${size.width}x${size.height}${size.touch ? '-touch' : ''}.png`) });
       assert.deepEqual(page.problems, [], `${where}: ${page.problems.join('; ')}`);
       await context.close();
     }
@@ -929,6 +933,97 @@ try {
     const left = await a.evaluate(() => Object.keys(localStorage).filter((k) => /^velmora:[0-9a-f]{16}:miejsce$/.test(k)));
     assert.deepEqual(left, [], 'the earlier page\'s place stays behind');
     await alone.close();
+  });
+
+  // Another game with the same title block published over a page (the same address) finds none
+  // of the saves of the game before it, whose paragraph numbers would mean other paragraphs; an
+  // edition with a paragraph added finds them. Small games (every paragraph in the sketch kept
+  // beside the saves) and generated ones of 300 paragraphs (the sketch's least hashes only).
+  const withParagraph = (bytes) => bytes.replace(/(\r?\n)?$/, '\r\n') +
+    '[9999]\r\nText=Nowy paragraf.\r\nPierwsza=Koniec\r\nPierwszaNr=-1\r\n';
+  const zamek = fs.readFileSync(path.join(args.examples, 'zamek.pgt'), 'latin1');
+  const wyprawa = fs.readFileSync(path.join(args.examples, 'wyprawa.pgt'), 'latin1');
+  const generated = (seed) => {
+    const file = path.join(out, `over-gen-${seed}.pgt`);
+    execFileSync(generator, ['--paragraphs', '300', '--seed', String(seed), file]);
+    return fs.readFileSync(file, 'latin1');
+  };
+  const overCases = [
+    // Zamek's title block over Wyprawa's start screen and paragraphs.
+    { name: 'small', first: zamek, other: zamek.slice(0, zamek.indexOf('[0]')) + wyprawa.slice(wyprawa.indexOf('[0]')) },
+    // velmora_gen gives every game the same title block.
+    { name: 'generated', first: generated(21), other: generated(22) },
+  ];
+  for (const c of overCases) {
+    await check(`another game over a page starts anew, an edition with a paragraph more does not (${c.name})`, async () => {
+      const game = path.join(out, `over-${c.name}.pgt`);
+      const edition = path.join(out, `over-${c.name}-edition.pgt`);
+      const other = path.join(out, `over-${c.name}-other.pgt`);
+      fs.writeFileSync(edition, withParagraph(c.first), 'latin1');
+      fs.writeFileSync(other, c.other, 'latin1');
+      const publishAs = (bytes) => {
+        fs.writeFileSync(game, bytes, 'latin1');
+        return publish(game, `over-${c.name}`);
+      };
+      const reopen = async (page, bytes) => {
+        publishAs(bytes);
+        await page.reload();
+        await page.waitForSelector('body[data-ready="1"]');
+      };
+      const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+      const page = await openPage(publishAs(c.first), context);
+      for (const k of ['1', 'Enter']) await page.press('#Wpisz', k);
+      await page.click('#Zapisz1');
+      await reopen(page, withParagraph(c.first));
+      const side = tempDir(`over-${c.name}-edition`);
+      const editionAt = playScript(edition, '1\ns', side)[1].screen;
+      sameScreen(await rows(page), editionAt, 'the edition opens at the place');
+      await page.click('#Wczytaj1');
+      sameScreen(await rows(page), playScript(edition, 'l', side)[1].screen, 'the edition\'s Wczytaj finds the saved game');
+      await reopen(page, c.other);
+      const otherStart = playScript(other, 'l', tempDir(`over-${c.name}-other`));
+      sameScreen(await rows(page), otherStart[0].screen, 'another game opens at its start');
+      await page.click('#Wczytaj1');
+      sameScreen(await rows(page), otherStart[1].screen, 'another game\'s Wczytaj finds no saved game');
+      // That game's own place is its own from now on.
+      for (const k of ['1', 'Enter']) await page.press('#Wpisz', k);
+      await page.reload();
+      await page.waitForSelector('body[data-ready="1"]');
+      sameScreen(await rows(page), playScript(other, '1\n', tempDir(`over-${c.name}-other2`))[1].screen, 'its own place');
+      assert.deepEqual(page.problems, []);
+      await context.close();
+    });
+  }
+
+  // A page served by a web server is reached at its folder's address ("/gra/") and by its file's
+  // name ("/gra/index.html"): one page, one place and one saved game; a page in another folder
+  // keeps its own.
+  await check('a folder\'s address and its index.html are one page', async () => {
+    const game = path.join(args.examples, 'wyprawa.pgt');
+    const html = fs.readFileSync(publish(game, 'wyprawa-index'));
+    const expected = playScript(game, '1\n', tempDir('index'));
+    const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+    await context.route('http://gry.test/**', (route) =>
+      route.fulfill({ status: 200, contentType: 'text/html; charset=utf-8', body: html }));
+    const page = await context.newPage();
+    const problems = [];
+    page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+    const open = async (address) => {
+      await page.goto(address);
+      await page.waitForSelector('body[data-ready="1"]', { timeout: 30000 });
+    };
+    await open('http://gry.test/wyprawa/index.html');
+    for (const k of ['1', 'Enter']) await page.press('#Wpisz', k);
+    await page.click('#Zapisz1');
+    await open('http://gry.test/wyprawa/');
+    sameScreen(await rows(page), expected[1].screen, 'the folder\'s address opens at the place');
+    for (const k of ['1', 'Enter']) await page.press('#Wpisz', k);
+    await page.click('#Wczytaj1');
+    sameScreen(await rows(page), expected[1].screen, 'Wczytaj at the folder\'s address');
+    await open('http://gry.test/inna/index.html');
+    sameScreen(await rows(page), expected[0].screen, 'a page in another folder starts anew');
+    assert.deepEqual(problems, []);
+    await context.close();
   });
 
   // Firefox ESR, driven through WebDriver BiDi: both examples play, by keys and by a click, and

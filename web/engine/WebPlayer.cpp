@@ -12,11 +12,14 @@
 // Texts come out as UTF-8 decoded from Windows-1250 by the player's one table, one column for
 // every byte as the terminal player shows them (Screen::printable). A returned pointer stays
 // valid until the next call that returns text; vm_text_size() is its length in bytes.
+#include "Choices.h"
 #include "Colours.h"
 #include "Cp1250.h"
 #include "ErrorText.h"
 #include "GameFormat.h"
 #include "Place.h"
+#include "ProfileLines.h"
+#include "ProfileStore.h"
 #include "ReaderText.h"
 #include "SavedGame.h"
 #include "Screen.h"
@@ -24,10 +27,14 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -142,6 +149,88 @@ std::string reading(const Engine& engine) {
     return out;
 }
 
+// How many hashes a structure sketch keeps: enough to tell "most paragraphs shared" from "almost
+// none" within a few percent, about a kilobyte of the browser's storage whatever the game's size.
+constexpr std::size_t kSketchHashes = 64;
+
+// 64 bits of a text, mixed so that every bit depends on every byte (the sketch keeps the least).
+std::uint64_t hashOf(std::string_view text) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (const char c : text) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 0x100000001b3ull;
+    }
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
+    return h;
+}
+
+// What the saves refer to, in brief: every paragraph (a section named by a number as the player
+// writes it, the start screen aside, which most games share) with the targets of its offered
+// choices, hashed; the sketch is their count and the kSketchHashes least hashes, 16 hex digits
+// each, as "count:hash,hash,…". Two sketches tell about how many paragraphs two games share with
+// the same choices (the page compares them), which the texts do not enter: a new edition that
+// mends the texts is the same game.
+std::string structureSketch() {
+    std::vector<std::uint64_t> hashes;
+    // One pass over the file's lines by the store's grammar: the store's reads look through a
+    // section again for every key, three times as long (a third of a second in the browser for a
+    // game of 20,000 paragraphs). A section or key written twice counts once, the first, as the
+    // store reads it.
+    const std::optional<std::string> bytes = readFileBytes(kGamePath);
+    const std::string_view text = bytes ? std::string_view(*bytes) : std::string_view();
+    std::optional<std::string_view> paragraph; // the name of the paragraph's section being read
+    std::array<std::optional<std::string_view>, game::kChoices> labels, targets;
+    std::unordered_set<std::string_view> seen;
+    const auto endOfParagraph = [&] {
+        if (!paragraph)
+            return;
+        std::string element(*paragraph);
+        for (int k = 0; k < game::kChoices; ++k) {
+            const game::Choice choice = game::choiceOf(k + 1, labels[k], targets[k]);
+            element += '>';
+            if (choice.offered())
+                element += std::to_string(choice.playerTarget);
+        }
+        hashes.push_back(hashOf(element));
+    };
+    for (std::size_t at = byteOrderMarkSize(text); at < text.size();) {
+        const std::size_t end = lineEndAt(text, at);
+        const std::string_view line = text.substr(at, end - at);
+        at = nextLineAt(text, end);
+        if (const auto header = headerName(line)) {
+            endOfParagraph();
+            const auto number = game::plainNumber(*header);
+            const bool counted =
+                number && *number != game::kTargetStart && seen.insert(*header).second;
+            paragraph = counted ? header : std::nullopt;
+            labels = {};
+            targets = {};
+            continue;
+        }
+        const auto key = paragraph ? entryKey(line) : std::nullopt;
+        for (int k = 0; key && k < game::kChoices; ++k) {
+            if (!labels[k] && sameName(*key, game::kKeyChoiceLabels[k]))
+                labels[k] = entryValue(line);
+            if (!targets[k] && sameName(*key, game::kKeyChoiceTargets[k]))
+                targets[k] = entryValue(line);
+        }
+    }
+    endOfParagraph();
+    std::sort(hashes.begin(), hashes.end());
+    hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
+    std::string out = std::to_string(hashes.size()) + ":";
+    for (std::size_t i = 0; i < hashes.size() && i < kSketchHashes; ++i) {
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hashes[i]));
+        out += (i ? "," : "") + std::string(hex);
+    }
+    return out;
+}
+
 // The texts vm_text() gives.
 enum Text {
     GameName = 0,
@@ -158,6 +247,7 @@ enum Text {
     Lines = 11,   // the display lines, top to bottom, each ended by "\n"
     Kinds = 12,   // lineKinds()
     Reading = 13, // reading()
+    Sketch = 14,  // structureSketch(), of the game file (no session needed)
 };
 
 } // namespace
@@ -197,6 +287,8 @@ EMSCRIPTEN_KEEPALIVE int vm_can_undo() {
 EMSCRIPTEN_KEEPALIVE const char* vm_text(int which) {
     if (which == OptionsPath)
         return give(colours::optionsPath(kSideFolder));
+    if (which == Sketch)
+        return give(structureSketch());
     const Engine& engine = g_session->engine();
     switch (which) {
     case GameName:

@@ -29,7 +29,7 @@
   // What vm_text gives (the engine's order).
   const Text = { GameName: 0, AuthorText: 1, AuthorMail: 2, AuthorPage: 3, Input: 4, Error: 5,
     SavedGamePath: 6, OptionsPath: 7, Announcement: 8, Identity: 9, PlacePath: 10, Lines: 11,
-    Kinds: 12, Reading: 13 };
+    Kinds: 12, Reading: 13, Sketch: 14 };
 
   const $ = (id) => document.getElementById(id);
   const pole = $('Pole');
@@ -118,8 +118,40 @@
     h2 = Math.imul(h2 ^ (h2 >>> 16), 2246822507) ^ Math.imul(h1 ^ (h1 >>> 13), 3266489909);
     return (4294967296 * (2097151 & h2) + (h1 >>> 0)).toString(36);
   }
-  // The page's address without its query and fragment: the same page however it was opened.
-  function pageAddress() { return location.href.split(/[?#]/)[0]; }
+  // Whether the saves kept at this address, by a page whose game had the structure sketch `kept`
+  // (the engine's: the count of its paragraphs and the least hashes of each with its choices'
+  // targets), are the saves of the game of sketch `now`. A new edition keeps at least half of the
+  // paragraphs of the game before it, each with the same choices (its texts mended, paragraphs
+  // added); another game with the same title block put over the page keeps almost none, and the
+  // paragraph numbers in its saves would mean other paragraphs (so would those of a renumbered
+  // edition). A page that kept no sketch, or a game without paragraphs, is taken for the same.
+  function sameGame(kept, now) {
+    const read = (sketch) => {
+      const [count, hashes] = sketch.split(':');
+      return { count: Number(count), hashes: hashes ? hashes.split(',') : [] };
+    };
+    if (kept === null) return true;
+    const a = read(kept);
+    const b = read(now);
+    if (!a.count || !b.count || !a.hashes.length || !b.hashes.length) return true;
+    // The least hashes of both games together stand for them all: the share found in both is the
+    // share of paragraphs the games have in common (16 hex digits each: text order is number
+    // order). Only as many as the shorter of the sketches that leave hashes out can tell.
+    const cut = [a, b].filter((s) => s.hashes.length < s.count).map((s) => s.hashes.length);
+    const k = Math.min(...cut);
+    const inA = new Set(a.hashes);
+    const inB = new Set(b.hashes);
+    const least = [...new Set([...a.hashes, ...b.hashes])].sort().slice(0, k);
+    const both = least.filter((h) => inA.has(h) && inB.has(h)).length / least.length;
+    const shared = (both / (1 + both)) * (a.count + b.count);
+    return shared >= a.count / 2;
+  }
+
+  // The page's address without its query and fragment, and a folder's "index.html" as the
+  // folder's address that a web server answers with it: the same page however it was opened.
+  function pageAddress() {
+    return location.href.split(/[?#]/)[0].replace(/\/index\.html?$/i, '/');
+  }
 
   // Puts a kept side file into the engine's file system, or removes a stale one.
   function restoreSideFile(path, kept) {
@@ -723,6 +755,19 @@
 
   // --- start --------------------------------------------------------------------------------
 
+  // Saves at this address that another game with the same title block kept before it took the
+  // address (sameGame) are forgotten: this game's saves take their place. Colours stay.
+  let sketch = null; // of this page's game, which never changes
+  function forgetAnotherGame() {
+    sketch ??= engine.text(Text.Sketch);
+    const key = gameKey + 'gra';
+    if (!sameGame(storageGet(key), sketch)) {
+      storageRemove(placeKey());
+      storageRemove(keyOf(engine.text(Text.SavedGamePath)));
+    }
+    try { storageSet(key, sketch); } catch (e) { /* nothing kept: nothing to tell apart */ }
+  }
+
   // The start screen, or with `resume` the reader's kept place.
   function start(resume) {
     say('');
@@ -731,6 +776,7 @@
     M._vm_start(); // reads the title block, so the game's identity is known
     editionKey = STORE + engine.text(Text.Identity) + ':';
     gameKey = STORE + engine.text(Text.Identity) + '@' + hashOf(pageAddress()) + ':';
+    forgetAnotherGame();
     restoreSideFile(options, keptSideFile(options, false));
     M._vm_start(); // again, with this game's colours
     showError();
