@@ -109,11 +109,18 @@ char upper(char c) {
 
 std::string sentence(Random& random) {
     const auto& v = vocabulary();
-    std::string s =
-        pick(random, v.verbs) + " " + pick(random, v.adjectives) + " " + pick(random, v.nouns);
-    if (random.oneIn(2))
-        s += ", " + pick(random, v.links) + " " + pick(random, v.verbs) + " " +
-             pick(random, v.nouns);
+    // The words are drawn last to first, one statement each, so every compiler draws them in the
+    // same order and a seed gives the same game (the tests' recorded outputs depend on it).
+    const auto& noun = pick(random, v.nouns);
+    const auto& adjective = pick(random, v.adjectives);
+    const auto& verb = pick(random, v.verbs);
+    std::string s = verb + " " + adjective + " " + noun;
+    if (random.oneIn(2)) {
+        const auto& object = pick(random, v.nouns);
+        const auto& action = pick(random, v.verbs);
+        const auto& link = pick(random, v.links);
+        s += ", " + link + " " + action + " " + object;
+    }
     s[0] = upper(s[0]);
     return s + (random.oneIn(6) ? "! " : ". ");
 }

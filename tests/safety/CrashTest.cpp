@@ -278,7 +278,8 @@ TEST(CrashSafety, twoKilledWritersLoseNoCompletedWrite) {
                 const auto value = profile_text::readString(now, where.first, where.second);
                 const bool touched = std::any_of(
                     ops[static_cast<std::size_t>(w)].begin(),
-                    ops[static_cast<std::size_t>(w)].begin() + completed[w], [&](const Op& op) {
+                    ops[static_cast<std::size_t>(w)].begin() + completed[w],
+                    [&where = where](const Op& op) {
                         return std::any_of(op.entries.begin(), op.entries.end(), [&](auto& e) {
                             return e.section == where.first && e.key == where.second;
                         });
