@@ -4,7 +4,8 @@
     test_times.py PHASES [BUILD_DIR...]
 
 PHASES is the file scripts/test.sh writes as it goes: one line per phase, "name<TAB>seconds",
-and lines "load<TAB>when<TAB>load averages" for the machine's load. For each build folder given,
+lines "load<TAB>when<TAB>load averages" for the machine's load, and at the end "whole run<TAB>
+seconds", the run's own clock (phases may run side by side, so their sum can exceed it). For each build folder given,
 the ten slowest compile units come from its .ninja_log (the last build of each output counts)
 and the ten slowest tests from ctest's record of the last run (Testing/Temporary/LastTest.log).
 Prints Markdown tables, so a run's figures can be pasted into bench/README.md as they are.
@@ -20,18 +21,20 @@ def minutes(seconds):
 
 
 def read_phases(path):
-    phases, loads = [], []
+    phases, loads, whole = [], [], None
     try:
         with open(path, encoding="utf-8") as f:
             for line in f:
                 parts = line.rstrip("\n").split("\t")
                 if parts[0] == "load" and len(parts) == 3:
                     loads.append((parts[1], parts[2]))
+                elif parts[0] == "whole run" and len(parts) == 2:
+                    whole = float(parts[1])
                 elif len(parts) == 2:
                     phases.append((parts[0], float(parts[1])))
     except OSError:
         pass
-    return phases, loads
+    return phases, loads, whole
 
 
 def compile_units(build):
@@ -74,14 +77,15 @@ def main():
     if len(sys.argv) < 2:
         print(__doc__.strip().splitlines()[2].strip(), file=sys.stderr)
         return 2
-    phases, loads = read_phases(sys.argv[1])
+    phases, loads, whole = read_phases(sys.argv[1])
     print("\n## Where the test command's time went\n")
     if phases:
         print("| phase | wall time |\n|---|---:|")
         for name, seconds in phases:
             print(f"| {name} | {seconds:.0f} s ({minutes(seconds)}) |")
-        total = sum(s for _, s in phases)
-        print(f"| **all** | **{total:.0f} s ({minutes(total)})** |")
+        # Phases that ran side by side overlap: the run's own clock is the total where it was kept.
+        total = whole if whole is not None else sum(s for _, s in phases)
+        print(f"| **the whole run** | **{total:.0f} s ({minutes(total)})** |")
     for when, load in loads:
         print(f"\nLoad averages (1, 5, 15 min) {when}: {load}; {os.cpu_count()} cores.")
     for build in sys.argv[2:]:
