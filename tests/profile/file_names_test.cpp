@@ -51,7 +51,14 @@ const NameCase kNames[] = {
      "Zamek \xC5\x81\xC4\x85ki \xC5\xBB\xC3\xB3\xC5\x82w"},
     // The five bytes Windows-1250 leaves undefined (C1 controls once decoded); its defined
     // bytes around them stay.
-    {"undefined_bytes", "a\x81" "b\x83" "c\x88" "d\x90" "e\x98" "f", "a_b_c_d_e_f", "a_b_c_d_e_f"},
+    {"undefined_bytes",
+     "a\x81"
+     "b\x83"
+     "c\x88"
+     "d\x90"
+     "e\x98"
+     "f",
+     "a_b_c_d_e_f", "a_b_c_d_e_f"},
     {"defined_high_bytes", "\x80\x82\x84\x8A\x99\x9F", "\x80\x82\x84\x8A\x99\x9F",
      "\xE2\x82\xAC\xE2\x80\x9A\xE2\x80\x9E\xC5\xA0\xE2\x84\xA2\xC5\xBA"},
 };
