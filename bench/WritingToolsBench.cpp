@@ -84,12 +84,12 @@ std::string paragraphText() {
 
 void Preview_Draw(benchmark::State& state) {
     preview::Input in;
-    in.header = {"Wyprawa", "-------", ""};
-    in.text = paragraphText();
-    in.labels = {"Dalej", "Wstecz", "", ""};
+    in.title.header = {"Wyprawa", "-------", ""};
+    in.paragraph.text = paragraphText();
+    in.paragraph.labels = {"Dalej", "Wstecz", "", ""};
     in.inventory = "lina, mapa, ";
     for (auto _ : state) {
-        in.text.push_back('a'); // one more keystroke
+        in.paragraph.text.push_back('a'); // one more keystroke
         benchmark::DoNotOptimize(preview::draw(in));
     }
 }
@@ -99,9 +99,9 @@ struct Source : gui::PreviewSource {
     const gui::ParagraphTextEdit* text = nullptr;
     preview::Input previewFields() const override {
         preview::Input in;
-        in.header = {"Wyprawa", "-------", ""};
-        in.text = gui::toGame(text->text());
-        in.labels = {"Dalej", "Wstecz", "", ""};
+        in.title.header = {"Wyprawa", "-------", ""};
+        in.paragraph.text = gui::toGame(text->text());
+        in.paragraph.labels = {"Dalej", "Wstecz", "", ""};
         return in;
     }
 };

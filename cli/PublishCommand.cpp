@@ -4,6 +4,7 @@
 #include "Terminal.h"
 
 #include "Cp1250.h"
+#include "Exchange.h"
 #include "OutputRule.h"
 #include "Publish.h"
 
@@ -13,15 +14,6 @@ namespace velmora::cli {
 namespace {
 
 const Command& command();
-
-// GAME with its extension replaced by ".html" (or ".html" added).
-std::string defaultOutput(const std::string& game) {
-    const auto slash = game.find_last_of('/');
-    const auto dot = game.find_last_of('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1))
-        return game.substr(0, dot) + ".html";
-    return game + ".html";
-}
 
 int run(const std::vector<std::string>& args) {
     // "-o" is the short form of "--output" (the tool's options otherwise start with "--").
@@ -37,7 +29,7 @@ int run(const std::vector<std::string>& args) {
     if (!a.value("--output") && game == kStandardInput)
         throw UsageError("stronę gry ze standardowego wejścia zapisuje się do pliku wskazanego "
                          "przez -o");
-    const std::string out = outputOption(a).value_or(defaultOutput(game));
+    const std::string out = outputOption(a).value_or(exchange::withExtension(game, ".html"));
     readInput(game);
     for (const auto& warning : web::publish(inputPath(game), out))
         std::cerr << game << ':' << warning.line

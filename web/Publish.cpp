@@ -2,8 +2,8 @@
 
 #include "Checker.h"
 #include "Cp1250.h"
+#include "FileNames.h"
 #include "OutputRule.h"
-#include "Paths.h"
 #include "ProfileStore.h"
 #include "WebAssets.h"
 
@@ -98,8 +98,7 @@ std::vector<PublishWarning> publish(const std::string& gamePath, const std::stri
 }
 
 std::string pageFileName(const std::string& gameName) {
-    const std::string name = gameName.empty() ? std::string("Gra") : gameName;
-    return cp1250::toUtf8(paths::safeFileName(name)) + ".html";
+    return filenames::gameFileBase(gameName) + ".html";
 }
 
 } // namespace velmora::web

@@ -35,9 +35,8 @@ std::vector<PublishWarning> publishWarnings(std::string_view gameBytes);
 // or cannot be written; the target is then left as it was.
 std::vector<PublishWarning> publish(const std::string& gamePath, const std::string& outPath);
 
-// The page's file name for a game name: "<name>.html", with the characters a file name cannot
-// hold replaced as the player's saved-game names replace them ("Gra" for an empty name). The
-// game name is Windows-1250 bytes, the result the file system's UTF-8.
+// The page's file name for a game name (Windows-1250): "<base>.html", the base being the one
+// every file named after the game takes (filenames::gameFileBase), in the file system's bytes.
 std::string pageFileName(const std::string& gameName);
 
 } // namespace velmora::web

@@ -17,17 +17,9 @@ public:
     explicit PagesPreview(const TGlowna& window) : m_window(window) {}
 
     preview::Input previewFields() const override {
-        TitleBlock t;
-        m_window.settingsPage()->values(t);
-        const Paragraph p = m_window.paragraphPage()->paragraph();
         preview::Input in;
-        in.header = t.header;
-        in.headerShown = t.headerShown;
-        in.text = p.text;
-        in.labels = p.labels;
-        in.add = p.add;
-        in.remove1 = p.remove1;
-        in.remove2 = p.remove2;
+        m_window.settingsPage()->values(in.title);
+        in.paragraph = m_window.paragraphPage()->paragraph();
         return in;
     }
 

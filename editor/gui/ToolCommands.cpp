@@ -14,6 +14,7 @@
 #include "Choices.h"
 #include "Cp1250.h"
 #include "EditorData.h"
+#include "FileNames.h"
 #include "ProfileStore.h"
 
 #include <QDialog>
@@ -184,7 +185,8 @@ QStringList startOptions(const QString& number, const QString& inventory) {
 
 void buildCommand(QWidget* parent, EditorDialogs& dialogs, const QString& editorFolder,
                   const QString& path, const QString& nameField, QString& lastFolder) {
-    const std::string name = distribution::gameName(nativePath(nameField));
+    const std::string name =
+        filenames::gameFileBase(cp1250::fromUtf8Lossy(nameField.toStdString()));
     if (path.isEmpty())
         return;
     const QString folder = dialogs.chooseFolder(

@@ -44,7 +44,8 @@ QStringList startOptions(const QString& number, const QString& inventory);
 
 // Build: for a non-empty `path`, asks for a folder ("Wybór katalogu", starting at `lastFolder`,
 // which it updates on a choice), copies the player of `editorFolder` and the game file there as
-// the game name (`nameField`, or "Gra" when empty) plus the executable suffix and plus ".pgt",
+// the game's file base (filenames::gameFileBase of `nameField`: "Gra" when empty, characters no
+// file name may hold made "_") plus the executable suffix and plus ".pgt",
 // and reports "Gra zapisana poprawnie." or, in the error box, which copy failed and why.
 void buildCommand(QWidget* parent, EditorDialogs& dialogs, const QString& editorFolder,
                   const QString& path, const QString& nameField, QString& lastFolder);

@@ -118,10 +118,6 @@ bool nameFitsFileName(std::string_view name) {
 
 } // namespace
 
-std::string gameName(std::string_view field) {
-    return field.empty() ? std::string("Gra") : std::string(field);
-}
-
 std::string playerFileName() {
     return std::string("player") + paths::executableSuffix();
 }

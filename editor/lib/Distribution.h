@@ -14,9 +14,6 @@
 
 namespace velmora::distribution {
 
-// The game name Build uses: the name field's text as it is, or "Gra" when it is empty.
-std::string gameName(std::string_view field);
-
 // The file name of the player program: "player" plus the platform's executable suffix.
 std::string playerFileName();
 
@@ -51,9 +48,10 @@ Copy copyReplacing(const std::string& source, const std::string& target);
 
 // Build: copies the player in the editor's folder ("player<suffix>", else the installed
 // "velmora-player<suffix>") to "<folder><name><suffix>" and `gameFile` to
-// "<folder><name>.pgt". The second copy is made whether or not the first succeeded. A name that
-// cannot stand as a file name in the folder (empty, ".", "..", holding a folder separator or a
-// control character) fails both copies before anything is written, instead of writing elsewhere.
+// "<folder><name>.pgt", `name` being the game's file base (filenames::gameFileBase). The second
+// copy is made whether or not the first succeeded. A name that still cannot stand as one file
+// name in the folder (empty, ".", "..", holding a folder separator or a control character) fails
+// both copies before anything is written, instead of writing elsewhere.
 // So does a pair that would collide: a player copy that takes a game file's name (a name ending
 // in ".pgt" where the executable suffix is empty), a player copy that would replace the game
 // file being built from (or a game copy the player program), or two copies of one name. A copy

@@ -1,5 +1,6 @@
 #include "FindReplace.h"
 
+#include "FieldTable.h"
 #include "GameFormat.h"
 #include "GameScan.h"
 #include "ProfileLines.h"
@@ -12,26 +13,52 @@
 namespace velmora::findtext {
 namespace {
 
-std::vector<std::string> mainFields() {
-    using namespace game;
-    std::vector<std::string> keys{kKeyName, kKeyAuthor, kKeyPage, kKeyMail};
-    keys.insert(keys.end(), kKeyHeaderLines.begin(), kKeyHeaderLines.end());
-    return keys;
+// The three kinds of section find reads, each with the fields of its model.
+enum class SectionKind { Main, Start, Paragraph };
+
+// Whether a field of this kind is an author's text: a line or the paragraph's text, never a
+// target or a flag.
+bool isText(editor::FieldKind kind) {
+    return kind == editor::FieldKind::Line || kind == editor::FieldKind::Text;
 }
 
-std::vector<std::string> startFields() {
-    std::vector<std::string> keys;
+// Where a text stands in find's report of its section: what the reader meets first (the game's
+// name, the logo, the paragraph's text), then the choices, then the rest.
+int readingRank(const std::string& key, editor::FieldKind kind) {
+    const auto& labels = game::kKeyChoiceLabels;
+    bool logo = false;
     for (int n = 1; n <= game::kLogoLines; ++n)
-        keys.push_back(game::logoKey(n));
-    keys.insert(keys.end(), game::kKeyChoiceLabels.begin(), game::kKeyChoiceLabels.end());
-    return keys;
+        logo = logo || sameName(key, game::logoKey(n));
+    if (kind == editor::FieldKind::Text || logo || sameName(key, game::kKeyName))
+        return 0;
+    if (std::any_of(labels.begin(), labels.end(),
+                    [&key](const auto& label) { return sameName(key, label); }))
+        return 1;
+    return 2;
 }
 
-std::vector<std::string> paragraphFields() {
-    using namespace game;
-    std::vector<std::string> keys{kKeyText};
-    keys.insert(keys.end(), kKeyChoiceLabels.begin(), kKeyChoiceLabels.end());
-    keys.insert(keys.end(), {kKeyAdd, kKeyRemove1, kKeyRemove2});
+// The keys searched in a section of `kind`: the texts of its model's field table (lines and the
+// paragraph's text, never targets or flags), in reading order, the table's order within a rank.
+std::vector<std::string> searchedKeys(SectionKind kind) {
+    std::vector<std::pair<int, std::string>> ranked;
+    const auto add = [&ranked](const std::string& key, editor::FieldKind k) {
+        if (isText(k))
+            ranked.emplace_back(readingRank(key, k), key);
+    };
+    if (kind == SectionKind::Paragraph) {
+        for (const auto& row : editor::paragraphFields())
+            add(row.key, row.kind);
+    } else {
+        const char* section = kind == SectionKind::Main ? game::kSectionMain : game::kSectionStart;
+        for (const auto& row : editor::titleBlockFields())
+            if (sameName(row.section, section))
+                add(row.key, row.kind);
+    }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> keys;
+    for (auto& [rank, key] : ranked)
+        keys.push_back(std::move(key));
     return keys;
 }
 
@@ -115,9 +142,9 @@ Match matchAt(const ScanSection& section, const std::string& field, const ScanEn
 
 // The keys searched in a section, or nullptr for a section the player never reads.
 const std::vector<std::string>* fieldsOf(const ScanSection& section) {
-    static const auto main = mainFields();
-    static const auto start = startFields();
-    static const auto paragraph = paragraphFields();
+    static const auto main = searchedKeys(SectionKind::Main);
+    static const auto start = searchedKeys(SectionKind::Start);
+    static const auto paragraph = searchedKeys(SectionKind::Paragraph);
     if (!section.visible)
         return nullptr;
     if (GameScan::isMain(section))
@@ -138,11 +165,12 @@ void refuseLineBreak(std::string_view replacement) {
 
 const std::vector<std::string>& searchableFields() {
     static const std::vector<std::string> all = [] {
-        std::vector<std::string> keys = paragraphFields();
-        for (const auto& k : mainFields())
-            keys.push_back(k);
-        for (int n = 1; n <= game::kLogoLines; ++n)
-            keys.push_back(game::logoKey(n));
+        std::vector<std::string> keys = searchedKeys(SectionKind::Paragraph);
+        for (const auto kind : {SectionKind::Main, SectionKind::Start})
+            for (auto& key : searchedKeys(kind))
+                if (std::none_of(keys.begin(), keys.end(),
+                                 [&key](const std::string& k) { return sameName(k, key); }))
+                    keys.push_back(std::move(key));
         return keys;
     }();
     return all;

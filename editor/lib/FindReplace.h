@@ -1,15 +1,18 @@
 // Find and replace over a whole game: the texts an author writes, in every paragraph, the title
 // block and the start screen.
 //
-// What is searched (the entries the programs read, so the visible section of each name and the
-// first entry of each key, as GameScan.h finds them):
-//   - section "Glowne": Nazwa, Autor, StronaWWW, EMail, Naglowek1 to Naglowek3;
-//   - section "0" (the start screen): Linia1 to Linia10, Pierwsza to Czwarta;
-//   - every paragraph (a section whose name the player reads as a number other than 0): Text,
-//     Pierwsza to Czwarta, Dodaj, Usun1, Usun2.
+// What is searched: the texts of the editor's field tables (FieldTable.h), its lines and the
+// paragraph's text, each in its model's sections, and only the entries the programs read (the
+// visible section of each name and the first entry of each key, as GameScan.h finds them):
+//   - section "Glowne" and section "0" (the start screen): the title block's texts (the name,
+//     the author, the header lines, the logo lines, the start screen's choices ...);
+//   - every paragraph (a section whose name the player reads as a number other than 0): the
+//     paragraph's texts (Text, the choices, what it adds and removes).
 // Targets, flags and dates are never searched: they are no author's prose. Sections the player
-// never looks up are skipped too. Matches are reported in file order (section, then the order of
-// the fields above), leftmost first inside a value, never overlapping.
+// never looks up are skipped too. Matches are reported section by section in file order; inside
+// a section in reading order (what the reader meets first: the game's name, the logo, the
+// paragraph's text; then the choices; then the rest, in the order of the field table); leftmost
+// first inside a value, never overlapping.
 //
 // Texts are Windows-1250 bytes (the callers convert at their edge). Matching is byte for byte;
 // `ignoreCase` folds letters as the file's names fold (ProfileLines.h: ASCII and the Polish
@@ -48,7 +51,8 @@ struct Query {
     std::string field; // a key of searchableFields() (names folded) to search only it; or empty
 };
 
-// The keys that can be searched, in the order they are reported in a section.
+// The keys that can be searched, each once: the paragraph's, then the title block's, each in
+// the order matches are reported.
 const std::vector<std::string>& searchableFields();
 // The key as searchableFields() spells it, or nothing when `name` is none of them.
 std::optional<std::string> fieldNamed(std::string_view name);

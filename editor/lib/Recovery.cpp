@@ -1,6 +1,7 @@
 #include "Recovery.h"
 
 #include "Cp1250.h"
+#include "FileNames.h"
 #include "FileRead.h"
 #include "GameFormat.h"
 #include "Paths.h"
@@ -210,7 +211,7 @@ std::string recoveryFolder() {
 
 std::string recoveryFilePath(const std::string& gamePath) {
     const std::string canonical = canonicalGamePath(gamePath);
-    std::string name = paths::safeFileName(fileName(canonical));
+    std::string name = filenames::safeName(fileName(canonical));
     if (name.size() > kNameBytes)
         name.resize(kNameBytes);
     return recoveryFolder() + "/" + name + "-" + hashOf(canonical) + std::string(kSuffix);

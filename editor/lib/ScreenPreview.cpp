@@ -11,13 +11,15 @@ Result draw(const Input& input) {
     // The engine draws from its paragraph state alone; its store is never read here.
     static const ProfileStore noFile;
     Engine engine(noFile, input.columns);
-    engine.HeaderLines = input.header;
-    engine.HeaderShown = input.headerShown;
-    engine.ParagraphText = input.text;
-    engine.ChoiceLabels = input.labels;
-    engine.AddText = input.add;
-    engine.RemoveText1 = input.remove1;
-    engine.RemoveText2 = input.remove2;
+    const editor::TitleBlock& title = input.title;
+    const editor::Paragraph& paragraph = input.paragraph;
+    engine.HeaderLines = title.header;
+    engine.HeaderShown = title.headerShown;
+    engine.ParagraphText = paragraph.text;
+    engine.ChoiceLabels = paragraph.labels;
+    engine.AddText = paragraph.add;
+    engine.RemoveText1 = paragraph.remove1;
+    engine.RemoveText2 = paragraph.remove2;
     engine.Inventory = input.inventory;
     // Any number but the start screen's draws a paragraph; the number itself is never shown.
     engine.showParagraph(1);
@@ -31,11 +33,11 @@ Result draw(const Input& input) {
     // The text measured on the screen as it stands before the text is written (header only).
     Screen prepared(input.columns);
     prepared.appendEmptyRows(Screen::kRows);
-    if (input.headerShown)
+    if (title.headerShown)
         for (int r = 0; r < Screen::kHeaderLines; ++r)
-            prepared.writeRow(Screen::kHeaderRow + r, input.header[static_cast<std::size_t>(r)]);
-    const int first = Screen::textRow(input.headerShown);
-    const int last = prepared.lastRowOf(first, input.text);
+            prepared.writeRow(Screen::kHeaderRow + r, title.header[static_cast<std::size_t>(r)]);
+    const int first = Screen::textRow(title.headerShown);
+    const int last = prepared.lastRowOf(first, paragraph.text);
     out.textRows = last - first + 1;
     out.roomRows = Screen::kFirstChoiceRow - first;
     out.lost.assign(Screen::kRows, false);

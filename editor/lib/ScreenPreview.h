@@ -9,6 +9,7 @@
 // the checker's (its "text-overflow" finding is the same test), so the two always agree.
 #pragma once
 
+#include "EditorData.h"
 #include "Screen.h"
 
 #include <array>
@@ -17,14 +18,12 @@
 
 namespace velmora::preview {
 
-// What the preview is drawn from; texts are Windows-1250, as the file holds them.
+// What the preview is drawn from: the editor's own models, as the pages hold them; texts are
+// Windows-1250, as the file holds them.
 struct Input {
-    std::array<std::string, Screen::kHeaderLines> header; // the title block's header lines
-    bool headerShown = true;
-    std::string text; // the paragraph's "Text"
-    std::array<std::string, 4> labels;
-    std::string add, remove1, remove2;
-    std::string inventory; // what the reader carries on arrival
+    editor::TitleBlock title;    // its header lines and whether the header is shown
+    editor::Paragraph paragraph; // its text, choices and what it adds and removes
+    std::string inventory;       // what the reader carries on arrival
     int columns = Screen::kDefaultColumns;
 };
 

@@ -1,6 +1,6 @@
 #include "Paths.h"
 
-#include "Cp1250.h"
+#include "FileNames.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -193,7 +193,7 @@ std::string sideFolder(const std::string& executablePath) {
         return own;
     std::string folder =
         withSeparator(userDataFolder()) + "velmora" + separator() +
-        (installed ? std::string("player") : safeFileName(baseNameOf(executablePath)));
+        (installed ? std::string("player") : filenames::safeName(baseNameOf(executablePath)));
     std::error_code ec;
     fs::create_directories(folder, ec); // a failure shows later as the store's write error
     return withSeparator(folder);
@@ -207,34 +207,6 @@ std::optional<std::string> chooseGameFile(const std::string& executablePath,
     if (!arguments.empty() && isFile(arguments.front()))
         return arguments.front();
     return std::nullopt;
-}
-
-std::string safeFileName(const std::string& name) {
-    std::string out = name;
-    for (char& c : out) {
-        const auto u = static_cast<unsigned char>(c);
-        // The characters Windows refuses in a name are refused everywhere, so a saved game keeps
-        // its name on every platform.
-        if (cp1250::isControl(u) || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' ||
-            c == '"' || c == '<' || c == '>' || c == '|')
-            c = '_';
-    }
-    if (out.empty() || out == "." || out == "..")
-        return "_";
-#ifdef _WIN32
-    // Windows drops trailing dots and blanks, and keeps device names for itself.
-    while (!out.empty() && (out.back() == '.' || out.back() == ' '))
-        out.back() = '_';
-    static const char* const kDevices[] = {
-        "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
-        "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
-    const std::string stem = out.substr(0, out.find('.'));
-    for (const char* device : kDevices) {
-        if (endsWithNoCase(stem, device) && stem.size() == std::string(device).size())
-            return "_" + out;
-    }
-#endif
-    return out;
 }
 
 } // namespace velmora::paths

@@ -66,10 +66,4 @@ std::string sideFolder(const std::string& executablePath);
 std::optional<std::string> chooseGameFile(const std::string& executablePath,
                                           const std::vector<std::string>& arguments);
 
-// A game name (Windows-1250) made safe as a file name: path separators, control characters (the
-// five bytes Windows-1250 leaves undefined included, which would become C1 controls), and
-// characters a file name cannot hold become "_", and an empty name, "." or ".." becomes "_" too.
-// Other bytes (Windows-1250 letters) stay.
-std::string safeFileName(const std::string& name);
-
 } // namespace velmora::paths

@@ -1,31 +1,12 @@
 #include "SavedGame.h"
 
-#include "Cp1250.h"
+#include "FileNames.h"
 #include "GameFormat.h"
-#include "Paths.h"
 
 namespace velmora::saved {
 
-namespace {
-// Longest name (in bytes, before ".ini") kept: file systems take 255 bytes, and the store's
-// temporary and lock files add their own suffixes to the name.
-constexpr std::size_t kMaxName = 200;
-} // namespace
-
 std::string path(const std::string& sideFolder, const std::string& gameName) {
-    std::string name = paths::safeFileName(gameName);
-#ifndef _WIN32
-    // File names here are UTF-8; the game name is Windows-1250.
-    name = cp1250::toUtf8(name);
-#endif
-    // A name too long for the file system is cut at a character boundary.
-    if (name.size() > kMaxName) {
-        std::size_t cut = kMaxName;
-        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
-            --cut;
-        name.resize(cut);
-    }
-    return sideFolder + name + ".ini";
+    return sideFolder + filenames::nativeName(gameName) + ".ini";
 }
 
 void save(const Engine& engine, const std::string& sideFolder) {

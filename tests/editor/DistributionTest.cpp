@@ -1,5 +1,6 @@
 #include "Distribution.h"
 #include "FileBytes.h"
+#include "FileNames.h"
 #include "Paths.h"
 
 #include <gtest/gtest.h>
@@ -41,13 +42,6 @@ struct BuildSetup {
     }
 };
 
-TEST(Build, GameNameIsTheFieldOrGra) {
-    EXPECT_EQ(distribution::gameName(""), "Gra");
-    EXPECT_EQ(distribution::gameName("Zamek"), "Zamek");
-    // The field as shown: blanks are part of the name.
-    EXPECT_EQ(distribution::gameName(" "), " ");
-}
-
 TEST(Build, BothFilesLandWithTheGameNameAndTheirBytes) {
     BuildSetup s;
     const distribution::BuildResult result = distribution::build(
@@ -80,7 +74,7 @@ TEST(Build, ExistingPairIsReplacedAndThePlayerMadeRunnable) {
 TEST(Build, EmptyNameGivesGra) {
     BuildSetup s;
     const auto result =
-        distribution::build(s.editorFolder, s.gameFile, s.target, distribution::gameName(""));
+        distribution::build(s.editorFolder, s.gameFile, s.target, filenames::gameFileBase(""));
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(readBytes(s.target + "/Gra" + kSuffix), kPlayerBytes);
     EXPECT_EQ(readBytes(s.target + "/Gra.pgt"), kGameBytes);
@@ -157,8 +151,8 @@ TEST(Build, ReadOnlyTargetFolderLeavesTheOldPair) {
     EXPECT_EQ(readBytes(s.target + "/Zamek.pgt"), "old game");
 }
 
-// Names that would put a file outside the chosen folder, or cannot be a file name: nothing is
-// written and both copies say why.
+// Names that would put a file outside the chosen folder, or cannot be a file name, handed to
+// Build without the file-name rule: nothing is written and both copies say why.
 class BadName : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(BadName, FailsBothCopiesAndWritesNothing) {
@@ -179,6 +173,19 @@ TEST_P(BadName, FailsBothCopiesAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Build, BadName,
                          ::testing::Values("../Zamek", "a/b", ".", "..", "Za\nmek", "Za\tmek"));
+
+// A game name no file may take builds under its file base, and the copied player still finds its
+// game by its own name.
+TEST(Build, NameWithRefusedCharactersBuildsAPairThatPlays) {
+    BuildSetup s;
+    const std::string base = filenames::gameFileBase("Wojna 1939/45: \xAF\xF3\xB3w?");
+    ASSERT_EQ(base, "Wojna 1939_45_ \xC5\xBB\xC3\xB3\xC5\x82w_");
+    const auto result = distribution::build(s.editorFolder, s.gameFile, s.target, base);
+    ASSERT_TRUE(result.ok()) << distribution::buildMessage(result);
+    EXPECT_EQ(paths::chooseGameFile(s.target + "/" + base + kSuffix, {}).value_or("<none>"),
+              s.target + "/" + base + ".pgt");
+    EXPECT_EQ(readBytes(s.target + "/" + base + ".pgt"), kGameBytes);
+}
 
 TEST(Build, GameFileAlreadyInPlaceCountsAsCopied) {
     BuildSetup s;

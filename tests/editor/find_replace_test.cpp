@@ -3,11 +3,13 @@
 #include "FindReplace.h"
 
 #include "Cp1250.h"
+#include "FieldTable.h"
 #include "FileBytes.h"
 #include "ProfileStore.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -148,6 +150,54 @@ TEST(Find, fieldNamesFoldAndUnknownOnesAreNone) {
     EXPECT_EQ(fieldNamed(" linia10 "), "Linia10");
     EXPECT_EQ(fieldNamed("PierwszaNr"), std::nullopt);
     EXPECT_EQ(fieldNamed("Data"), std::nullopt);
+}
+
+// Every field of the editor's tables holds "smok" in its section: find reports each text (a line
+// or the paragraph's text) once and no target or flag, and the field list offers the same texts.
+TEST(Find, searchesEveryTextOfTheFieldTablesAndNothingElse) {
+    std::string file;
+    std::vector<std::string> expected;
+    std::vector<std::string> keys;
+    const auto add = [&](const std::string& section, const std::string& key,
+                         editor::FieldKind kind) {
+        file += key + "=smok\r\n";
+        if (kind == editor::FieldKind::Line || kind == editor::FieldKind::Text) {
+            expected.push_back(section + ":" + key + ":0");
+            if (std::find(keys.begin(), keys.end(), key) == keys.end())
+                keys.push_back(key);
+        }
+    };
+    std::string section;
+    for (const auto& row : editor::titleBlockFields()) {
+        if (row.section != section) {
+            section = row.section;
+            file += "[" + section + "]\r\n";
+        }
+        add(section, row.key, row.kind);
+    }
+    file += "[12]\r\n";
+    for (const auto& row : editor::paragraphFields())
+        add("12", row.key, row.kind);
+    std::vector<std::string> found = places(findInGame(file, query("smok")));
+    std::sort(found.begin(), found.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+    std::vector<std::string> offered = searchableFields();
+    std::sort(offered.begin(), offered.end());
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(offered, keys);
+}
+
+// Inside a section, matches come in reading order whatever order the file's keys are in (the
+// editor saves the author before the name, and what a paragraph adds before its choices).
+TEST(Find, reportsASectionInReadingOrder) {
+    const std::string file = "[Glowne]\r\nNaglowek2=smok\r\nAutor=smok\r\nNazwa=smok\r\n"
+                             "[0]\r\nDruga=smok\r\nLinia4=smok\r\n"
+                             "[3]\r\nUsun2=smok\r\nCzwarta=smok\r\nText=smok\r\n";
+    EXPECT_EQ(places(findInGame(file, query("smok"))),
+              (std::vector<std::string>{"Glowne:Nazwa:0", "Glowne:Autor:0", "Glowne:Naglowek2:0",
+                                        "0:Linia4:0", "0:Druga:0", "3:Text:0", "3:Czwarta:0",
+                                        "3:Usun2:0"}));
 }
 
 TEST(Replace, changesOnlyTheMatchedValuesAndKeepsEveryOtherByte) {

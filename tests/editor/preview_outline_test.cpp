@@ -41,10 +41,10 @@ std::ostream& operator<<(std::ostream& os, const PreviewCase& c) {
 
 preview::Input input(std::string text, bool headerShown = true) {
     preview::Input in;
-    in.header = {w("Wyprawa po złote runo"), "--------------------", ""};
-    in.headerShown = headerShown;
-    in.text = std::move(text);
-    in.labels = {w("Idź na północ"), "", w("Wróć"), ""};
+    in.title.header = {w("Wyprawa po złote runo"), "--------------------", ""};
+    in.title.headerShown = headerShown;
+    in.paragraph.text = std::move(text);
+    in.paragraph.labels = {w("Idź na północ"), "", w("Wróć"), ""};
     return in;
 }
 
@@ -53,33 +53,35 @@ std::vector<PreviewCase> previewCases() {
     cases.push_back({"short_text", input(w("Stoisz przed bramą zamku.")), 0});
     auto inventory = input(w("Podnosisz miecz."));
     inventory.inventory = w("lina, mapa, ");
-    inventory.add = w("miecz, ");
-    inventory.remove1 = w("mapa, ");
+    inventory.paragraph.add = w("miecz, ");
+    inventory.paragraph.remove1 = w("mapa, ");
     cases.push_back({"inventory_added_and_removed", inventory, 0});
     cases.push_back({"fills_the_room", input(textOfLines(12)), 0});
     cases.push_back({"three_rows_lost", input(textOfLines(15)), 3});
     cases.push_back({"past_the_last_row", input(textOfLines(25)), 13});
     cases.push_back({"header_hidden", input(textOfLines(17), false), 1});
     auto noChoices = input(textOfLines(14));
-    noChoices.labels = {"", "", "", ""};
+    noChoices.paragraph.labels = {"", "", "", ""};
     noChoices.inventory = "klucz";
     cases.push_back({"no_choices", noChoices, 2});
     auto wide = input(w("Krótko."));
-    wide.header[0] = std::string(90, '=');
+    wide.title.header[0] = std::string(90, '=');
     cases.push_back({"wide_header_line", wide, 0});
     return cases;
 }
 
 // The same paragraph saved as paragraph 5 of a game, with its header.
 std::string gameOf(const preview::Input& in) {
-    std::string g = "[Glowne]\r\nNaglowek=" + std::string(in.headerShown ? "1" : "0") + "\r\n";
+    std::string g =
+        "[Glowne]\r\nNaglowek=" + std::string(in.title.headerShown ? "1" : "0") + "\r\n";
     for (int i = 0; i < 3; ++i)
-        g += "Naglowek" + std::to_string(i + 1) + "=" + in.header[i] + "\r\n";
-    g += "[0]\r\nPierwsza=Start\r\nPierwszaNr=5\r\n[5]\r\nText=" + in.text + "\r\n";
+        g += "Naglowek" + std::to_string(i + 1) + "=" + in.title.header[i] + "\r\n";
+    g += "[0]\r\nPierwsza=Start\r\nPierwszaNr=5\r\n[5]\r\nText=" + in.paragraph.text + "\r\n";
     const char* keys[] = {"Pierwsza", "Druga", "Trzecia", "Czwarta"};
     for (int k = 0; k < 4; ++k)
-        g += std::string(keys[k]) + "=" + in.labels[k] + "\r\n" + keys[k] + "Nr=-1\r\n";
-    g += "Dodaj=" + in.add + "\r\nUsun1=" + in.remove1 + "\r\nUsun2=" + in.remove2 + "\r\n";
+        g += std::string(keys[k]) + "=" + in.paragraph.labels[k] + "\r\n" + keys[k] + "Nr=-1\r\n";
+    g += "Dodaj=" + in.paragraph.add + "\r\nUsun1=" + in.paragraph.remove1 +
+         "\r\nUsun2=" + in.paragraph.remove2 + "\r\n";
     return g;
 }
 

@@ -406,6 +406,9 @@ void TestEditorTools::buildLeavesThePair_data() {
     QTest::newRow("the name as typed, saved or not")
         << QStringLiteral("Wyprawa żółwia") << QStringLiteral("Wyprawa żółwia") << false;
     QTest::newRow("an empty name gives Gra") << QString() << QStringLiteral("Gra") << false;
+    // Build and Publish name their files by one rule: what no file name may hold becomes "_".
+    QTest::newRow("a slash becomes _")
+        << QStringLiteral("Wojna 1939/45") << QStringLiteral("Wojna 1939_45") << false;
     QTest::newRow("an existing pair is replaced")
         << QStringLiteral("Zamek") << QStringLiteral("Zamek") << true;
 }

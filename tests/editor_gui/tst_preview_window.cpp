@@ -27,10 +27,10 @@ struct Source : velmora::gui::PreviewSource {
     std::array<std::string, 4> labels{*velmora::cp1250::fromUtf8("Na północ"), "", "", ""};
     velmora::preview::Input previewFields() const override {
         velmora::preview::Input in;
-        in.header = {"Wyprawa", "-------", ""};
-        in.text = velmora::gui::toGame(text->text());
-        in.labels = labels;
-        in.add = "miecz, ";
+        in.title.header = {"Wyprawa", "-------", ""};
+        in.paragraph.text = velmora::gui::toGame(text->text());
+        in.paragraph.labels = labels;
+        in.paragraph.add = "miecz, ";
         return in;
     }
 };

@@ -1,5 +1,5 @@
 // Where the player's files are: its folder and base name, the game file it chooses, the folder
-// of its side files and the safe form of a game name.
+// of its side files.
 #include "GameLines.h"
 #include "Paths.h"
 
@@ -84,39 +84,6 @@ TEST(PathsTest, RelativeArgumentStaysRelative) {
     std::filesystem::current_path(before);
     EXPECT_EQ(chosen.value_or("<nothing>"), "rel.pgt");
 }
-
-struct SafeCase {
-    std::string name;
-    std::string expected;
-    friend void PrintTo(const SafeCase& c, std::ostream* os) { *os << c.expected; }
-};
-
-class SafeFileNameTest : public ::testing::TestWithParam<SafeCase> {};
-
-TEST_P(SafeFileNameTest, StaysOneNameInTheFolder) {
-    EXPECT_EQ(safeFileName(GetParam().name), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Paths, SafeFileNameTest,
-    ::testing::Values(SafeCase{"Wyprawa", "Wyprawa"}, SafeCase{"Gra bez nazwy", "Gra bez nazwy"},
-                      SafeCase{"", "_"}, SafeCase{".", "_"}, SafeCase{"..", "_"},
-                      SafeCase{"/", "_"}, SafeCase{"../../etc/passwd", ".._.._etc_passwd"},
-                      SafeCase{"a\\b", "a_b"}, SafeCase{"C:x", "C_x"},
-                      SafeCase{"Co dalej?", "Co dalej_"}, SafeCase{"a*b|c<d>e\"f", "a_b_c_d_e_f"},
-                      SafeCase{"tab\there", "tab_here"}, SafeCase{"del\x7F", "del_"},
-                      SafeCase{"...", "..."}, SafeCase{".ukryta", ".ukryta"},
-                      SafeCase{"Zamek \xA3\xB9ki \xAF\xF3\xB3w", "Zamek \xA3\xB9ki \xAF\xF3\xB3w"},
-                      // The five bytes Windows-1250 leaves undefined (C1 controls once decoded);
-                      // its defined bytes around them stay.
-                      SafeCase{"a\x81"
-                               "b\x83"
-                               "c\x88"
-                               "d\x90"
-                               "e\x98"
-                               "f",
-                               "a_b_c_d_e_f"},
-                      SafeCase{"\x80\x82\x84\x8A\x99\x9F", "\x80\x82\x84\x8A\x99\x9F"}));
 
 class SideFolderTest : public ::testing::Test {
 protected:

@@ -167,6 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
     Names, PageName,
     testing::Values(NameCase{"Wyprawa", "Wyprawa.html"}, NameCase{"", "Gra.html"},
                     NameCase{"../x", ".._x.html"}, NameCase{"a/b", "a_b.html"},
+                    NameCase{"Co dalej?", "Co dalej_.html"}, NameCase{"..", "_.html"},
                     NameCase{"\xA3\xF3\x64\x9F", "\xC5\x81\xC3\xB3\x64\xC5\xBA.html"}));
 
 } // namespace
