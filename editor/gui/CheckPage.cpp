@@ -26,6 +26,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <tuple>
 #include <variant>
 
@@ -259,13 +260,13 @@ void CheckPage::list(std::vector<Finding> findings) {
         const QString chosen = m_rule->currentData().toString();
         m_rule->clear();
         m_rule->addItem(QStringLiteral("Każda reguła"), QString());
-        QStringList rules;
+        // Shown by their Polish names, in their order; chosen by the stable id.
+        std::map<QString, QString> rules;
         for (const auto& f : m_findings)
-            rules << QString::fromLatin1(velmora::check::ruleName(f.rule));
-        rules.removeDuplicates();
-        rules.sort();
-        for (const QString& rule : rules)
-            m_rule->addItem(rule, rule);
+            rules.emplace(QString::fromUtf8(velmora::check::ruleTitle(f.rule)),
+                          QString::fromLatin1(velmora::check::ruleName(f.rule)));
+        for (const auto& [title, rule] : rules)
+            m_rule->addItem(title, rule);
         m_rule->setCurrentIndex(std::max(0, m_rule->findData(chosen)));
     }
     fillList();
@@ -330,8 +331,8 @@ void CheckPage::fillList() {
         break;
     case 3:
         std::stable_sort(shown.begin(), shown.end(), [&](int a, int b) {
-            return std::strcmp(velmora::check::ruleName(at(a).rule),
-                               velmora::check::ruleName(at(b).rule)) < 0;
+            return QString::fromUtf8(velmora::check::ruleTitle(at(a).rule)) <
+                   QString::fromUtf8(velmora::check::ruleTitle(at(b).rule));
         });
         break;
     default:
@@ -355,7 +356,7 @@ void CheckPage::fillList() {
         item->setText(Line, f.line > 0 ? QString::number(f.line) : QString());
         item->setText(Message, fromGame(f.message));
         item->setToolTip(Message, fromGame(f.message));
-        item->setText(Rule, QString::fromLatin1(velmora::check::ruleName(f.rule)));
+        item->setText(Rule, QString::fromUtf8(velmora::check::ruleTitle(f.rule)));
         item->setData(Line, Qt::TextAlignmentRole,
                       QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter));
         items.push_back(item);
