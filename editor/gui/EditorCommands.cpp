@@ -3,6 +3,7 @@
 #include "Hints.h"
 #include "PageWidgets.h"
 #include "ParagraphPage.h"
+#include "PreviewWindow.h"
 #include "ReviewTab.h"
 #include "TGlowna.h"
 
@@ -23,9 +24,10 @@ namespace {
 using T = TGlowna;
 using K = QKeySequence;
 
-// Ctrl+S: Save paragraph on "Paragrafy", Save elsewhere.
+// Ctrl+S: Save paragraph on "Paragrafy" and in the preview, Save elsewhere.
 void saveFront(T& w) {
-    if (w.pages()->currentWidget() == w.paragraphPage())
+    if (w.pages()->currentWidget() == w.paragraphPage() ||
+        qobject_cast<velmora::gui::PreviewWindow*>(QApplication::activeWindow()))
         w.Zapisz2Click();
     else
         w.ZapiszClick();
@@ -62,8 +64,23 @@ void previousReviewPage(T& w) {
     w.reviewTab()->step(-1);
 }
 
+// A key with Shift+Tab in both forms keyboards send it: X11's shortcut lookup sees Tab with
+// Shift, other platforms and synthetic events Backtab with Shift. Each form once, so the key
+// is never ambiguous.
+QList<QKeySequence> keysOf(const QKeySequence& key) {
+    QList<QKeySequence> keys{key};
+    if (key.count() == 1 && key[0].key() == Qt::Key_Tab &&
+        (key[0].keyboardModifiers() & Qt::ShiftModifier))
+        keys.append(QKeySequence(QKeyCombination(key[0].keyboardModifiers(), Qt::Key_Backtab)));
+    return keys;
+}
+
 bool isInnerPageKey(const EditorCommand& command) {
     return command.run == nextReviewPage || command.run == previousReviewPage;
+}
+
+bool isTabKey(const EditorCommand& command) {
+    return isInnerPageKey(command) || command.run == nextTab || command.run == previousTab;
 }
 
 QFrame* separator(QWidget* parent, int left) {
@@ -136,7 +153,7 @@ const std::vector<EditorCommand>& editorCommands() {
         {"NastepnaZakladka", QStringLiteral("Następna zakładka"), nullptr,
          QStringLiteral("Następna zakładka okna"), K(Qt::CTRL | Qt::Key_Tab), -1, nextTab},
         {"PoprzedniaZakladka", QStringLiteral("Poprzednia zakładka"), nullptr,
-         QStringLiteral("Poprzednia zakładka okna"), K(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1,
+         QStringLiteral("Poprzednia zakładka okna"), K(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1,
          previousTab},
         {"NastepnaStrona", QStringLiteral("Następna strona"), nullptr,
          QStringLiteral("Następna strona czwartej zakładki"), K(Qt::CTRL | Qt::Key_PageDown), -1,
@@ -161,7 +178,7 @@ QList<QAction*> addEditorActions(TGlowna& window, QList<QAction*>& innerPageKeys
         auto* action = new QAction(command.text, &window);
         action->setObjectName(QLatin1String(command.id));
         action->setStatusTip(command.tip);
-        action->setShortcut(command.key);
+        action->setShortcuts(keysOf(command.key));
         action->setShortcutContext(Qt::WindowShortcut);
         QObject::connect(action, &QAction::triggered, &window,
                          [run = command.run, &window] { run(window); });
@@ -173,6 +190,16 @@ QList<QAction*> addEditorActions(TGlowna& window, QList<QAction*>& innerPageKeys
         }
     }
     return actions;
+}
+
+QList<QAction*> toolWindowKeys(const QList<QAction*>& actions) {
+    // The actions stand in the table's order.
+    QList<QAction*> keys;
+    const auto& commands = editorCommands();
+    for (qsizetype i = 0; i < actions.size() && i < static_cast<qsizetype>(commands.size()); ++i)
+        if (!isTabKey(commands[static_cast<std::size_t>(i)]))
+            keys.append(actions[i]);
+    return keys;
 }
 
 Toolbar buildToolbar(TGlowna& window, int width) {

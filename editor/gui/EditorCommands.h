@@ -44,6 +44,10 @@ const EditorCommand& editorCommand(const char* id);
 // tab's pages (Ctrl+PageDown, Ctrl+PageUp) start disabled and come back as `innerPageKeys`: the
 // window enables them while that tab is in front, elsewhere the fields keep these keys.
 QList<QAction*> addEditorActions(TGlowna& window, QList<QAction*>& innerPageKeys);
+// Of the actions addEditorActions() made, those a tool's own window (the preview, find and
+// replace) takes as well: every command but the keys that switch the window's tabs and the
+// fourth tab's pages. Ctrl+S there saves the paragraph when the tool is the preview.
+QList<QAction*> toolWindowKeys(const QList<QAction*>& actions);
 // The toolbar of `window` ("Narzedzia", `width` wide at the window's top): the table's toolbar
 // buttons, each running its command, the separators between their groups, and the read-only box
 // that shows the open game's path ("NazwaPliku").

@@ -11,13 +11,20 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <QToolButton>
 
 namespace velmora::editor {
 
 namespace {
 constexpr int kEditHeight = 21;
+// Longer than the gap between two keystrokes of a number, short enough to feel like an answer.
+constexpr int kSettleDelay = 800;
 } // namespace
+
+int ParagraphPage::settleDelay() {
+    return kSettleDelay;
+}
 
 ParagraphPage::ParagraphPage(const FieldKit& kit, QWidget* parent) : ModelPage(parent) {
     setObjectName(QStringLiteral("Paragrafy"));
@@ -25,8 +32,19 @@ ParagraphPage::ParagraphPage(const FieldKit& kit, QWidget* parent) : ModelPage(p
         numberField(this, "NumerParagrafu", QStringLiteral("Numer paragrafu do edycji"), kit);
     kit.numbers->setSelector(m_selector); // the selector keeps its list through New
     m_selector->setGeometry(8, 0, 81, kEditHeight);
-    connect(m_selector->lineEdit(), &QLineEdit::textEdited, this,
-            [this](const QString& text) { ask(text, false); });
+    m_pause = new QTimer(this);
+    m_pause->setSingleShot(true);
+    m_pause->setInterval(kSettleDelay);
+    connect(m_pause, &QTimer::timeout, this, &ParagraphPage::settle);
+    connect(m_selector->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_pause->start();
+        ask(text, false);
+    });
+    // Enter, or the focus leaving the box.
+    connect(m_selector->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (m_pause->isActive())
+            settle();
+    });
     // A pick from the list (mouse or arrow key). Leaving the box with a number of the list in it
     // reports a pick too, as when a question box takes the focus while the selector asks.
     connect(m_selector, &QComboBox::activated, this,
@@ -108,8 +126,18 @@ void ParagraphPage::ask(const QString& number, bool picked) {
     // what was typed, which is the same ask again.
     if (m_asking)
         return;
+    if (picked)
+        m_pause->stop(); // a pick answers for what was typed before it
     const QScopedValueRollback asking(m_asking, true);
     emit selectorAsks(number, picked);
+}
+
+void ParagraphPage::settle() {
+    if (m_asking)
+        return;
+    m_pause->stop();
+    const QScopedValueRollback asking(m_asking, true);
+    emit selectorSettled(m_selector->currentText());
 }
 
 } // namespace velmora::editor
