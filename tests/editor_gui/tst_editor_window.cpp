@@ -34,6 +34,7 @@ private slots:
     void controlsStandAtTheirPlaces_data();
     void controlsStandAtTheirPlaces();
     void tabsInOrderFirstShown();
+    void noFrameRunsThroughACaption();
     void pathBoxCannotBeEditedNorFocused();
     void fixedPitchFields();
     void statusBarShowsTheLongHint_data();
@@ -143,6 +144,39 @@ void TestEditorWindow::tabsInOrderFirstShown() {
     QCOMPARE(h.find<QGroupBox>("EkwipunekUsun")->title(), QStringLiteral("Ewkipunek - usuń 1 i 2"));
     QCOMPARE(h.find<QCheckBox>("NaglowekJest")->text(), QStringLiteral("Nagłówek obecny"));
     QVERIFY(h.find<QCheckBox>("NaglowekJest")->isChecked());
+}
+
+// Where two frames of a page overlap (the spec's places), the earlier one's line never runs
+// through the later one's caption: the caption looks the same with the earlier frame hidden.
+void TestEditorWindow::noFrameRunsThroughACaption() {
+    EditorHarness h;
+    auto* tabs = h.find<QTabWidget>("Zakladki");
+    int pairs = 0;
+    for (int t = 0; t < 3; ++t) {
+        tabs->setCurrentIndex(t);
+        QWidget* page = tabs->widget(t);
+        const QList<QGroupBox*> groups =
+            page->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly);
+        for (QGroupBox* later : groups)
+            for (QGroupBox* earlier : groups) {
+                if (earlier == later || !earlier->geometry().intersects(later->geometry()) ||
+                    earlier->y() >= later->y())
+                    continue;
+                ++pairs;
+                // The caption's text rows, within the later frame's first line of text.
+                const QFontMetrics metrics(later->font());
+                const QRect caption(later->x() + 8, later->y() + metrics.ascent() / 2,
+                                    metrics.horizontalAdvance(later->title()),
+                                    metrics.ascent() / 2);
+                const QImage with = page->grab(caption).toImage();
+                earlier->hide();
+                const QImage without = page->grab(caption).toImage();
+                earlier->show();
+                QVERIFY2(with == without, qPrintable(earlier->objectName() + QLatin1String(" / ") +
+                                                     later->objectName()));
+            }
+    }
+    QVERIFY(pairs >= 3); // the logo over the choices, the text over both inventory frames
 }
 
 void TestEditorWindow::pathBoxCannotBeEditedNorFocused() {
