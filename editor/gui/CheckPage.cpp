@@ -8,6 +8,7 @@
 #include "GameScan.h"
 #include "GameText.h"
 #include "LatestJob.h"
+#include "PageWidgets.h"
 #include "ProfileStore.h"
 #include "Spelling.h"
 
@@ -31,6 +32,7 @@
 #include <variant>
 
 using velmora::editor::EditorHost;
+using velmora::editor::setInputName;
 
 namespace {
 
@@ -67,19 +69,23 @@ CheckPage::CheckPage(EditorHost& window, QWidget* parent) : QWidget(parent), m_w
     m_order->addItems({QStringLiteral("Kolejność w pliku"), QStringLiteral("Błędy najpierw"),
                        QStringLiteral("Według paragrafu"), QStringLiteral("Według reguły")});
     m_order->setToolTip(QStringLiteral("Kolejność uwag"));
+    setInputName(m_order, m_order->toolTip());
     m_severity = new QComboBox(this);
     m_severity->setObjectName(QStringLiteral("PokazRodzaj"));
     m_severity->addItems({QStringLiteral("Wszystkie"), QStringLiteral("Tylko błędy"),
                           QStringLiteral("Tylko ostrzeżenia")});
     m_severity->setToolTip(QStringLiteral("Rodzaj pokazywanych uwag"));
+    setInputName(m_severity, m_severity->toolTip());
     m_rule = new QComboBox(this);
     m_rule->setObjectName(QStringLiteral("PokazRegule"));
     m_rule->setToolTip(QStringLiteral("Reguła pokazywanych uwag"));
+    setInputName(m_rule, m_rule->toolTip());
     m_rule->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_paragraph = new QLineEdit(this);
     m_paragraph->setObjectName(QStringLiteral("PokazParagraf"));
     m_paragraph->setPlaceholderText(QStringLiteral("Paragraf…"));
     m_paragraph->setToolTip(QStringLiteral("Pokazuje tylko uwagi paragrafu o tym numerze"));
+    setInputName(m_paragraph, QStringLiteral("Paragraf uwag"));
     m_paragraph->setClearButtonEnabled(true);
     m_paragraph->setMaximumWidth(110);
 
@@ -91,6 +97,7 @@ CheckPage::CheckPage(EditorHost& window, QWidget* parent) : QWidget(parent), m_w
 
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("Uwagi"));
+    m_list->setAccessibleName(QStringLiteral("Uwagi"));
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setAllColumnsShowFocus(true);
@@ -109,6 +116,7 @@ CheckPage::CheckPage(EditorHost& window, QWidget* parent) : QWidget(parent), m_w
     // Messages are longer than the list is wide: the current one is shown whole below it.
     m_detail = new QLabel(this);
     m_detail->setObjectName(QStringLiteral("Szczegoly"));
+    m_detail->setAccessibleName(QStringLiteral("Cała uwaga"));
     m_detail->setMinimumHeight(60);
     m_detail->setWordWrap(true);
     m_detail->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -148,6 +148,15 @@ QComboBox* numberField(QWidget* parent, const char* name, const QString& hint,
     return box;
 }
 
+void setInputName(QWidget* input, const QString& name) {
+    input->setAccessibleName(name);
+    if (auto* box = qobject_cast<QComboBox*>(input)) {
+        if (box->lineEdit())
+            box->lineEdit()->setAccessibleName(name);
+        box->view()->setAccessibleName(name);
+    }
+}
+
 ChoiceFields choiceFields(QWidget* group, const char* suffix, const QString& where,
                           const FieldKit& kit) {
     static const std::array<const char*, 4> names = {"Pierwsza", "Druga", "Trzecia", "Czwarta"};

@@ -51,6 +51,10 @@ QLineEdit* textField(QWidget* parent, const char* name, const QString& hint, con
 // An editable drop-down of paragraph numbers, without completion.
 QComboBox* numberField(QWidget* parent, const char* name, const QString& hint, const FieldKit& kit);
 
+// Names `input` for a screen reader, with what a reader lands on inside it: the line and the list
+// of a drop-down. For an input no label stands tied to (QLabel::setBuddy).
+void setInputName(QWidget* input, const QString& name);
+
 // The four choice rows of a "Wyjścia z sytuacji" frame: a label field and its target's number
 // drop-down each; the fields are named "Pierwsza" + suffix and "PierwszaNr" + suffix and so on,
 // and the labels' hints say where the choice is offered ("w menu głównym"). The drop-downs list

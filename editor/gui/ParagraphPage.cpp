@@ -31,6 +31,7 @@ ParagraphPage::ParagraphPage(const FieldKit& kit, QWidget* parent) : ModelPage(p
     m_selector =
         numberField(this, "NumerParagrafu", QStringLiteral("Numer paragrafu do edycji"), kit);
     kit.numbers->setSelector(m_selector); // the selector keeps its list through New
+    setInputName(m_selector, QStringLiteral("Numer paragrafu"));
     m_selector->setGeometry(8, 0, 81, kEditHeight);
     m_pause = new QTimer(this);
     m_pause->setSingleShot(true);
@@ -50,22 +51,20 @@ ParagraphPage::ParagraphPage(const FieldKit& kit, QWidget* parent) : ModelPage(p
     connect(m_selector, &QComboBox::activated, this,
             [this] { ask(m_selector->currentText(), true); });
 
-    connect(toolButton(this, "Dodaj", editorCommand("Dodaj").hint(), 96, 0, 23, 22),
-            &QToolButton::clicked, this, &ParagraphPage::addClicked);
-    connect(toolButton(this, "Usun", editorCommand("Usun").hint(), 120, 0, 23, 22),
-            &QToolButton::clicked, this, &ParagraphPage::deleteClicked);
-    connect(toolButton(this, "Zapisz2", editorCommand("Zapisz2").hint(), 144, 0, 23, 22),
-            &QToolButton::clicked, this, &ParagraphPage::saveClicked);
-    QToolButton* here =
-        toolButton(this, "TestTutaj", editorCommand("TestTutaj").hint(), 176, 0, 121, 22);
+    connect(commandButton(this, "Dodaj", 96, 0, 23, 22), &QToolButton::clicked, this,
+            &ParagraphPage::addClicked);
+    connect(commandButton(this, "Usun", 120, 0, 23, 22), &QToolButton::clicked, this,
+            &ParagraphPage::deleteClicked);
+    connect(commandButton(this, "Zapisz2", 144, 0, 23, 22), &QToolButton::clicked, this,
+            &ParagraphPage::saveClicked);
+    QToolButton* here = commandButton(this, "TestTutaj", 176, 0, 121, 22);
     here->setIcon(gui::buttonIcon(QLatin1String(editorCommand("TestTutaj").icon), 16));
     here->setIconSize(QSize(16, 16));
     here->setText(QStringLiteral("Testuj stąd…"));
     here->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(here, &QToolButton::clicked, this, &ParagraphPage::testHereClicked);
     // In the free space of the button row: the fields keep their places.
-    QToolButton* preview =
-        toolButton(this, "Podglad", editorCommand("Podglad").hint(), 304, 0, 81, 22);
+    QToolButton* preview = commandButton(this, "Podglad", 304, 0, 81, 22);
     preview->setText(QStringLiteral("Podgląd"));
     preview->setToolButtonStyle(Qt::ToolButtonTextOnly);
     connect(preview, &QToolButton::clicked, this, &ParagraphPage::previewClicked);

@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <memory>
 
@@ -92,6 +93,7 @@ TGlowna::TGlowna(EditorDialogs& dialogs, const QString& executablePath, QWidget*
     m_pages->addTab(m_start, QStringLiteral("Paragraf startowy"));
     m_pages->addTab(m_paragraph, QStringLiteral("Paragrafy"));
     m_pages->setCurrentIndex(0);
+    m_pages->tabBar()->setAccessibleName(QStringLiteral("Zakładki okna"));
     for (FieldPage* page : fieldPages())
         connect(page, &FieldPage::refused, this, &TGlowna::refuseCharacters);
     connect(m_paragraph, &ParagraphPage::addClicked, this, &TGlowna::DodajClick);
@@ -417,8 +419,10 @@ void TGlowna::PomocClick() {
                             QStringLiteral("Nie znaleziono pliku pomocy %1.").arg(file));
             return;
         }
-        if (!m_help)
+        if (!m_help) {
             m_help = new HelpWindow(this);
+            m_help->setInsert(QLatin1String(kCommandKeysMark), commandKeysHelp());
+        }
         m_help->showTopics(file);
     });
 }
@@ -492,6 +496,7 @@ void TGlowna::showTab(Tab tab) {
 ReviewTab* TGlowna::reviewTab() {
     if (!m_review) {
         m_review = new ReviewTab;
+        m_review->tabBar()->setAccessibleName(QStringLiteral("Strony zakładki"));
         m_pages->addTab(m_review, QStringLiteral("Sprawdzanie i mapa"));
     }
     return m_review;

@@ -3,6 +3,7 @@
 // the caption marks modified fields exactly; the selector always loads what was picked; the keys.
 #include "BookPage.h"
 #include "CheckPage.h"
+#include "EditorCommands.h"
 #include "EditorHarness.h"
 #include "MapPage.h"
 #include "StoryMapView.h"
@@ -704,10 +705,15 @@ void TestUnsavedChanges::tabReachesEveryButton() {
 // anywhere in it (the fourth tab's inner pages included), and Ctrl+PageDown / Ctrl+PageUp, which
 // switch the fourth tab's pages there and leave the fields elsewhere alone.
 void TestUnsavedChanges::helpListsTheKeysThatWork() {
-    const QByteArray help = readBytes(QStringLiteral(VELMORA_TEST_DATA "/../../editor/Pomoc.html"));
+    // The help as shown: the file, its list of commands filled from the table of commands.
+    QString help =
+        QString::fromUtf8(readBytes(QStringLiteral(VELMORA_TEST_DATA "/../../editor/Pomoc.html")));
+    const QString mark = QLatin1String(velmora::editor::kCommandKeysMark);
+    QVERIFY(help.contains(mark));
+    help.replace(mark, velmora::editor::commandKeysHelp());
     for (const char* key : {"Ctrl+S", "Ctrl+N", "Ctrl+O", "F9", "Shift+F9", "Ctrl+Tab",
-                            "Ctrl+Shift+Tab", "Ctrl+PageDown", "Ctrl+PageUp"})
-        QVERIFY2(help.contains(key), key);
+                            "Ctrl+Shift+Tab", "Ctrl+PgDown", "Ctrl+PgUp"})
+        QVERIFY2(help.contains(QLatin1String(key)), key);
     Editor e;
     e.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(e.window.get()));
