@@ -7,8 +7,8 @@
 #include "BookPage.h"
 #include "CheckPage.h"
 #include "EditorCommands.h"
-#include "FieldPage.h"
 #include "EditorHarness.h"
+#include "FieldPage.h"
 #include "HelpWindow.h"
 #include "MapPage.h"
 #include "OutlinePage.h"
@@ -125,16 +125,26 @@ void TestEditorAccess::everyInputHasAName() {
 void TestEditorAccess::fieldsAreNamedByTheirLabels_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("name");
-    QTest::newRow("settings") << "NazwaGry" << "Nazwa gry";
-    QTest::newRow("header line") << "Naglowek2" << "Nagłówek, linia 2";
-    QTest::newRow("logo line") << "Linia10" << "Logo, linia 10";
-    QTest::newRow("start choice") << "Druga" << "Wybór 2";
-    QTest::newRow("start target") << "CzwartaNr" << "Cel wyboru 4";
-    QTest::newRow("paragraph text") << "Tresc" << "Treść";
-    QTest::newRow("paragraph target") << "TrzeciaNr2" << "Cel wyboru 3";
-    QTest::newRow("selector") << "NumerParagrafu" << "Numer paragrafu";
-    QTest::newRow("outline filter") << "FiltrSpisu" << "Filtr:";
-    QTest::newRow("book form") << "Ziarno" << "Ziarno losowania:";
+    QTest::newRow("settings") << "NazwaGry"
+                              << "Nazwa gry";
+    QTest::newRow("header line") << "Naglowek2"
+                                 << "Nagłówek, linia 2";
+    QTest::newRow("logo line") << "Linia10"
+                               << "Logo, linia 10";
+    QTest::newRow("start choice") << "Druga"
+                                  << "Wybór 2";
+    QTest::newRow("start target") << "CzwartaNr"
+                                  << "Cel wyboru 4";
+    QTest::newRow("paragraph text") << "Tresc"
+                                    << "Treść";
+    QTest::newRow("paragraph target") << "TrzeciaNr2"
+                                      << "Cel wyboru 3";
+    QTest::newRow("selector") << "NumerParagrafu"
+                              << "Numer paragrafu";
+    QTest::newRow("outline filter") << "FiltrSpisu"
+                                    << "Filtr:";
+    QTest::newRow("book form") << "Ziarno"
+                               << "Ziarno losowania:";
 }
 
 // A name is what the page shows beside or above the field, not its code name.
@@ -200,9 +210,9 @@ void TestEditorAccess::tabFollowsThePage() {
     const QList<QWidget*> walked = tabWalk(page);
     QVERIFY(walked.size() > 1);
     for (qsizetype i = 1; i < walked.size(); ++i)
-        QVERIFY2(!readsBefore(walked[i], walked[i - 1]),
-                 qPrintable(describe(walked[i]) + QStringLiteral(" after ") +
-                            describe(walked[i - 1])));
+        QVERIFY2(
+            !readsBefore(walked[i], walked[i - 1]),
+            qPrintable(describe(walked[i]) + QStringLiteral(" after ") + describe(walked[i - 1])));
     // Every input of the page in front is on the walk.
     QWidget* front = page;
     if (auto* review = qobject_cast<QTabWidget*>(page))

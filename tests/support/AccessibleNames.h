@@ -38,10 +38,10 @@ inline QStringList unnamedInputs(QWidget* window, int* inputs = nullptr) {
             ++*inputs;
         if (isInput(*node) && node->text(QAccessible::Name).trimmed().isEmpty()) {
             QObject* object = node->object();
-            unnamed.append(object ? QStringLiteral("%1 '%2'").arg(
-                                        QLatin1String(object->metaObject()->className()),
-                                        object->objectName())
-                                  : QStringLiteral("role %1").arg(int(node->role())));
+            unnamed.append(
+                object ? QStringLiteral("%1 '%2'").arg(
+                             QLatin1String(object->metaObject()->className()), object->objectName())
+                       : QStringLiteral("role %1").arg(int(node->role())));
         }
         for (int i = 0; i < node->childCount(); ++i)
             self(self, node->child(i), depth + 1);
