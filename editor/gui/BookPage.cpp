@@ -7,6 +7,7 @@
 #include "EditorHost.h"
 #include "FilePath.h"
 #include "OutputRule.h"
+#include "PageWidgets.h"
 #include "ProfileStore.h"
 #include "Renumber.h"
 #include "ToolCommands.h"
@@ -34,6 +35,7 @@
 #include <stdexcept>
 
 using velmora::editor::EditorHost;
+using velmora::editor::setInputName;
 using velmora::gui::nativePath;
 using velmora::gui::qtPath;
 
@@ -94,9 +96,13 @@ BookPage::BookPage(EditorHost& window, QWidget* parent) : QWidget(parent), m_win
     printButtons->addWidget(m_print);
     printButtons->addWidget(m_cancel);
     printButtons->addStretch();
-    printForm->addRow(QStringLiteral("Format:"), m_format);
-    printForm->addRow(QStringLiteral("Format strony:"), m_paper);
-    printForm->addRow(QStringLiteral("Szpalty:"), m_columns);
+    // The labels name their drop-downs; the lists that open from them are named alike.
+    for (const auto& [box, name] : {std::pair{m_format, QStringLiteral("Format")},
+                                    std::pair{m_paper, QStringLiteral("Format strony")},
+                                    std::pair{m_columns, QStringLiteral("Szpalty")}}) {
+        setInputName(box, name);
+        printForm->addRow(name + QLatin1Char(':'), box);
+    }
     printForm->addRow(m_duplex);
     printForm->addRow(printButtons);
     connect(m_print, &QToolButton::clicked, this, &BookPage::PrintClick);
@@ -149,11 +155,18 @@ BookPage::BookPage(EditorHost& window, QWidget* parent) : QWidget(parent), m_win
     layout->addWidget(m_progress);
     layout->addWidget(m_status);
     auto* mappingRow = new QHBoxLayout;
-    mappingRow->addWidget(new QLabel(QStringLiteral("Numery po przenumerowaniu:"), this));
+    // A list says no label's text: it is named by it.
+    const QString mappingName = QStringLiteral("Numery po przenumerowaniu");
+    m_mapping->setAccessibleName(mappingName);
+    auto* mappingLabel = new QLabel(mappingName + QLatin1Char(':'), this);
+    mappingLabel->setBuddy(m_mapping);
+    mappingRow->addWidget(mappingLabel);
     mappingRow->addStretch();
     mappingRow->addWidget(m_saveMap);
     layout->addLayout(mappingRow);
     layout->addWidget(m_mapping, 1);
+    // Tab as the page reads: the row's button stands above the list.
+    setTabOrder(m_saveMap, m_mapping);
 }
 
 BookPage::~BookPage() {

@@ -8,6 +8,7 @@
 #include "GameScan.h"
 #include "GameText.h"
 #include "LatestJob.h"
+#include "PageWidgets.h"
 #include "ProfileStore.h"
 #include "Spelling.h"
 
@@ -26,10 +27,12 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <tuple>
 #include <variant>
 
 using velmora::editor::EditorHost;
+using velmora::editor::setInputName;
 
 namespace {
 
@@ -66,19 +69,23 @@ CheckPage::CheckPage(EditorHost& window, QWidget* parent) : QWidget(parent), m_w
     m_order->addItems({QStringLiteral("Kolejność w pliku"), QStringLiteral("Błędy najpierw"),
                        QStringLiteral("Według paragrafu"), QStringLiteral("Według reguły")});
     m_order->setToolTip(QStringLiteral("Kolejność uwag"));
+    setInputName(m_order, m_order->toolTip());
     m_severity = new QComboBox(this);
     m_severity->setObjectName(QStringLiteral("PokazRodzaj"));
     m_severity->addItems({QStringLiteral("Wszystkie"), QStringLiteral("Tylko błędy"),
                           QStringLiteral("Tylko ostrzeżenia")});
     m_severity->setToolTip(QStringLiteral("Rodzaj pokazywanych uwag"));
+    setInputName(m_severity, m_severity->toolTip());
     m_rule = new QComboBox(this);
     m_rule->setObjectName(QStringLiteral("PokazRegule"));
     m_rule->setToolTip(QStringLiteral("Reguła pokazywanych uwag"));
+    setInputName(m_rule, m_rule->toolTip());
     m_rule->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_paragraph = new QLineEdit(this);
     m_paragraph->setObjectName(QStringLiteral("PokazParagraf"));
     m_paragraph->setPlaceholderText(QStringLiteral("Paragraf…"));
     m_paragraph->setToolTip(QStringLiteral("Pokazuje tylko uwagi paragrafu o tym numerze"));
+    setInputName(m_paragraph, QStringLiteral("Paragraf uwag"));
     m_paragraph->setClearButtonEnabled(true);
     m_paragraph->setMaximumWidth(110);
 
@@ -90,6 +97,7 @@ CheckPage::CheckPage(EditorHost& window, QWidget* parent) : QWidget(parent), m_w
 
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("Uwagi"));
+    m_list->setAccessibleName(QStringLiteral("Uwagi"));
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setAllColumnsShowFocus(true);
@@ -108,6 +116,7 @@ CheckPage::CheckPage(EditorHost& window, QWidget* parent) : QWidget(parent), m_w
     // Messages are longer than the list is wide: the current one is shown whole below it.
     m_detail = new QLabel(this);
     m_detail->setObjectName(QStringLiteral("Szczegoly"));
+    m_detail->setAccessibleName(QStringLiteral("Cała uwaga"));
     m_detail->setMinimumHeight(60);
     m_detail->setWordWrap(true);
     m_detail->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -259,13 +268,13 @@ void CheckPage::list(std::vector<Finding> findings) {
         const QString chosen = m_rule->currentData().toString();
         m_rule->clear();
         m_rule->addItem(QStringLiteral("Każda reguła"), QString());
-        QStringList rules;
+        // Shown by their Polish names, in their order; chosen by the stable id.
+        std::map<QString, QString> rules;
         for (const auto& f : m_findings)
-            rules << QString::fromLatin1(velmora::check::ruleName(f.rule));
-        rules.removeDuplicates();
-        rules.sort();
-        for (const QString& rule : rules)
-            m_rule->addItem(rule, rule);
+            rules.emplace(QString::fromUtf8(velmora::check::ruleTitle(f.rule)),
+                          QString::fromLatin1(velmora::check::ruleName(f.rule)));
+        for (const auto& [title, rule] : rules)
+            m_rule->addItem(title, rule);
         m_rule->setCurrentIndex(std::max(0, m_rule->findData(chosen)));
     }
     fillList();
@@ -330,8 +339,8 @@ void CheckPage::fillList() {
         break;
     case 3:
         std::stable_sort(shown.begin(), shown.end(), [&](int a, int b) {
-            return std::strcmp(velmora::check::ruleName(at(a).rule),
-                               velmora::check::ruleName(at(b).rule)) < 0;
+            return QString::fromUtf8(velmora::check::ruleTitle(at(a).rule)) <
+                   QString::fromUtf8(velmora::check::ruleTitle(at(b).rule));
         });
         break;
     default:
@@ -355,7 +364,7 @@ void CheckPage::fillList() {
         item->setText(Line, f.line > 0 ? QString::number(f.line) : QString());
         item->setText(Message, fromGame(f.message));
         item->setToolTip(Message, fromGame(f.message));
-        item->setText(Rule, QString::fromLatin1(velmora::check::ruleName(f.rule)));
+        item->setText(Rule, QString::fromUtf8(velmora::check::ruleTitle(f.rule)));
         item->setData(Line, Qt::TextAlignmentRole,
                       QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter));
         items.push_back(item);

@@ -15,11 +15,19 @@
 
 class QAction;
 class QLineEdit;
+class QToolButton;
 class QWidget;
 
 namespace velmora::editor {
 
 class TGlowna;
+
+// Where a command's button stands, the way to it without a mouse when it has no key.
+enum class CommandPlace {
+    Toolbar,    // on the toolbar: Tab to it, Space
+    Paragraphs, // on "Paragrafy": Tab to it, Space
+    Key,        // no button: its key only
+};
 
 struct EditorCommand {
     const char* id;               // object name of the button and the action: "Nowy", "TestTutaj"
@@ -28,6 +36,7 @@ struct EditorCommand {
     QString tip;                  // what the status bar says while the mouse rests on it
     QKeySequence key;             // empty: none
     int toolbarLeft;              // its place on the toolbar; -1: not on the toolbar
+    CommandPlace place;           // where its button stands
     void (*run)(TGlowna& window); // the handler
 
     // "text|tip", the hint its button is given.
@@ -39,11 +48,26 @@ const std::vector<EditorCommand>& editorCommands();
 // The row of command `id`; the program stops on an id the table does not hold.
 const EditorCommand& editorCommand(const char* id);
 
+// The button of command `id` on `parent` at the given place: a toolButton() with the command's
+// hint, named for a screen reader by the command's text and described by its tip.
+QToolButton* commandButton(QWidget* parent, const char* id, int left, int top, int width,
+                           int height);
+
+// The help's list of the window's commands, rows of an HTML table: each command's text, its key
+// or the way to its button from the keyboard, and its tip.
+QString commandKeysHelp();
+// The place in the help file ("Pomoc.html") the list stands at, replaced when the help is shown.
+inline constexpr const char* kCommandKeysMark = "<!-- polecenia okna -->";
+
 // One QAction per command of the table, added to `window` (its keys work anywhere in the
 // window), triggering the command's handler; each named by its id. The two keys of the fourth
 // tab's pages (Ctrl+PageDown, Ctrl+PageUp) start disabled and come back as `innerPageKeys`: the
 // window enables them while that tab is in front, elsewhere the fields keep these keys.
 QList<QAction*> addEditorActions(TGlowna& window, QList<QAction*>& innerPageKeys);
+// Of the actions addEditorActions() made, those a tool's own window (the preview, find and
+// replace) takes as well: every command but the keys that switch the window's tabs and the
+// fourth tab's pages. Ctrl+S there saves the paragraph when the tool is the preview.
+QList<QAction*> toolWindowKeys(const QList<QAction*>& actions);
 // The toolbar of `window` ("Narzedzia", `width` wide at the window's top): the table's toolbar
 // buttons, each running its command, the separators between their groups, and the read-only box
 // that shows the open game's path ("NazwaPliku").

@@ -2,6 +2,7 @@
 
 #include "Cp1250Input.h"
 #include "FieldChange.h"
+#include "PageWidgets.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -31,7 +32,9 @@ void setFieldText(QWidget* field, const QString& text) {
         paragraph->setText(text);
 }
 
-void FieldPage::addField(QWidget* field, std::string key, bool reader) {
+void FieldPage::addField(QWidget* field, std::string key, bool reader, const std::string& label) {
+    if (field->accessibleName().isEmpty() && !qobject_cast<QCheckBox*>(field))
+        setInputName(field, QString::fromStdString(label));
     m_fields.append(field);
     m_keys.push_back(std::move(key));
     m_reader.push_back(reader);

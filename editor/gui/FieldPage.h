@@ -63,7 +63,9 @@ signals:
     void refused(const QString& characters);
 
 protected:
-    void addField(QWidget* field, std::string key, bool reader);
+    // `label`: the field's Polish name (the field table's), what a screen reader says for a field
+    // that has no name of its own yet; a check box says its own text.
+    void addField(QWidget* field, std::string key, bool reader, const std::string& label);
 
 private:
     QList<QWidget*> m_fields;
@@ -106,7 +108,7 @@ protected:
     void bind(QWidget* field, std::string_view key) {
         const FieldRow<Model>* row = rowOf(key);
         Q_ASSERT(row);
-        addField(field, row->key, row->reader);
+        addField(field, row->key, row->reader, row->label);
         m_bindings.push_back({field, row});
     }
 

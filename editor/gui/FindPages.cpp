@@ -92,6 +92,7 @@ public:
         if (QWidget* field = fieldOfKey(*page, key)) {
             field->setFocus();
             selectFound(field, start, length, found);
+            m_window.keepToolsOff(field); // the match stays in sight
         }
         return true;
     }
@@ -114,6 +115,9 @@ velmora::gui::FindPanel* findOverPages(TGlowna& window, GameSession& session) {
     panel->hide();
     // Ctrl+F, Ctrl+H, F3 and Shift+F3 work in the editor's window too, whatever has the focus.
     window.addActions(panel->actions());
+    // Beside the window as it stands now, clear of the field the author is in.
+    QObject::connect(panel, &velmora::gui::FindPanel::presenting, &window,
+                     [&window, panel] { window.placeTool(panel); });
     QObject::connect(&session, &GameSession::opened, panel, &velmora::gui::FindPanel::gameChanged);
     return panel;
 }

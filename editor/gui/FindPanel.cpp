@@ -1,6 +1,8 @@
 #include "FindPanel.h"
 
+#include "FieldTable.h"
 #include "FilePath.h"
+#include "GameFormat.h"
 #include "GameText.h"
 #include "ProfileLines.h"
 #include "ProfileStore.h"
@@ -40,9 +42,13 @@ QString sentence(const char* text) {
     return s;
 }
 
+// The place as the editor's tabs name it.
 QString placeText(const findtext::Match& m) {
     if (m.paragraph)
-        return *m.paragraph == 0 ? QStringLiteral("0 (start)") : QString::number(*m.paragraph);
+        return *m.paragraph == 0 ? QStringLiteral("0 (paragraf startowy)")
+                                 : QString::number(*m.paragraph);
+    if (sameName(m.section, game::kSectionMain))
+        return QStringLiteral("Ustawienia gry");
     return fromGame(m.section);
 }
 
@@ -70,7 +76,8 @@ FindPanel::FindPanel(FindHost& host, QWidget* parent) : QWidget(parent), m_host(
     m_field->setObjectName(QStringLiteral("PoleSzukania"));
     m_field->addItem(QStringLiteral("Wszystkie pola"), QString());
     for (const auto& f : findtext::searchableFields())
-        m_field->addItem(QString::fromStdString(f), QString::fromStdString(f));
+        m_field->addItem(QString::fromStdString(velmora::editor::fieldLabel(f)),
+                         QString::fromStdString(f));
     m_field->setToolTip(QStringLiteral("Szukaj tylko w tym polu"));
 
     m_find = new QPushButton(QStringLiteral("Znajdź"), this);
@@ -170,6 +177,7 @@ void FindPanel::showReplace() {
 }
 
 void FindPanel::present() {
+    emit presenting();
     show();
     if (isWindow()) { // a window of its own comes to the front to take the keys
         raise();
@@ -238,7 +246,7 @@ void FindPanel::fill() {
         const auto& m = m_matches[i];
         auto* item = new QTreeWidgetItem;
         item->setText(Place, placeText(m));
-        item->setText(Field, QString::fromStdString(m.field));
+        item->setText(Field, QString::fromStdString(velmora::editor::fieldLabel(m.field)));
         if (m_replaceMode) {
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(Place, Qt::Checked);

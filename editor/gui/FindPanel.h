@@ -93,6 +93,8 @@ signals:
     void searched();
     // After the file was rewritten by a replacement or an undo.
     void rewritten();
+    // Before the panel shows itself for Ctrl+F or Ctrl+H (it may be placed then).
+    void presenting();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

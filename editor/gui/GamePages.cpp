@@ -88,6 +88,17 @@ bool GamePages::select(const QString& number) {
 }
 
 void GamePages::selectorAsks(const QString& number, bool picked) {
+    // "1" on the way to "15" is no answer to a question: it waits for the number to settle.
+    if (!picked && number != m_session.shownParagraph() && m_unsaved->wouldAsk(Stake::Paragraph))
+        return;
+    typedOrPicked(number, picked);
+}
+
+void GamePages::selectorSettled(const QString& number) {
+    typedOrPicked(number, false);
+}
+
+void GamePages::typedOrPicked(const QString& number, bool picked) {
     // Nothing to load: the author is still typing, or no file is open.
     if (!m_session.isOpen() || number.isEmpty())
         return;

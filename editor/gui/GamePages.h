@@ -60,8 +60,11 @@ public:
     // stays; modified fields of another are asked about first. Whether it is shown afterwards.
     bool select(const QString& number);
     // The selector asks for `number`: typed (a paragraph already shown stays), or picked (it is
-    // loaded again unless its fields are unchanged).
+    // loaded again unless its fields are unchanged). While the fields shown are modified, a typed
+    // number waits until it settles: no question is asked about a number still being typed.
     void selectorAsks(const QString& number, bool picked);
+    // The number typed in the selector is complete: asked about and loaded as a typed ask.
+    void selectorSettled(const QString& number);
     // The load step: paragraph `number` of the file in the fields, no question; errors shown.
     void load(const QString& number);
     // Add (after the question): paragraph `number` gets its empty text unless the file has it,
@@ -83,6 +86,7 @@ public:
 
 private:
     using Page = velmora::gui::UnsavedChanges::Page;
+    void typedOrPicked(const QString& number, bool picked);
     // Shows `titleBlock` and `numbers` (nullptr: New's empty fields); every page unchanged.
     void show(const TitleBlock& titleBlock, const QStringList* numbers);
     // The pages are counted as saved from now on, and as modified again if the write `start`

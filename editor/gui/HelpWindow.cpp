@@ -3,13 +3,35 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QVariant>
 
 namespace velmora::gui {
 namespace {
 // The anchor of the list of topics in Pomoc.html.
 constexpr const char* kTopics = "tematy";
+
+// A browser that fills the marked place of each page it loads (HelpWindow::setInsert).
+class HelpBrowser : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+    QString mark;
+    QString insert;
+
+    QVariant loadResource(int type, const QUrl& name) override {
+        QVariant resource = QTextBrowser::loadResource(type, name);
+        if (type != QTextDocument::HtmlResource || mark.isEmpty())
+            return resource;
+        QString page = resource.typeId() == QMetaType::QByteArray
+                           ? QString::fromUtf8(resource.toByteArray())
+                           : resource.toString();
+        if (!page.contains(mark))
+            return resource;
+        return page.replace(mark, insert);
+    }
+};
 } // namespace
 
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -17,7 +39,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("Pomoc - VelmoraZadev"));
     resize(640, 560);
 
-    m_browser = new QTextBrowser(this);
+    m_browser = new HelpBrowser(this);
     m_browser->setObjectName(QStringLiteral("TekstPomocy"));
     m_browser->setOpenExternalLinks(true);
 
@@ -42,6 +64,12 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(m_browser, 1);
+}
+
+void HelpWindow::setInsert(const QString& mark, const QString& html) {
+    auto* browser = static_cast<HelpBrowser*>(m_browser);
+    browser->mark = mark;
+    browser->insert = html;
 }
 
 void HelpWindow::showTopics(const QString& file) {

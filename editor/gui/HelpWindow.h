@@ -16,6 +16,9 @@ public:
     // window up.
     void showTopics(const QString& file);
     QTextBrowser* browser() const { return m_browser; }
+    // Puts `html` where the help file holds `mark` (an HTML comment) each time it is shown: a
+    // list the program makes from its own tables, so the file cannot tell it otherwise.
+    void setInsert(const QString& mark, const QString& html);
 
 private:
     QTextBrowser* m_browser;

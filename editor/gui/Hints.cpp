@@ -20,6 +20,9 @@ QString hintOf(const QWidget* widget) {
         const QString hint = w->property(kHintProperty).toString();
         if (!hint.isEmpty())
             return hint;
+        // A widget given Qt's own status tip: its tooltip stays its own.
+        if (!w->statusTip().isEmpty())
+            return QLatin1Char('|') + w->statusTip();
     }
     return {};
 }

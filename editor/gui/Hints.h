@@ -14,7 +14,8 @@ namespace velmora::gui {
 // Gives `widget` its hint; a non-empty short part becomes its tooltip.
 void setHint(QWidget* widget, const QString& hint);
 // The widget's own hint, or that of its nearest enclosing widget that has one; empty when none
-// has. Stops at the window.
+// has. Stops at the window. A widget's status tip (QWidget::statusTip) counts as the long part of
+// a hint, so the status bar shows it as it shows the others.
 QString hintOf(const QWidget* widget);
 // The text before the first "|" (the whole hint when it holds none).
 QString shortHint(const QString& hint);

@@ -4,6 +4,7 @@
 #include "FilePath.h"
 #include "GameText.h"
 #include "LatestJob.h"
+#include "PageWidgets.h"
 #include "ProfileStore.h"
 
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <optional>
 
 namespace velmora::gui {
+using velmora::editor::setInputName;
 namespace {
 
 enum Column { Number, Words, Choices, States };
@@ -55,11 +57,13 @@ OutlinePage::OutlinePage(QWidget* parent) : QWidget(parent) {
     m_state->addItem(QStringLiteral("Z uwagami"), ~0u & ~unsigned(outline::Ending));
     for (const unsigned s : outline::kAllStates)
         m_state->addItem(QString::fromUtf8(outline::stateName(static_cast<outline::State>(s))), s);
+    setInputName(m_state, QStringLiteral("Stan pokazywanych paragrafów"));
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("PodsumowanieSpisu"));
 
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("ListaSpisu"));
+    m_list->setAccessibleName(QStringLiteral("Spis paragrafów"));
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setHeaderLabels({QStringLiteral("Nr"), QStringLiteral("Początek treści"),
@@ -69,7 +73,9 @@ OutlinePage::OutlinePage(QWidget* parent) : QWidget(parent) {
     m_list->sortByColumn(Number, Qt::AscendingOrder);
 
     auto* bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("Filtr:"), this));
+    auto* filter = new QLabel(QStringLiteral("Filtr:"), this);
+    filter->setBuddy(m_filter);
+    bar->addWidget(filter);
     bar->addWidget(m_filter, 1);
     bar->addWidget(m_state);
     auto* layout = new QVBoxLayout(this);

@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <algorithm>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace velmora::editor {
 
@@ -63,14 +65,55 @@ QToolButton* toolButton(QWidget* parent, const char* name, const QString& hint, 
     return button;
 }
 
-void placeBeside(const QWidget& window, QWidget* tool) {
-    QPoint at = window.frameGeometry().topRight() + QPoint(8, 0);
-    if (QScreen* screen = window.screen()) {
-        const QRect area = screen->availableGeometry();
-        if (at.x() + tool->width() > area.right())
-            at.setX(std::max(area.left(), area.right() - tool->width()));
-    }
-    tool->move(at);
+QPoint placeFor(const QRect& window, const QSize& size, const QRect& area, const QRect& avoid) {
+    constexpr int kGap = 8;
+    const QPoint beside[] = {
+        {window.right() + 1 + kGap, window.top()},
+        {window.left() - kGap - size.width(), window.top()},
+        {window.left(), window.bottom() + 1 + kGap},
+        {window.left(), window.top() - kGap - size.height()},
+    };
+    for (const QPoint& at : beside)
+        if (area.contains(QRect(at, size)))
+            return at;
+    // Nothing fits beside it: the candidates pulled onto the screen, and the screen's corners.
+    const auto onScreen = [&](QPoint at) {
+        at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - size.width())));
+        at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - size.height())));
+        return at;
+    };
+    std::vector<QPoint> places;
+    for (const QPoint& at : beside)
+        places.push_back(onScreen(at));
+    const int right = area.right() + 1 - size.width();
+    const int bottom = area.bottom() + 1 - size.height();
+    for (const QPoint& corner : {area.topLeft(), QPoint(right, area.top()),
+                                 QPoint(area.left(), bottom), QPoint(right, bottom)})
+        places.push_back(onScreen(corner));
+    const auto covered = [&](const QPoint& at, const QRect& what) {
+        const QRect common = QRect(at, size).intersected(what);
+        return common.isEmpty() ? 0LL : 1LL * common.width() * common.height();
+    };
+    return *std::min_element(places.begin(), places.end(), [&](const QPoint& a, const QPoint& b) {
+        return std::make_pair(covered(a, avoid), covered(a, window)) <
+               std::make_pair(covered(b, avoid), covered(b, window));
+    });
+}
+
+void placeBeside(const QWidget& window, QWidget* tool, const QRect& avoid) {
+    const QScreen* screen = window.screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const QSize size = tool->frameGeometry().size();
+    tool->move(area.isValid() ? placeFor(window.frameGeometry(), size, area, avoid)
+                              : window.frameGeometry().topRight() + QPoint(8, 0));
+}
+
+void keepOffField(const QWidget& window, QWidget* tool, const QWidget* field) {
+    if (!tool || !field || !tool->isVisible())
+        return;
+    const QRect place(field->mapToGlobal(QPoint(0, 0)), field->size());
+    if (tool->frameGeometry().intersects(place))
+        placeBeside(window, tool, place);
 }
 
 QLineEdit* textField(QWidget* parent, const char* name, const QString& hint, const FieldKit& kit,
@@ -103,6 +146,15 @@ QComboBox* numberField(QWidget* parent, const char* name, const QString& hint,
         view->setUniformItemSizes(true); // lists of thousands of paragraphs open at once
     gui::setHint(box, QLatin1Char('|') + hint);
     return box;
+}
+
+void setInputName(QWidget* input, const QString& name) {
+    input->setAccessibleName(name);
+    if (auto* box = qobject_cast<QComboBox*>(input)) {
+        if (box->lineEdit())
+            box->lineEdit()->setAccessibleName(name);
+        box->view()->setAccessibleName(name);
+    }
 }
 
 ChoiceFields choiceFields(QWidget* group, const char* suffix, const QString& where,

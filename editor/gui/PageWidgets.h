@@ -33,14 +33,27 @@ QGroupBox* group(QWidget* parent, const char* name, const QString& title, QRect 
 // A flat toolbar-style button with the icon of its name and the hint "short|long".
 QToolButton* toolButton(QWidget* parent, const char* name, const QString& hint, int left, int top,
                         int width, int height);
-// Places the new window of a tool beside `window`, on the screen.
-void placeBeside(const QWidget& window, QWidget* tool);
+// Where a tool's window of frame size `size` goes beside the editor's window (frame `window`) on
+// a screen whose free area is `area`: right of it, else left, else below, else above, the first
+// that fits whole on the screen beside the window. When none does, the place on the screen that
+// covers `avoid` (the field the author works in; may be empty) least, then the window least,
+// the right side first among equals. Global coordinates.
+QPoint placeFor(const QRect& window, const QSize& size, const QRect& area, const QRect& avoid);
+// Moves `tool` (a window of its own) to placeFor() beside `window`, keeping clear of `avoid`
+// (global).
+void placeBeside(const QWidget& window, QWidget* tool, const QRect& avoid = QRect());
+// When the visible `tool` covers `field` of `window`, moves it where it does not.
+void keepOffField(const QWidget& window, QWidget* tool, const QWidget* field);
 // A text field without a length limit; `fixed`: in the typewriter font without a frame. `hint` is
 // the long hint shown in the status bar.
 QLineEdit* textField(QWidget* parent, const char* name, const QString& hint, const FieldKit& kit,
                      bool fixed);
 // An editable drop-down of paragraph numbers, without completion.
 QComboBox* numberField(QWidget* parent, const char* name, const QString& hint, const FieldKit& kit);
+
+// Names `input` for a screen reader, with what a reader lands on inside it: the line and the list
+// of a drop-down. For an input no label stands tied to (QLabel::setBuddy).
+void setInputName(QWidget* input, const QString& name);
 
 // The four choice rows of a "Wyjścia z sytuacji" frame: a label field and its target's number
 // drop-down each; the fields are named "Pierwsza" + suffix and "PierwszaNr" + suffix and so on,

@@ -11,43 +11,60 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <QToolButton>
 
 namespace velmora::editor {
 
 namespace {
 constexpr int kEditHeight = 21;
+// Longer than the gap between two keystrokes of a number, short enough to feel like an answer.
+constexpr int kSettleDelay = 800;
 } // namespace
+
+int ParagraphPage::settleDelay() {
+    return kSettleDelay;
+}
 
 ParagraphPage::ParagraphPage(const FieldKit& kit, QWidget* parent) : ModelPage(parent) {
     setObjectName(QStringLiteral("Paragrafy"));
     m_selector =
         numberField(this, "NumerParagrafu", QStringLiteral("Numer paragrafu do edycji"), kit);
     kit.numbers->setSelector(m_selector); // the selector keeps its list through New
+    setInputName(m_selector, QStringLiteral("Numer paragrafu"));
     m_selector->setGeometry(8, 0, 81, kEditHeight);
-    connect(m_selector->lineEdit(), &QLineEdit::textEdited, this,
-            [this](const QString& text) { ask(text, false); });
+    m_pause = new QTimer(this);
+    m_pause->setSingleShot(true);
+    m_pause->setInterval(kSettleDelay);
+    connect(m_pause, &QTimer::timeout, this, &ParagraphPage::settle);
+    connect(m_selector->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_pause->start();
+        ask(text, false);
+    });
+    // Enter, or the focus leaving the box.
+    connect(m_selector->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (m_pause->isActive())
+            settle();
+    });
     // A pick from the list (mouse or arrow key). Leaving the box with a number of the list in it
     // reports a pick too, as when a question box takes the focus while the selector asks.
     connect(m_selector, &QComboBox::activated, this,
             [this] { ask(m_selector->currentText(), true); });
 
-    connect(toolButton(this, "Dodaj", editorCommand("Dodaj").hint(), 96, 0, 23, 22),
-            &QToolButton::clicked, this, &ParagraphPage::addClicked);
-    connect(toolButton(this, "Usun", editorCommand("Usun").hint(), 120, 0, 23, 22),
-            &QToolButton::clicked, this, &ParagraphPage::deleteClicked);
-    connect(toolButton(this, "Zapisz2", editorCommand("Zapisz2").hint(), 144, 0, 23, 22),
-            &QToolButton::clicked, this, &ParagraphPage::saveClicked);
-    QToolButton* here =
-        toolButton(this, "TestTutaj", editorCommand("TestTutaj").hint(), 176, 0, 121, 22);
+    connect(commandButton(this, "Dodaj", 96, 0, 23, 22), &QToolButton::clicked, this,
+            &ParagraphPage::addClicked);
+    connect(commandButton(this, "Usun", 120, 0, 23, 22), &QToolButton::clicked, this,
+            &ParagraphPage::deleteClicked);
+    connect(commandButton(this, "Zapisz2", 144, 0, 23, 22), &QToolButton::clicked, this,
+            &ParagraphPage::saveClicked);
+    QToolButton* here = commandButton(this, "TestTutaj", 176, 0, 121, 22);
     here->setIcon(gui::buttonIcon(QLatin1String(editorCommand("TestTutaj").icon), 16));
     here->setIconSize(QSize(16, 16));
     here->setText(QStringLiteral("Testuj stąd…"));
     here->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(here, &QToolButton::clicked, this, &ParagraphPage::testHereClicked);
     // In the free space of the button row: the fields keep their places.
-    QToolButton* preview =
-        toolButton(this, "Podglad", editorCommand("Podglad").hint(), 304, 0, 81, 22);
+    QToolButton* preview = commandButton(this, "Podglad", 304, 0, 81, 22);
     preview->setText(QStringLiteral("Podgląd"));
     preview->setToolButtonStyle(Qt::ToolButtonTextOnly);
     connect(preview, &QToolButton::clicked, this, &ParagraphPage::previewClicked);
@@ -108,8 +125,18 @@ void ParagraphPage::ask(const QString& number, bool picked) {
     // what was typed, which is the same ask again.
     if (m_asking)
         return;
+    if (picked)
+        m_pause->stop(); // a pick answers for what was typed before it
     const QScopedValueRollback asking(m_asking, true);
     emit selectorAsks(number, picked);
+}
+
+void ParagraphPage::settle() {
+    if (m_asking)
+        return;
+    m_pause->stop();
+    const QScopedValueRollback asking(m_asking, true);
+    emit selectorSettled(m_selector->currentText());
 }
 
 } // namespace velmora::editor

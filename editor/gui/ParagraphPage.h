@@ -11,6 +11,7 @@
 #include "FieldPage.h"
 
 class QComboBox;
+class QTimer;
 
 namespace velmora::gui {
 class ParagraphTextEdit;
@@ -38,11 +39,17 @@ public:
     QComboBox* selector() const { return m_selector; }
     // The paragraph text box ("Tresc").
     velmora::gui::ParagraphTextEdit* textBox() const { return m_text; }
+    // The pause after the last keystroke in the selector that settles the number typed.
+    static int settleDelay();
 
 signals:
-    // The selector asks for paragraph `number`: typed (`picked` false) or picked from its list.
-    // Never while an earlier ask of the selector is still being answered.
+    // The selector asks for paragraph `number`: typed (`picked` false, after every keystroke, so
+    // the number may still grow) or picked from its list. Never while an earlier ask of the
+    // selector is still being answered.
     void selectorAsks(const QString& number, bool picked);
+    // The number typed is complete: Enter, the focus left the box, or the author paused for
+    // settleDelay() after the last keystroke. Once per typing; never while an ask is answered.
+    void selectorSettled(const QString& number);
     void addClicked();      // Dodaj
     void deleteClicked();   // Usun
     void saveClicked();     // Zapisz2
@@ -51,9 +58,11 @@ signals:
 
 private:
     void ask(const QString& number, bool picked);
+    void settle();
 
     QComboBox* m_selector = nullptr;
     velmora::gui::ParagraphTextEdit* m_text = nullptr;
+    QTimer* m_pause = nullptr; // runs while a typed number has not settled
     bool m_asking = false;
 };
 

@@ -31,9 +31,29 @@ RecoveryManager::RecoveryManager(RecoveryHost& host, QWidget* dialogParent, QObj
     };
 }
 
-bool RecoveryManager::owns(const QString& gamePath) const {
-    const QString file = recoveryFile(gamePath);
-    return m_owned.contains(file) || !QFile::exists(file);
+bool RecoveryManager::holds(const QString& gamePath) const {
+    return m_holds.count(recoveryFile(gamePath)) > 0;
+}
+
+bool RecoveryManager::take(const QString& gamePath) {
+    if (holds(gamePath))
+        return true;
+    auto hold = std::make_unique<recovery::Hold>(nativePath(gamePath));
+    // A hold that could not be tried at all keeps no one out: the write says what is wrong.
+    if (hold->busy())
+        return false;
+    m_holds.emplace(recoveryFile(gamePath), std::move(hold));
+    return true;
+}
+
+void RecoveryManager::release(const QString& gamePath) {
+    m_holds.erase(recoveryFile(gamePath));
+}
+
+bool RecoveryManager::owns(const QString& gamePath) {
+    if (holds(gamePath))
+        return true;
+    return !QFile::exists(recoveryFile(gamePath)) && take(gamePath);
 }
 
 void RecoveryManager::noteEdit() {
@@ -45,8 +65,10 @@ void RecoveryManager::update() {
     const QString game = m_host.recoveryGamePath();
     // Another game became current, so the author answered for the last one's fields (saved or
     // dropped them): its copy is obsolete.
-    if (!m_lastGame.isEmpty() && m_lastGame != game && m_owned.contains(recoveryFile(m_lastGame)))
+    if (!m_lastGame.isEmpty() && m_lastGame != game && holds(m_lastGame)) {
         recovery::remove(nativePath(m_lastGame));
+        release(m_lastGame);
+    }
     m_lastGame = game;
     if (game.isEmpty() || !owns(game))
         return;
@@ -61,7 +83,6 @@ void RecoveryManager::update() {
                 [&] { recovery::write(recovery::makeSnapshot(nativePath(game), pages)); });
     if (!written)
         return;
-    m_owned.insert(file);
     emit snapshotWritten(file);
 }
 
@@ -87,12 +108,10 @@ RecoveryManager::Outcome RecoveryManager::resolve(const recovery::Snapshot& snap
         QString::fromStdString(recovery::differencesText(snapshot, offer.assessment));
     if (m_asker(offer) == Answer::Discard) {
         recovery::remove(snapshot.gamePath);
-        m_owned.insert(file);
         return Outcome::Discarded;
     }
     if (openGame && !m_host.openGameForRecovery(game))
         return Outcome::Failed; // the file stays, to be offered again
-    m_owned.insert(file);
     for (std::size_t i = 0; i < snapshot.pages.size(); ++i)
         if (offer.assessment.pages[i] != recovery::PageState::SavedSince)
             m_host.applyRecoveredPage(snapshot.pages[i]);
@@ -101,7 +120,8 @@ RecoveryManager::Outcome RecoveryManager::resolve(const recovery::Snapshot& snap
 
 RecoveryManager::Outcome RecoveryManager::offer(const QString& gamePath) {
     const QString file = recoveryFile(gamePath);
-    if (m_owned.contains(file))
+    // Ours already, or the typing of an editor still running.
+    if (holds(gamePath) || !take(gamePath))
         return Outcome::None;
     const auto snapshot = recovery::read(nativePath(gamePath));
     if (!snapshot) {
@@ -111,7 +131,6 @@ RecoveryManager::Outcome RecoveryManager::offer(const QString& gamePath) {
             std::error_code ec;
             std::filesystem::rename(nativePath(file), nativePath(file) + ".nieczytelny", ec);
         }
-        m_owned.insert(file);
         return Outcome::None;
     }
     return resolve(*snapshot, false);
@@ -119,10 +138,14 @@ RecoveryManager::Outcome RecoveryManager::offer(const QString& gamePath) {
 
 RecoveryManager::Outcome RecoveryManager::offerAtStart() {
     for (const auto& snapshot : recovery::readAll()) {
-        const QString file = recoveryFile(qtPath(snapshot.gamePath));
-        if (m_owned.contains(file))
+        const QString game = qtPath(snapshot.gamePath);
+        // Ours already, or the typing of an editor still running.
+        if (holds(game) || !take(game))
             continue;
         const Outcome outcome = resolve(snapshot, true);
+        // Only the game now open stays held.
+        if (outcome != Outcome::Restored)
+            release(game);
         // One game is shown at a time: after a restore the others wait for their game's Open.
         if (outcome == Outcome::Restored || outcome == Outcome::Failed)
             return outcome;

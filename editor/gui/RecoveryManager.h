@@ -11,7 +11,10 @@
 //  - offer(gamePath) after a game was opened, and offerAtStart() when the editor starts
 //    without one (every game of this user with a recovery file, newest first).
 // A recovery file that this manager has not offered yet is never overwritten or removed, so the
-// typing of a crashed session survives until the author has answered for it.
+// typing of a crashed session survives until the author has answered for it. The manager holds
+// each copy it writes or answers for (recovery::Hold) while its game is the current one; a copy
+// another live editor holds is neither offered nor touched, and the hold of an editor that died
+// is gone with it, so its copy is offered.
 //
 // The offer asks through the asker (RecoveryDialog by default; tests hand in their own): Przywróć
 // opens the game if needed and puts the values into the pages as modified, unsaved (the file
@@ -24,10 +27,11 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
 class QWidget;
@@ -91,15 +95,22 @@ signals:
 
 private:
     Outcome resolve(const recovery::Snapshot& snapshot, bool openGame);
-    // Whether the manager may write or remove the recovery file of `gamePath`.
-    bool owns(const QString& gamePath) const;
+    // Whether the manager may write or remove the recovery file of `gamePath`: it holds it, or
+    // there is no such file and the hold could be taken now.
+    bool owns(const QString& gamePath);
+    // Whether the manager holds the copy of `gamePath`.
+    bool holds(const QString& gamePath) const;
+    // Takes the hold on the copy of `gamePath`; false when another live editor has it.
+    bool take(const QString& gamePath);
+    void release(const QString& gamePath);
 
     RecoveryHost& m_host;
     QPointer<QWidget> m_dialogParent;
     Asker m_asker;
     QTimer m_timer;
-    QSet<QString> m_owned; // recovery files this manager wrote or answered for
-    QString m_lastGame;    // the game of the last update()
+    // The copies this manager wrote or answered for, by recovery file.
+    std::map<QString, std::unique_ptr<recovery::Hold>> m_holds;
+    QString m_lastGame; // the game of the last update()
 };
 
 } // namespace velmora::gui

@@ -30,6 +30,7 @@
 #include "WindowHost.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -37,6 +38,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <memory>
 
@@ -52,6 +54,9 @@ constexpr int kPagesTop = 48;
 constexpr int kStatusHeight = 19;
 const QSize kReviewSize(960, 700); // the fourth tab's first size, where the screen allows
 const QString kCaption = QStringLiteral("VelmoraZadev ") + QLatin1String(velmora::kVersion);
+const QString kNoGame = QStringLiteral("Otwórz najpierw plik gry albo utwórz nowy (Nowy).");
+const QString kBegin =
+    QStringLiteral("Utwórz nową grę (Nowy) albo otwórz istniejącą (Otwórz), aby ją pisać.");
 using Page = velmora::gui::UnsavedChanges::Page;
 using Stake = velmora::gui::UnsavedChanges::Stake;
 
@@ -88,6 +93,7 @@ TGlowna::TGlowna(EditorDialogs& dialogs, const QString& executablePath, QWidget*
     m_pages->addTab(m_start, QStringLiteral("Paragraf startowy"));
     m_pages->addTab(m_paragraph, QStringLiteral("Paragrafy"));
     m_pages->setCurrentIndex(0);
+    m_pages->tabBar()->setAccessibleName(QStringLiteral("Zakładki okna"));
     for (FieldPage* page : fieldPages())
         connect(page, &FieldPage::refused, this, &TGlowna::refuseCharacters);
     connect(m_paragraph, &ParagraphPage::addClicked, this, &TGlowna::DodajClick);
@@ -114,9 +120,10 @@ TGlowna::TGlowna(EditorDialogs& dialogs, const QString& executablePath, QWidget*
     watchFields();
     watchSpelling();
     connect(m_paragraph, &ParagraphPage::selectorAsks, m_game, &GamePages::selectorAsks);
+    connect(m_paragraph, &ParagraphPage::selectorSettled, m_game, &GamePages::selectorSettled);
     m_recovery = recoverPages(*this, *m_session);
     m_game->setRecovery(m_recovery);
-    addEditorActions(*this, m_innerPageKeys);
+    m_toolKeys = toolWindowKeys(addEditorActions(*this, m_innerPageKeys));
     connect(m_pages, &QTabWidget::currentChanged, this, &TGlowna::fitTab);
 
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -125,7 +132,23 @@ TGlowna::TGlowna(EditorDialogs& dialogs, const QString& executablePath, QWidget*
     }
     m_find = findOverPages(*this, *m_session);
     m_find->resize(kClientWidth, kClientHeight);
-    placeBeside(*this, m_find);
+    m_find->addActions(m_toolKeys);
+
+    enableFields();
+    connect(m_session, &GameSession::opened, this, &TGlowna::enableFields);
+    showStatus(kBegin);
+}
+
+void TGlowna::enableFields() {
+    for (FieldPage* page : fieldPages())
+        page->setEnabled(m_session->isOpen());
+}
+
+bool TGlowna::gameOpen() {
+    if (m_session->isOpen())
+        return true;
+    m_dialogs.information(this, kInformationCaption, kNoGame);
+    return false;
 }
 
 TGlowna::~TGlowna() {
@@ -162,10 +185,15 @@ void TGlowna::watchSpelling() {
     connect(m_spell, &SpellService::writeFailed, this, [this](const QString& message) {
         m_dialogs.error(this, QString::fromLatin1(kErrorCaption), message);
     });
-    // Why nothing is underlined: no dictionary installed.
-    connect(m_spell, &SpellService::changed, this, [this] {
-        if (!m_spell->unavailable().isEmpty())
-            showStatus(m_spell->unavailable());
+    // Why nothing is underlined yet (the dictionary loading) or at all (none installed); the
+    // line goes when the dictionary has come.
+    connect(m_spell, &SpellService::changed, this, [this, said = QString()]() mutable {
+        const QString now = m_spell->unavailable();
+        if (!now.isEmpty())
+            showStatus(now);
+        else if (!said.isEmpty() && m_status->currentMessage() == said)
+            m_status->clearMessage();
+        said = now;
     });
     for (FieldPage* page : fieldPages())
         attachSpelling(*page, m_spell);
@@ -284,7 +312,8 @@ void TGlowna::EksportujClick() {
 
 // Save: the title block and the start screen.
 void TGlowna::ZapiszClick() {
-    m_game->saveTitleBlock(false);
+    if (gameOpen())
+        m_game->saveTitleBlock(false);
 }
 
 // --- paragraph commands ---
@@ -296,6 +325,8 @@ void TGlowna::NumerParagrafuChange() {
 
 void TGlowna::DodajClick() {
     guard([this] {
+        if (!gameOpen())
+            return;
         const std::optional<QString> number =
             m_dialogs.getText(this, QStringLiteral("Dodaj paragraf"),
                               QStringLiteral("Podaj numer nowego paragrafu"), 255);
@@ -315,7 +346,7 @@ void TGlowna::DodajClick() {
 void TGlowna::UsunClick() {
     guard([this] {
         const QString number = m_paragraph->selectorText();
-        if (!m_session->isOpen() || number.isEmpty())
+        if (!gameOpen() || number.isEmpty())
             return;
         if (!m_unsaved->mayReplace(Stake::Paragraph))
             return;
@@ -330,21 +361,22 @@ void TGlowna::UsunClick() {
 
 // Save paragraph: the paragraph the fields show.
 void TGlowna::Zapisz2Click() {
-    m_game->saveParagraph(false);
+    if (gameOpen())
+        m_game->saveParagraph(false);
 }
 
 // --- Test, Optimize, Build and Publish: their bodies are ToolCommands' ---
 
 void TGlowna::TestClick() {
     guard([this] {
-        if (mayReadFile())
+        if (gameOpen() && mayReadFile())
             m_tools->test();
     });
 }
 
 void TGlowna::TestTutajClick() {
     guard([this] {
-        if (m_session->isOpen() && mayReadFile())
+        if (gameOpen() && mayReadFile())
             m_tools->testHere(m_unsaved->isModified(Page::Paragraph));
     });
 }
@@ -355,14 +387,14 @@ void TGlowna::OptimClick() {
 
 void TGlowna::BudujClick() {
     guard([this] {
-        if (mayReadFile())
+        if (gameOpen() && mayReadFile())
             m_tools->build(m_game->gameName());
     });
 }
 
 void TGlowna::PublikujClick() {
     guard([this] {
-        if (mayReadFile())
+        if (gameOpen() && mayReadFile())
             m_tools->publish(m_game->gameName());
     });
 }
@@ -387,8 +419,10 @@ void TGlowna::PomocClick() {
                             QStringLiteral("Nie znaleziono pliku pomocy %1.").arg(file));
             return;
         }
-        if (!m_help)
+        if (!m_help) {
             m_help = new HelpWindow(this);
+            m_help->setInsert(QLatin1String(kCommandKeysMark), commandKeysHelp());
+        }
         m_help->showTopics(file);
     });
 }
@@ -404,14 +438,33 @@ PreviewWindow* TGlowna::previewWindow() {
     if (!m_preview) {
         m_preview = previewOverPages(*this, *m_session);
         m_preview->adjustSize();
-        placeBeside(*this, m_preview);
+        // Save, find, Test and the others work from the preview as from the window.
+        m_preview->addActions(m_toolKeys);
+        m_preview->addActions(m_find->actions());
     }
     return m_preview;
 }
 
+void TGlowna::placeTool(QWidget* tool) {
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus->window() != this)
+        focus = m_paragraph->textBox();
+    const QRect field(focus->mapToGlobal(QPoint(0, 0)), focus->size());
+    if (!tool->isVisible() || tool->frameGeometry().intersects(field))
+        placeBeside(*this, tool, field);
+}
+
+void TGlowna::keepToolsOff(const QWidget* field) {
+    keepOffField(*this, m_find, field);
+    keepOffField(*this, m_preview, field);
+}
+
 void TGlowna::PodgladClick() {
+    if (!gameOpen())
+        return;
     PreviewWindow* preview = previewWindow();
     preview->refresh();
+    placeTool(preview);
     preview->show();
     preview->raise();
     preview->activateWindow();
@@ -443,6 +496,7 @@ void TGlowna::showTab(Tab tab) {
 ReviewTab* TGlowna::reviewTab() {
     if (!m_review) {
         m_review = new ReviewTab;
+        m_review->tabBar()->setAccessibleName(QStringLiteral("Strony zakładki"));
         m_pages->addTab(m_review, QStringLiteral("Sprawdzanie i mapa"));
     }
     return m_review;

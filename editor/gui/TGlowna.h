@@ -28,6 +28,11 @@
 // from here, Build, Publish, the book's Print), asks first through unsaved() (UnsavedChanges.h),
 // once. The caption starts with "*" while any page differs from the file.
 //
+// Until a game is open (New or Open), the three pages of fields take no typing: there is no file
+// their text could be kept in, and nothing typed can be dropped unasked. The status bar says how
+// to begin, and a command that needs a game (Save, Save paragraph, Add, Delete, Test, Test from
+// here, Build, Publish, the preview) says so instead of doing nothing.
+//
 // The window keeps its fixed size on the three pages of fields; on the fourth tab it may be
 // resized (and remembers the size it had there).
 #pragma once
@@ -161,6 +166,11 @@ public:
     velmora::gui::FindPanel* findPanel() const { return m_find; }
     // The preview window, created hidden on first use.
     velmora::gui::PreviewWindow* previewWindow();
+    // Places a tool's window (find, preview) beside this one, clear of the field that has the
+    // focus; a visible one only when it covers that field.
+    void placeTool(QWidget* tool);
+    // Moves the tools' windows off `field` where they cover it.
+    void keepToolsOff(const QWidget* field);
     // The file was rewritten behind the window (a replacement or its undo): the fields are read
     // again from it and gameFileWritten() tells the other views.
     void reloadFromFile();
@@ -206,6 +216,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // True when a game is open; else the author is told to open or create one first.
+    bool gameOpen();
+    // The pages of fields take typing only while a game is open.
+    void enableFields();
     void watchFields();
     void watchSpelling();
     // Sets the size rule of the tab at `index`: fixed on the pages of fields, free on the fourth.
@@ -237,6 +251,7 @@ private:
     ReviewTab* m_review = nullptr;   // the fourth tab, Przeglad
     QSize m_reviewSize;              // the window's size on the fourth tab
     QList<QAction*> m_innerPageKeys; // Ctrl+PageDown, Ctrl+PageUp
+    QList<QAction*> m_toolKeys;      // the command keys the tools' windows take too
 
     velmora::gui::UnsavedChanges* m_unsaved = nullptr;
     velmora::gui::SpellService* m_spell = nullptr;

@@ -66,6 +66,9 @@ SettingsPage::SettingsPage(const FieldKit& kit, QWidget* parent) : ModelPage(par
 StartPage::StartPage(const FieldKit& kit, QWidget* parent) : ModelPage(parent) {
     setObjectName(QStringLiteral("Paragraf0"));
     QGroupBox* logo = group(this, "Logo", QStringLiteral("Logo"), {8, 0, 569, 193});
+    // The frame below stands over the foot of this one: its line ends above the caption there
+    // instead of running through it.
+    logo->setStyleSheet(logo->styleSheet() + QStringLiteral("QGroupBox { margin-bottom: 10px; }"));
     for (std::size_t i = 0; i < 10; ++i) {
         const QByteArray name = "Linia" + QByteArray::number(static_cast<int>(i) + 1);
         QLineEdit* field = textField(
@@ -77,7 +80,6 @@ StartPage::StartPage(const FieldKit& kit, QWidget* parent) : ModelPage(parent) {
     }
     QGroupBox* choices =
         group(this, "DrogiWyboru", QStringLiteral("Wyjścia z sytuacji"), {8, 184, 569, 121});
-    choices->setAutoFillBackground(true); // it stands over the foot of the logo group
     const ChoiceFields fields = choiceFields(choices, "", QStringLiteral("w menu głównym"), kit);
     for (std::size_t i = 0; i < 4; ++i) {
         bind(fields.labels[i], game::kKeyChoiceLabels[i]);

@@ -75,6 +75,17 @@ void UnsavedChanges::update(Page page) {
     }
 }
 
+bool UnsavedChanges::atStake(Page page) const {
+    const std::size_t i = index(page);
+    const std::size_t saver = page == Page::Start ? index(Page::TitleBlock) : i;
+    return m_modified[i] && m_canSave[saver] && m_canSave[saver]();
+}
+
+bool UnsavedChanges::wouldAsk(Stake stake) const {
+    return atStake(Page::Paragraph) ||
+           (stake == Stake::Everything && (atStake(Page::TitleBlock) || atStake(Page::Start)));
+}
+
 bool UnsavedChanges::mayReplace(Stake stake) {
     // One question at a time: a command that asks while the question's box is open (its event
     // loop runs) is refused, so the answer is always about the fields the box names.
@@ -83,11 +94,6 @@ bool UnsavedChanges::mayReplace(Stake stake) {
     const QScopedValueRollback asking(m_asking, true);
     if (m_beforeAsking)
         m_beforeAsking(stake);
-    const auto atStake = [this](Page page) {
-        const std::size_t i = index(page);
-        const std::size_t saver = page == Page::Start ? index(Page::TitleBlock) : i;
-        return m_modified[i] && m_canSave[saver] && m_canSave[saver]();
-    };
     const bool paragraph = atStake(Page::Paragraph);
     const bool title = stake == Stake::Everything && atStake(Page::TitleBlock);
     const bool start = stake == Stake::Everything && atStake(Page::Start);

@@ -64,6 +64,9 @@ public:
     // stay (Cancel, or a save that failed). While a question is open, a further call is refused
     // (false) without a second question.
     bool mayReplace(Stake stake);
+    // Whether mayReplace(stake) would ask now: fields at `stake` are modified and have a place
+    // in the file.
+    bool wouldAsk(Stake stake) const;
 
 signals:
     // Whether any page is modified, after it changed.
@@ -71,6 +74,8 @@ signals:
 
 private:
     void update(Page page);
+    // Whether `page` is modified and could be saved.
+    bool atStake(Page page) const;
     static std::size_t index(Page page) { return static_cast<std::size_t>(page); }
 
     EditorDialogs& m_dialogs;

@@ -596,6 +596,44 @@ Severity severityOf(Rule rule) {
     }
 }
 
+const char* ruleTitle(Rule rule) {
+    switch (rule) {
+    case Rule::MissingTarget:
+        return "brak celu";
+    case Rule::Stuck:
+        return "ślepy zaułek";
+    case Rule::UnreachableName:
+        return "nazwa nie do odczytania";
+    case Rule::CaseTwin:
+        return "nazwa różna tylko wielkością liter";
+    case Rule::TextOverflow:
+        return "treść pod wyborami";
+    case Rule::Unreachable:
+        return "paragraf nieosiągalny";
+    case Rule::EmptyTarget:
+        return "wybór bez celu";
+    case Rule::TargetWithoutLabel:
+        return "cel bez opisu";
+    case Rule::NonDecimalTarget:
+        return "cel zapisany nietypowo";
+    case Rule::EmptyText:
+        return "pusta treść";
+    case Rule::RemoveNeverAdded:
+        return "usuwany przedmiot nigdy nie dodany";
+    case Rule::WideLine:
+        return "za szeroki wiersz";
+    case Rule::DuplicateKey:
+        return "powtórzony klucz";
+    case Rule::Utf8File:
+        return "plik w UTF-8";
+    case Rule::MergeConflict:
+        return "konflikt scalania";
+    case Rule::Spelling:
+        return "pisownia";
+    }
+    return "";
+}
+
 const char* ruleName(Rule rule) {
     switch (rule) {
     case Rule::MissingTarget:

@@ -104,6 +104,9 @@ std::optional<std::vector<Finding>> checkFile(const std::string& path, const Opt
 const char* severityName(Severity severity);
 // A short stable name of the rule ("missing-target", "stuck", ...), for tests and tools.
 const char* ruleName(Rule rule);
+// The rule's Polish name for the author ("brak celu", "ślepy zaułek", ...), UTF-8; what the
+// editor's list shows.
+const char* ruleTitle(Rule rule);
 Severity severityOf(Rule rule);
 
 } // namespace velmora::check

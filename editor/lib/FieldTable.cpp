@@ -10,28 +10,36 @@ namespace {
 
 using K = FieldKind;
 
+// A choice's label and target are named alike on the start screen and in a paragraph.
+std::string choiceLabel(int i) {
+    return "Wybór " + std::to_string(i + 1);
+}
+std::string targetLabel(int i) {
+    return "Cel wyboru " + std::to_string(i + 1);
+}
+
 // Rows of the title block. The sections are named by the file's constants.
 std::vector<TitleBlockField> makeTitleBlock() {
     using namespace game;
     using T = TitleBlock;
     std::vector<TitleBlockField> rows = {
         {kSectionMain, kKeyAuthor, K::Line, true, [](T& t) -> std::string& { return t.author; },
-         nullptr, kDefaultAuthor},
+         nullptr, kDefaultAuthor, "Prawa autorskie"},
         {kSectionMain, kKeyName, K::Line, true, [](T& t) -> std::string& { return t.name; },
-         nullptr, kDefaultName},
+         nullptr, kDefaultName, "Nazwa gry"},
         // An address and an e-mail are no words.
         {kSectionMain, kKeyPage, K::Line, false, [](T& t) -> std::string& { return t.page; },
-         nullptr},
+         nullptr, nullptr, "Strona WWW autora"},
         {kSectionMain, kKeyMail, K::Line, false, [](T& t) -> std::string& { return t.mail; },
-         nullptr},
+         nullptr, nullptr, "E-mail autora"},
         {kSectionMain, kKeyHeaderLines[0], K::Line, true,
-         [](T& t) -> std::string& { return t.header[0]; }, nullptr},
+         [](T& t) -> std::string& { return t.header[0]; }, nullptr, nullptr, "Nagłówek, linia 1"},
         {kSectionMain, kKeyHeaderLines[1], K::Line, true,
-         [](T& t) -> std::string& { return t.header[1]; }, nullptr},
+         [](T& t) -> std::string& { return t.header[1]; }, nullptr, nullptr, "Nagłówek, linia 2"},
         {kSectionMain, kKeyHeaderLines[2], K::Line, true,
-         [](T& t) -> std::string& { return t.header[2]; }, nullptr},
+         [](T& t) -> std::string& { return t.header[2]; }, nullptr, nullptr, "Nagłówek, linia 3"},
         {kSectionMain, kKeyHeaderShown, K::Flag, false, nullptr,
-         [](T& t) -> bool& { return t.headerShown; }},
+         [](T& t) -> bool& { return t.headerShown; }, nullptr, "Nagłówek obecny"},
     };
     static_assert(kLogoLines == 10);
     using Text = std::string& (*)(T&);
@@ -48,7 +56,8 @@ std::vector<TitleBlockField> makeTitleBlock() {
         [](T& t) -> std::string& { return t.logo[9]; },
     };
     for (int n = 1; n <= kLogoLines; ++n)
-        rows.push_back({kSectionStart, logoKey(n), K::Line, true, logo[n - 1], nullptr});
+        rows.push_back({kSectionStart, logoKey(n), K::Line, true, logo[n - 1], nullptr, nullptr,
+                        "Logo, linia " + std::to_string(n)});
     const Text labels[kChoices] = {
         [](T& t) -> std::string& { return t.labels[0]; },
         [](T& t) -> std::string& { return t.labels[1]; },
@@ -62,10 +71,11 @@ std::vector<TitleBlockField> makeTitleBlock() {
         [](T& t) -> std::string& { return t.targets[3]; },
     };
     for (int i = 0; i < kChoices; ++i)
-        rows.push_back({kSectionStart, kKeyChoiceLabels[i], K::Line, true, labels[i], nullptr});
+        rows.push_back({kSectionStart, kKeyChoiceLabels[i], K::Line, true, labels[i], nullptr,
+                        nullptr, choiceLabel(i)});
     for (int i = 0; i < kChoices; ++i)
-        rows.push_back(
-            {kSectionStart, kKeyChoiceTargets[i], K::Target, false, targets[i], nullptr});
+        rows.push_back({kSectionStart, kKeyChoiceTargets[i], K::Target, false, targets[i], nullptr,
+                        nullptr, targetLabel(i)});
     return rows;
 }
 
@@ -73,12 +83,14 @@ std::vector<ParagraphField> makeParagraph() {
     using namespace game;
     using P = Paragraph;
     std::vector<ParagraphField> rows = {
-        {nullptr, kKeyText, K::Text, true, [](P& p) -> std::string& { return p.text; }, nullptr},
-        {nullptr, kKeyAdd, K::Line, true, [](P& p) -> std::string& { return p.add; }, nullptr},
+        {nullptr, kKeyText, K::Text, true, [](P& p) -> std::string& { return p.text; }, nullptr,
+         nullptr, "Treść"},
+        {nullptr, kKeyAdd, K::Line, true, [](P& p) -> std::string& { return p.add; }, nullptr,
+         nullptr, "Ekwipunek - dodaj"},
         {nullptr, kKeyRemove1, K::Line, true, [](P& p) -> std::string& { return p.remove1; },
-         nullptr},
+         nullptr, nullptr, "Ekwipunek - usuń 1"},
         {nullptr, kKeyRemove2, K::Line, true, [](P& p) -> std::string& { return p.remove2; },
-         nullptr},
+         nullptr, nullptr, "Ekwipunek - usuń 2"},
     };
     using Text = std::string& (*)(P&);
     const Text labels[kChoices] = {
@@ -94,9 +106,11 @@ std::vector<ParagraphField> makeParagraph() {
         [](P& p) -> std::string& { return p.targets[3]; },
     };
     for (int i = 0; i < kChoices; ++i)
-        rows.push_back({nullptr, kKeyChoiceLabels[i], K::Line, true, labels[i], nullptr});
+        rows.push_back({nullptr, kKeyChoiceLabels[i], K::Line, true, labels[i], nullptr, nullptr,
+                        choiceLabel(i)});
     for (int i = 0; i < kChoices; ++i)
-        rows.push_back({nullptr, kKeyChoiceTargets[i], K::Target, false, targets[i], nullptr});
+        rows.push_back({nullptr, kKeyChoiceTargets[i], K::Target, false, targets[i], nullptr,
+                        nullptr, targetLabel(i)});
     return rows;
 }
 
@@ -124,6 +138,14 @@ const TitleBlockField* titleBlockField(std::string_view key) {
 
 const ParagraphField* paragraphField(std::string_view key) {
     return rowOf(paragraphFields(), key);
+}
+
+std::string fieldLabel(std::string_view key) {
+    if (const ParagraphField* row = paragraphField(key))
+        return row->label;
+    if (const TitleBlockField* row = titleBlockField(key))
+        return row->label;
+    return std::string(key);
 }
 
 std::string flagText(bool set) {

@@ -3,7 +3,7 @@
 // the member that holds its value, its kind and whether the reader sees its text. Every reader of
 // fields walks these tables: the pages bind their widgets by key, EditorData reads and writes the
 // file in the tables' order, spelling checks the texts the reader sees, find and replace and
-// recovery name fields by their keys, and a check box's value is written one way (flagText).
+// recovery name fields by their labels, and a check box's value is written one way (flagText).
 // Adding a field is one row.
 #pragma once
 
@@ -30,6 +30,7 @@ template <class Model> struct FieldRow {
     std::string& (*text)(Model&); // the member of a text field; nullptr for a flag
     bool& (*flag)(Model&);        // the member of a flag; nullptr for a text
     const char* def = nullptr;    // what Open shows when the key is missing; nullptr: ""
+    std::string label;            // its Polish name, as its page labels it (UTF-8)
 };
 
 using TitleBlockField = FieldRow<TitleBlock>;
@@ -44,6 +45,11 @@ const std::vector<ParagraphField>& paragraphFields();
 // The row of `key` (compared as the file compares names); nullptr when the model has none.
 const TitleBlockField* titleBlockField(std::string_view key);
 const ParagraphField* paragraphField(std::string_view key);
+
+// The label of the field whose file key is `key` ("Treść", "Nazwa gry", "Logo, linia 3", "Wybór
+// 2", "Cel wyboru 2"); a choice's keys are named alike in both models. The key itself for a key
+// no model has. Where the author meets a field by name (find, recovery), this names it.
+std::string fieldLabel(std::string_view key);
 
 // A flag as the file writes it: "1" or "0" (read back by velmora::flagValue, the store's rule).
 std::string flagText(bool set);

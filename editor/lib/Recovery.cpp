@@ -16,6 +16,7 @@
 #include <system_error>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -28,6 +29,7 @@ namespace {
 constexpr std::string_view kHeader = "velmora-recovery 1";
 constexpr std::string_view kEnd = "end";
 constexpr std::string_view kSuffix = ".recovery";
+constexpr std::string_view kLockFile = "kopie.lock";
 // The most bytes of the game's name kept in a recovery file's name.
 constexpr std::size_t kNameBytes = 60;
 
@@ -46,14 +48,11 @@ std::string hex64(std::uint64_t h) {
     return out;
 }
 
+std::uint64_t hash64(std::string_view bytes);
+
 // FNV-1a, 64 bits: which version of a file, which path; not a guard against anyone.
 std::string hashOf(std::string_view bytes) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (const unsigned char c : bytes) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return hex64(h);
+    return hex64(hash64(bytes));
 }
 
 std::string escape(std::string_view text) {
@@ -153,6 +152,16 @@ void ensurePrivateFolder(const std::string& folder) {
         throw RecoveryWriteError(
             folder, "folder kopii nie jest prywatnym folderem tego użytkownika (dowiązanie, "
                     "cudzy folder albo zapisywalny dla innych)");
+}
+
+// FNV-1a of `bytes` as a number.
+std::uint64_t hash64(std::string_view bytes) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (const unsigned char c : bytes) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
 }
 
 std::optional<Snapshot> readSnapshotFile(const std::string& path) {
@@ -388,6 +397,45 @@ std::vector<Snapshot> readAll() {
     std::stable_sort(out.begin(), out.end(),
                      [](const Snapshot& a, const Snapshot& b) { return a.madeAt > b.madeAt; });
     return out;
+}
+
+Hold::Hold(const std::string& gamePath) {
+#if defined(F_OFD_SETLK)
+    const std::string folder = recoveryFolder();
+    try {
+        ensurePrivateFolder(folder);
+    } catch (const WriteError&) {
+        return;
+    }
+    const std::string lockFile = folder + "/" + std::string(kLockFile);
+    m_fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (m_fd < 0)
+        return;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    // A byte of the copy's own: every game one byte, far apart in a file that stays empty.
+    lock.l_start =
+        static_cast<off_t>(hash64(fs::path(recoveryFilePath(gamePath)).filename().string()) >> 2);
+    lock.l_len = 1;
+    if (::fcntl(m_fd, F_OFD_SETLK, &lock) == 0) {
+        m_held = true;
+        return;
+    }
+    m_busy = errno == EAGAIN || errno == EACCES;
+    ::close(m_fd);
+    m_fd = -1;
+#else
+    (void)gamePath;
+    m_held = true;
+#endif
+}
+
+Hold::~Hold() {
+#ifndef _WIN32
+    if (m_fd >= 0)
+        ::close(m_fd); // the kernel drops the lock with the last descriptor of its file
+#endif
 }
 
 } // namespace velmora::recovery

@@ -111,6 +111,37 @@ bool remove(const std::string& gamePath);
 // Every sound recovery file of this user, newest first.
 std::vector<Snapshot> readAll();
 
+// A live editor's hold on the recovery copy of one game. While an editor holds it, no other
+// editor offers, overwrites or removes that copy: the typing it keeps is that editor's own, still
+// in its fields. The hold is an open-file lock (Linux's F_OFD_SETLK) on one byte of the lock file
+// "kopie.lock" in the recovery folder, the byte chosen by the copy's name; the kernel releases it
+// when the holder lets it go or dies, however it dies, so a crashed editor's copy is free for the
+// next editor at once. Each hold opens the lock file anew, so two windows of one process exclude
+// each other as two processes do. The lock file is never removed (removing it would let two
+// holders lock two different files); it stays empty.
+//
+// The folder is made private first, as write() makes it. Where open-file locks are missing, every
+// hold is taken (no editor is kept out).
+class Hold {
+public:
+    // Tries to take the hold on `gamePath`'s copy, without waiting.
+    explicit Hold(const std::string& gamePath);
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+    // Whether this hold has the copy.
+    bool held() const { return m_held; }
+    // Whether another live editor holds it (false also when the lock could not be tried at all,
+    // e.g. the folder cannot be made private: then writing the copy reports why).
+    bool busy() const { return m_busy; }
+
+private:
+    int m_fd = -1;
+    bool m_held = false;
+    bool m_busy = false;
+};
+
 // How the snapshot's pages stand against the game file now.
 Assessment assess(const Snapshot& snapshot);
 

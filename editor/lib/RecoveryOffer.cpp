@@ -2,6 +2,8 @@
 // texts of the question. The file format and the files are Recovery.cpp's.
 #include "Recovery.h"
 
+#include "FieldTable.h"
+
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
@@ -102,7 +104,7 @@ std::string differencesText(const Snapshot& snapshot, const Assessment& assessme
             const auto inFile = savedValue(bytes, page, field.key);
             if (inFile.value_or("") == field.value)
                 continue;
-            text += pageName(page) + ", pole " + field.key +
+            text += pageName(page) + ", pole „" + editor::fieldLabel(field.key) + "”" +
                     ":\n  w pliku gry: " + (inFile ? "„" + *inFile + "”" : std::string("(brak)")) +
                     "\n  odzyskane:   „" + field.value + "”\n\n";
         }

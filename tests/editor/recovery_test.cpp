@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace velmora::recovery {
 namespace {
@@ -142,6 +145,47 @@ TEST_F(RecoveryTest, RemoveTakesOnlyThisGamesFile) {
     EXPECT_TRUE(read(m_folder.file("inna.pgt")));
 }
 
+// A live editor's hold keeps every other one off its copy, in this process or another, until it
+// lets go or dies; holds on two games do not meet.
+TEST_F(RecoveryTest, AHoldKeepsOthersOffTheCopyWhileItsHolderLives) {
+    {
+        Hold first(m_game);
+        EXPECT_TRUE(first.held());
+        Hold second(m_game);
+        EXPECT_FALSE(second.held());
+        EXPECT_TRUE(second.busy());
+        Hold other(m_folder.file("inna.pgt"));
+        EXPECT_TRUE(other.held());
+        // Another name of the same game is the same copy.
+        fs::create_symlink(m_game, m_folder.file("link.pgt"));
+        EXPECT_TRUE(Hold(m_folder.file("link.pgt")).busy());
+    }
+    EXPECT_TRUE(Hold(m_game).held()); // let go
+
+    // A holder killed with SIGKILL: the kernel lets go for it.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Hold held(m_game);
+        const char said = held.held() ? '1' : '0';
+        (void)!::write(ready[1], &said, 1);
+        for (;;)
+            ::pause();
+    }
+    char said = 0;
+    ASSERT_EQ(::read(ready[0], &said, 1), 1);
+    EXPECT_EQ(said, '1');
+    EXPECT_TRUE(Hold(m_game).busy());
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(Hold(m_game).held());
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
+
 // How a snapshot stands after the game changed: the name of the case, what is done to the game
 // after the copy, and the states expected for paragraph 12 and the title block.
 struct AssessCase {
@@ -197,9 +241,11 @@ TEST_F(RecoveryTest, OfferNamesTheRecoveredPages) {
         0u)
         << text;
     const std::string differences = differencesText(snapshot, assess(snapshot));
-    EXPECT_NE(differences.find("paragraf 12, pole Text:"), std::string::npos) << differences;
+    // The field by the name its page gives it, not by the file's key.
+    EXPECT_NE(differences.find("paragraf 12, pole „Treść”:"), std::string::npos) << differences;
+    EXPECT_EQ(differences.find("Text"), std::string::npos) << differences;
     EXPECT_NE(differences.find("„Stoisz przed bramą.”"), std::string::npos) << differences;
-    EXPECT_EQ(differences.find("pole Pierwsza"), std::string::npos) << differences;
+    EXPECT_EQ(differences.find("pole „Wybór 1”"), std::string::npos) << differences;
 }
 
 } // namespace

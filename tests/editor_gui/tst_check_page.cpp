@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -68,6 +69,24 @@ private slots:
         QCOMPARE(review->widget(0), e.page);
         QCOMPARE(review->tabText(0), QStringLiteral("Sprawdzanie"));
         QCOMPARE(tabs->currentIndex(), 0);
+    }
+
+    // The page's buttons and list say in the window's status bar what they do, as the
+    // toolbar's buttons do.
+    void itsStatusTipsShowInTheStatusBar() {
+        Editor e;
+        e.showList();
+        auto* status = e.find<QStatusBar>("Stan");
+        QTest::mouseMove(e.find("Nowy"));
+        QCOMPARE(status->currentMessage(), QStringLiteral("Tworzy nowy plik"));
+        QWidget* check = e.find("Sprawdz");
+        QTest::mouseMove(check, QPoint(2, check->height() - 2));
+        QCOMPARE(status->currentMessage(), check->statusTip());
+        QVERIFY(!check->statusTip().isEmpty());
+        QWidget* list = e.list()->viewport();
+        QTest::mouseMove(list, QPoint(2, list->height() - 2));
+        QCOMPARE(status->currentMessage(),
+                 QStringLiteral("Dwukrotne kliknięcie pokazuje miejsce, którego dotyczy uwaga"));
     }
 
     void listsTheFindingsOfTheOpenedFile() {
@@ -248,6 +267,11 @@ private slots:
 
         e.combo("Kolejnosc")->setCurrentIndex(3); // by rule
         const QStringList rules = column(4);
+        // The rules by their Polish names, never by the ids of the command line.
+        for (const char* title : {"brak celu", "paragraf nieosiągalny", "pusta treść"})
+            QVERIFY2(rules.contains(QString::fromUtf8(title)), title);
+        for (const char* id : {"missing-target", "unreachable", "empty-text"})
+            QVERIFY2(!rules.contains(QLatin1String(id)), id);
         QStringList sorted = rules;
         std::sort(sorted.begin(), sorted.end());
         QCOMPARE(rules, sorted);

@@ -542,23 +542,26 @@ void TestEditorCommands::readOnlyFileShowsTheErrorAndLosesNothing() {
 
 void TestEditorCommands::nothingHappensWithoutACurrentFile() {
     EditorHarness h;
+    // No field takes typing, so nothing typed can be lost.
     h.type("NazwaGry", QStringLiteral("x"));
     h.type("Tresc", QStringLiteral("tekst"));
+    QCOMPARE(h.find<velmora::gui::ParagraphTextEdit>("Tresc")->text(), QString());
+    QVERIFY(!h.window->windowTitle().startsWith(QLatin1Char('*')));
     auto* selector = h.combo("NumerParagrafu");
     h.showTabOf(selector);
     selector->setFocus();
-    QTest::keyClick(selector, Qt::Key_1); // the load step needs a file
-    QCOMPARE(h.find<velmora::gui::ParagraphTextEdit>("Tresc")->text(), QStringLiteral("tekst"));
-    for (const char* command : {"Zapisz", "Zapisz2", "Usun"})
+    QTest::keyClick(selector, Qt::Key_1);
+    QCOMPARE(selector->currentText(), QString());
+    // Save says why it does nothing; the buttons of "Paragrafy" stand greyed.
+    h.click("Zapisz");
+    QCOMPARE(
+        h.dialogs.asked,
+        QStringList{"information|Informacja|Otwórz najpierw plik gry albo utwórz nowy (Nowy)."});
+    h.dialogs.asked.clear();
+    for (const char* command : {"Zapisz2", "Usun", "Dodaj"})
         h.click(command);
     QCOMPARE(h.dialogs.asked, QStringList());
-    h.dialogs.texts.enqueue(QStringLiteral("5"));
-    h.click("Dodaj"); // asks, then does nothing
-    QCOMPARE(h.dialogs.asked, QStringList{"text|Dodaj paragraf|Podaj numer nowego paragrafu"});
-    QCOMPARE(selector->currentText(), QStringLiteral("1"));
-    QCOMPARE(h.find<velmora::gui::ParagraphTextEdit>("Tresc")->text(), QStringLiteral("tekst"));
     QCOMPARE(QDir(h.dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
-    QCOMPARE(QDir::current().entryList({"*.pgt"}), QStringList());
 }
 
 void TestEditorCommands::tenThousandParagraphsAreAllListed() {

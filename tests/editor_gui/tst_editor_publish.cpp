@@ -100,10 +100,13 @@ void TestEditorPublish::publishCancelledWritesNothing() {
     QCOMPARE(QDir(h.dir.path()).entryList({QStringLiteral("*.html")}, QDir::Files).size(), 0);
 }
 
+// Without a game there is nothing to publish: the author is told, and no folder is asked for.
 void TestEditorPublish::publishWithoutAFileShowsNoDialog() {
     EditorHarness h;
     h.click("Publikuj");
-    QCOMPARE(h.dialogs.asked, QStringList());
+    QCOMPARE(
+        h.dialogs.asked,
+        QStringList{"information|Informacja|Otwórz najpierw plik gry albo utwórz nowy (Nowy)."});
 }
 
 void TestEditorPublish::publishIntoAFolderItCannotWriteShowsTheError() {

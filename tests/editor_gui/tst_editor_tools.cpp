@@ -250,11 +250,14 @@ void TestEditorTools::testChoosesThePlayer() {
     QCOMPARE(h.dialogs.started[0].second, QStringList{game});
 }
 
+// Without a game no player starts; the author is told why.
 void TestEditorTools::testWithoutAFileDoesNothing() {
     EditorHarness h;
     standInBesideTheEditor(h);
     h.click("Test");
-    QCOMPARE(h.dialogs.asked, QStringList());
+    QCOMPARE(
+        h.dialogs.asked,
+        QStringList{"information|Informacja|Otwórz najpierw plik gry albo utwórz nowy (Nowy)."});
 }
 
 // Test from here: the player gets the paragraph shown and the typed inventory as options before
@@ -482,10 +485,13 @@ void TestEditorTools::buildCancelledWritesNothing() {
     QCOMPARE(QDir(h.dir.path()).entryList(QDir::Files).size(), 2);
 }
 
+// Without a game nothing is built and no folder asked for; the author is told why.
 void TestEditorTools::buildWithoutAFileShowsNoDialog() {
     EditorHarness h;
     h.click("Buduj");
-    QCOMPARE(h.dialogs.asked, QStringList());
+    QCOMPARE(
+        h.dialogs.asked,
+        QStringList{"information|Informacja|Otwórz najpierw plik gry albo utwórz nowy (Nowy)."});
 }
 
 void TestEditorTools::buildSaysWhichCopyFailed_data() {

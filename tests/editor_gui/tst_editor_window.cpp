@@ -6,12 +6,15 @@
 #include "Guard.h"
 #include "HelpWindow.h"
 #include "PreviewWindow.h"
+#include "SpellService.h"
 #include "Stamp.h"
 #include "TInfo.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QtTest>
@@ -25,10 +28,13 @@ const QString kHelpSource = QStringLiteral(VELMORA_TEST_DATA "/../../editor/Pomo
 class TestEditorWindow : public QObject {
     Q_OBJECT
 private slots:
+    // First: the dictionary is still loading in a fresh process.
+    void theSpellingLineGoesWhenTheDictionaryCame();
     void windowIsFixedAndNamed();
     void controlsStandAtTheirPlaces_data();
     void controlsStandAtTheirPlaces();
     void tabsInOrderFirstShown();
+    void noFrameRunsThroughACaption();
     void pathBoxCannotBeEditedNorFocused();
     void fixedPitchFields();
     void statusBarShowsTheLongHint_data();
@@ -38,11 +44,35 @@ private slots:
     void helpOpensBesideTheExecutable();
     void helpWithoutItsFileSaysSo();
     void exitClosesTheWindow();
+    void withoutAGameTheFieldsTakeNoTyping_data();
+    void withoutAGameTheFieldsTakeNoTyping();
+    void withoutAGameCommandsSaySo_data();
+    void withoutAGameCommandsSaySo();
     void guardShowsAnErrorAndGoesOn();
     void stampFollowsTheLocale_data();
     void stampFollowsTheLocale();
     void screenshots();
 };
+
+// "Wczytywanie słownika pisowni…" stands in the status bar while the dictionary loads, and goes
+// when it has come.
+void TestEditorWindow::theSpellingLineGoesWhenTheDictionaryCame() {
+    EditorHarness h;
+    auto* status = h.find<QStatusBar>("Stan");
+    QSignalSpy said(status, &QStatusBar::messageChanged);
+    const QString file = h.path(QStringLiteral("gra.pgt"));
+    writeBytes(file, "[Glowne]\r\nNazwa=Gra\r\n");
+    h.openFile(file);
+    const QString loading = QStringLiteral("Wczytywanie słownika pisowni…");
+    QTRY_VERIFY_WITH_TIMEOUT(h.window->spelling().unavailable() != loading, 60000);
+    if (!h.window->spelling().ready())
+        QSKIP("no Polish dictionary installed");
+    bool shown = false;
+    for (const QList<QVariant>& message : said)
+        shown = shown || message.value(0).toString() == loading;
+    QVERIFY2(shown, "the game was opened before the dictionary had come");
+    QVERIFY(status->currentMessage() != loading);
+}
 
 void TestEditorWindow::windowIsFixedAndNamed() {
     EditorHarness h;
@@ -114,6 +144,39 @@ void TestEditorWindow::tabsInOrderFirstShown() {
     QCOMPARE(h.find<QGroupBox>("EkwipunekUsun")->title(), QStringLiteral("Ewkipunek - usuń 1 i 2"));
     QCOMPARE(h.find<QCheckBox>("NaglowekJest")->text(), QStringLiteral("Nagłówek obecny"));
     QVERIFY(h.find<QCheckBox>("NaglowekJest")->isChecked());
+}
+
+// Where two frames of a page overlap (the spec's places), the earlier one's line never runs
+// through the later one's caption: the caption looks the same with the earlier frame hidden.
+void TestEditorWindow::noFrameRunsThroughACaption() {
+    EditorHarness h;
+    auto* tabs = h.find<QTabWidget>("Zakladki");
+    int pairs = 0;
+    for (int t = 0; t < 3; ++t) {
+        tabs->setCurrentIndex(t);
+        QWidget* page = tabs->widget(t);
+        const QList<QGroupBox*> groups =
+            page->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly);
+        for (QGroupBox* later : groups)
+            for (QGroupBox* earlier : groups) {
+                if (earlier == later || !earlier->geometry().intersects(later->geometry()) ||
+                    earlier->y() >= later->y())
+                    continue;
+                ++pairs;
+                // The caption's text rows, within the later frame's first line of text.
+                const QFontMetrics metrics(later->font());
+                const QRect caption(later->x() + 8, later->y() + metrics.ascent() / 2,
+                                    metrics.horizontalAdvance(later->title()),
+                                    metrics.ascent() / 2);
+                const QImage with = page->grab(caption).toImage();
+                earlier->hide();
+                const QImage without = page->grab(caption).toImage();
+                earlier->show();
+                QVERIFY2(with == without, qPrintable(earlier->objectName() + QLatin1String(" / ") +
+                                                     later->objectName()));
+            }
+    }
+    QVERIFY(pairs >= 3); // the logo over the choices, the text over both inventory frames
 }
 
 void TestEditorWindow::pathBoxCannotBeEditedNorFocused() {
@@ -247,10 +310,76 @@ void TestEditorWindow::helpWithoutItsFileSaysSo() {
 
 void TestEditorWindow::exitClosesTheWindow() {
     EditorHarness h;
-    h.type("NazwaGry", QStringLiteral("niezapisane"));
     h.click("Wyjscie");
     QVERIFY(!h.window->isVisible());
-    QVERIFY(h.dialogs.asked.isEmpty()); // no question, nothing saved
+    QVERIFY(h.dialogs.asked.isEmpty()); // nothing to ask about
+}
+
+// Before New or Open nothing can be typed where no file would keep it: the keys do not reach
+// the fields, the caption stays unmarked, and Exit has nothing to drop. After New they type.
+void TestEditorWindow::withoutAGameTheFieldsTakeNoTyping_data() {
+    QTest::addColumn<QByteArray>("field");
+    for (const char* field : {"NazwaGry", "Naglowek2", "Linia1", "Pierwsza", "CzwartaNr", "Tresc",
+                              "DodajPrzedmiot", "PierwszaNr2"})
+        QTest::newRow(field) << QByteArray(field);
+}
+
+void TestEditorWindow::withoutAGameTheFieldsTakeNoTyping() {
+    QFETCH(QByteArray, field);
+    EditorHarness h;
+    const auto text = [&] {
+        QWidget* w = h.find(field.constData());
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
+            return plain->toPlainText();
+        if (auto* box = qobject_cast<QComboBox*>(w))
+            return box->currentText();
+        return qobject_cast<QLineEdit*>(w)->text();
+    };
+    const QString before = text();
+    QCOMPARE(h.find<QStatusBar>("Stan")->currentMessage(),
+             QStringLiteral("Utwórz nową grę (Nowy) albo otwórz istniejącą (Otwórz), aby ją "
+                            "pisać."));
+    h.type(field.constData(), QStringLiteral("42 słowa"));
+    QCOMPARE(text(), before);
+    QVERIFY(!h.window->windowTitle().startsWith(QLatin1Char('*')));
+    h.click("Wyjscie");
+    QVERIFY(!h.window->isVisible());
+    QCOMPARE(h.dialogs.asked, QStringList());
+
+    // A new game takes the typing.
+    EditorHarness fresh;
+    fresh.newFile(fresh.path(QStringLiteral("nowa.pgt")));
+    if (field.endsWith('2') || field == "Tresc" || field == "DodajPrzedmiot") {
+        fresh.dialogs.texts.enqueue(QStringLiteral("1"));
+        fresh.click("Dodaj");
+    }
+    fresh.type(field.constData(), QStringLiteral("42"));
+    QVERIFY(fresh.window->windowTitle().startsWith(QLatin1Char('*')));
+}
+
+// The commands that need a game say so when none is open, instead of doing nothing.
+void TestEditorWindow::withoutAGameCommandsSaySo_data() {
+    QTest::addColumn<QString>("how");
+    for (const char* how :
+         {"Ctrl+S", "F9", "Shift+F9", "F4", "Zapisz", "Test", "Buduj", "Publikuj"})
+        QTest::newRow(how) << QString::fromLatin1(how);
+}
+
+void TestEditorWindow::withoutAGameCommandsSaySo() {
+    QFETCH(QString, how);
+    EditorHarness h;
+    h.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
+    const QKeySequence key = QKeySequence::fromString(how);
+    if (how.contains(QLatin1Char('+')) || how.startsWith(QLatin1Char('F')))
+        QTest::keySequence(h.window.get(), key);
+    else
+        h.click(how.toLatin1().constData());
+    QCOMPARE(h.dialogs.asked, QStringList{QStringLiteral("information|Informacja|Otwórz najpierw "
+                                                         "plik gry albo utwórz nowy (Nowy).")});
+    // The buttons of "Paragrafy" stand greyed until a game is open.
+    for (const char* button : {"Dodaj", "Usun", "Zapisz2", "TestTutaj", "Podglad"})
+        QVERIFY2(!h.find(button)->isEnabled(), button);
 }
 
 void TestEditorWindow::guardShowsAnErrorAndGoesOn() {

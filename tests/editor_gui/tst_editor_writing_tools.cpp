@@ -5,6 +5,7 @@
 #include "EditorHarness.h"
 #include "FindPanel.h"
 #include "OutlinePage.h"
+#include "PageWidgets.h"
 #include "PreviewWindow.h"
 
 #include <QAbstractItemView>
@@ -201,6 +202,98 @@ private slots:
         // A label typed on the page is on the screen at once.
         t.type("Pierwsza2", QStringLiteral("Uciekaj"));
         QVERIFY(shows("Uciekaj"));
+    }
+
+    // The preview is a window of the editor's: its keys work there as in the main window, and
+    // the text box does not take them as typing.
+    void thePreviewTakesTheEditorsKeys() {
+        Tools t;
+        t.selectParagraphForTest(QStringLiteral("1"));
+        t.find("Tresc")->setFocus();
+        t.windowKey(Qt::Key_F4);
+        PreviewWindow* preview = t.window->previewWindow();
+        preview->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(preview));
+        preview->editor()->setFocus();
+        QTest::keyClick(preview->editor(), Qt::Key_End, Qt::ControlModifier);
+        EditorHarness::keyText(preview->editor(), QStringLiteral(" Wilk"));
+        const QString typed = QStringLiteral("Rycerz Jan idzie do lasu. Wilk");
+
+        // Ctrl+S saves the paragraph.
+        QTest::keyClick(preview->editor(), Qt::Key_S, Qt::ControlModifier);
+        t.window->waitForSaves();
+        QVERIFY(readBytes(t.file).contains("Text=Rycerz Jan idzie do lasu. Wilk\r\n"));
+        QVERIFY(!t.window->windowTitle().startsWith(QLatin1Char('*')));
+
+        // Ctrl+F opens the find window; nothing is typed.
+        QTest::keyClick(preview->editor(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(t.panel()->isVisible());
+        QCOMPARE(preview->editor()->toPlainText(), typed);
+
+        // F9 starts the test, with a player beside the editor.
+        writeBytes(t.path(QStringLiteral("player")), "#!/bin/sh\n");
+        QFile::setPermissions(t.path(QStringLiteral("player")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        preview->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(preview));
+        t.dialogs.asked.clear();
+        QTest::keyClick(preview->editor(), Qt::Key_F9);
+        QCOMPARE(t.dialogs.started.size(), 1);
+        QCOMPARE(preview->editor()->toPlainText(), typed);
+    }
+
+    // Where a tool's window goes: beside the editor where the screen allows, else where it
+    // covers the field the author is in least, then the editor least.
+    void toolWindowsGoBeside_data() {
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QRect>("field");
+        QTest::addColumn<QPoint>("place");
+        const QRect wide(0, 0, 1920, 1080);
+        const QSize tool(400, 300);
+        QTest::newRow("right") << QRect(100, 100, 593, 410) << tool << wide << QRect()
+                               << QPoint(701, 100);
+        QTest::newRow("left, at the right edge")
+            << QRect(1300, 100, 593, 410) << tool << wide << QRect() << QPoint(892, 100);
+        QTest::newRow("below, as wide as the screen")
+            << QRect(0, 100, 1900, 410) << tool << wide << QRect() << QPoint(0, 518);
+        QTest::newRow("above, at the bottom")
+            << QRect(0, 700, 1900, 370) << tool << wide << QRect() << QPoint(0, 392);
+        // A small screen: over the window's corner, off the field.
+        QTest::newRow("no room: off the field")
+            << QRect(103, 95, 593, 410) << QSize(300, 200) << QRect(0, 0, 800, 600)
+            << QRect(112, 215, 553, 73) << QPoint(500, 0);
+        QTest::newRow("no room: off a field at the top")
+            << QRect(103, 95, 593, 410) << QSize(300, 200) << QRect(0, 0, 800, 600)
+            << QRect(112, 120, 553, 60) << QPoint(500, 400);
+    }
+    void toolWindowsGoBeside() {
+        QFETCH(QRect, window);
+        QFETCH(QSize, size);
+        QFETCH(QRect, area);
+        QFETCH(QRect, field);
+        QFETCH(QPoint, place);
+        const QPoint at = velmora::editor::placeFor(window, size, area, field);
+        QCOMPARE(at, place);
+        QVERIFY(area.contains(QRect(at, size)));
+        QVERIFY(!QRect(at, size).intersects(field));
+    }
+
+    // The find window never hides the match F3 opened: when it stands over that field, it moves.
+    void theFindWindowMovesOffTheMatch() {
+        Tools t;
+        t.selectParagraphForTest(QStringLiteral("3"));
+        t.search(QStringLiteral("Rycerz"));
+        const QWidget* field = t.find("Tresc");
+        const QRect place(field->mapToGlobal(QPoint(0, 0)), field->size());
+        t.panel()->resize(300, 200);
+        t.panel()->move(place.topLeft());
+        QVERIFY(t.panel()->frameGeometry().intersects(place));
+        t.windowKey(Qt::Key_F3);
+        QCOMPARE(t.selected(), QStringLiteral("Tresc:Rycerz"));
+        QVERIFY(t.panel()->isVisible());
+        QVERIFY(!t.panel()->frameGeometry().intersects(place));
     }
 
     void thePreviewButtonStandsInTheButtonRow() {

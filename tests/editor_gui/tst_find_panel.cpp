@@ -131,7 +131,7 @@ private slots:
         QVERIFY(!f.find<QLineEdit>("NowyTekst")->isVisible());
         typeText(QApplication::focusWidget(), QStringLiteral("smok"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(f.rows(), (QStringList{"1:Text", "1:Pierwsza", "2:Dodaj"}));
+        QCOMPARE(f.rows(), (QStringList{"1:Treść", "1:Wybór 1", "2:Ekwipunek - dodaj"}));
         QCOMPARE(f.list()->topLevelItem(0)->text(2), QStringLiteral("Tu śpi smok. Smok chrapie."));
         QCOMPARE(f.status(), QStringLiteral("Znaleziono: 3."));
     }
@@ -143,16 +143,19 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("exact") << "smok" << false << false << ""
-                               << QStringList{"1:Text", "1:Pierwsza", "2:Dodaj"};
-        QTest::newRow("ignore case") << "SMOK" << true << false << ""
-                                     << QStringList{"1:Text", "1:Text", "1:Pierwsza", "2:Dodaj"};
-        QTest::newRow("polish folding") << "ŁUSKA" << true << false << "" << QStringList{"2:Dodaj"};
+                               << QStringList{"1:Treść", "1:Wybór 1", "2:Ekwipunek - dodaj"};
+        QTest::newRow("ignore case")
+            << "SMOK" << true << false << ""
+            << QStringList{"1:Treść", "1:Treść", "1:Wybór 1", "2:Ekwipunek - dodaj"};
+        QTest::newRow("polish folding")
+            << "ŁUSKA" << true << false << "" << QStringList{"2:Ekwipunek - dodaj"};
         QTest::newRow("polish exact") << "ŁUSKA" << false << false << "" << QStringList{};
         QTest::newRow("whole words")
-            << "smok" << true << true << "" << QStringList{"1:Text", "1:Text"};
-        QTest::newRow("one field") << "smok" << false << false << "Dodaj" << QStringList{"2:Dodaj"};
+            << "smok" << true << true << "" << QStringList{"1:Treść", "1:Treść"};
+        QTest::newRow("one field") << "smok" << false << false << "Ekwipunek - dodaj"
+                                   << QStringList{"2:Ekwipunek - dodaj"};
         QTest::newRow("title block")
-            << "góra" << false << false << "" << QStringList{"Glowne:Nazwa"};
+            << "góra" << false << false << "" << QStringList{"Ustawienia gry:Nazwa gry"};
     }
     void optionsFoldPolishLettersWholeWordsAndOneField() {
         QFETCH(QString, text);
@@ -230,7 +233,7 @@ private slots:
         QVERIFY(bytesOf(f.host.path) == expected);
         QVERIFY(f.status().startsWith(QStringLiteral("Zamieniono: 2.")));
         // The list shows the file as it now is: only the unchecked match is left.
-        QCOMPARE(f.rows(), (QStringList{"1:Pierwsza"}));
+        QCOMPARE(f.rows(), (QStringList{"1:Wybór 1"}));
         QVERIFY(f.find<QPushButton>("CofnijZamiane")->isEnabled());
     }
 
@@ -284,7 +287,7 @@ private slots:
             << "Dodaj"
             << "nic"
             << "ZamienZaznaczone"
-            << "Nic nie zapisano" << 0 << QStringList{"1:Text", "1:Pierwsza"};
+            << "Nic nie zapisano" << 0 << QStringList{"1:Treść", "1:Wybór 1"};
     }
     void aWriteMeanwhileIsKept() {
         QFETCH(bool, replaceFirst);

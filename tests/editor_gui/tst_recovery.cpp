@@ -25,6 +25,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 using velmora::gui::RecoveryManager;
 namespace recovery = velmora::recovery;
@@ -185,8 +186,10 @@ int windowTypingChild(const QString& game) {
     return 0;
 }
 
-// Starts `option` of this program on `game` and kills it with SIGKILL once it said it is ready.
-void killChild(const QString& option, const QString& game) {
+// Starts `option` of this program on `game` and kills it with SIGKILL once it said it is ready,
+// after `whileAlive` ran.
+void killChild(const QString& option, const QString& game,
+               const std::function<void()>& whileAlive = {}) {
     QProcess child;
     child.setProgram(QCoreApplication::applicationFilePath());
     child.setArguments({option, game});
@@ -197,6 +200,8 @@ void killChild(const QString& option, const QString& game) {
     while (!said.contains('\n') && child.waitForReadyRead(120000))
         said += child.readAllStandardOutput();
     QCOMPARE(said, QByteArray("ZAPISANE\n"));
+    if (whileAlive)
+        whileAlive();
     ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
     QVERIFY(child.waitForFinished());
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
@@ -443,6 +448,75 @@ private slots:
         next.click("Zapisz");
         QVERIFY(!QFile::exists(recoveryFile()));
         QVERIFY(!next.window->windowTitle().startsWith(QLatin1Char('*')));
+    }
+
+    // A second editor while the first lives: the first one's copy is its typing, not a crash's.
+    // It is not offered, at the start or on Open, and neither answering nor closing removes
+    // it; once the first editor is killed, the next one offers every keystroke.
+    void aLiveEditorsCopyIsLeftToIt() {
+        const QString state = m_dir.filePath(QStringLiteral("state"));
+        killChild(QStringLiteral("--window-typing-child"), m_game, [&] {
+            const QByteArray copy = readBytes(recoveryFile());
+            EditorHarness second(state);
+            second.window->offerRecovery(); // started without a game
+            second.openFile(m_game);
+            QCOMPARE(second.dialogs.asked, QStringList{QStringLiteral("open")});
+            QCOMPARE(second.window->unsaved().anyModified(), false);
+            second.selectParagraphForTest(QStringLiteral("12"));
+            second.type("Tresc", QStringLiteral("Drugi edytor pisze co innego."));
+            second.window->recovery().update();
+            second.dialogs.saveAnswers.enqueue(EditorDialogs::SaveAnswer::No);
+            QVERIFY(second.window->close());
+            QCOMPARE(readBytes(recoveryFile()), copy);
+        });
+        if (QTest::currentTestFailed())
+            return;
+        EditorHarness next(state);
+        next.dialogs.dialogResults.enqueue(QDialog::Accepted); // Przywróć
+        next.window->offerRecovery();
+        QCOMPARE(next.dialogs.asked.filter(QStringLiteral("exec|")),
+                 QStringList{QStringLiteral("exec|OdzyskiwanieZmian")});
+        QCOMPARE(next.find<QPlainTextEdit>("Tresc")->toPlainText(),
+                 QStringLiteral("Stoisz przed bramą.") + kTyped);
+    }
+
+    // The same in one process: two windows exclude each other as two editors do, and a window
+    // that goes without closing (as a crash leaves it) lets its copy go to the next one.
+    void aLiveWindowsCopyIsLeftToIt_data() {
+        QTest::addColumn<bool>("atStart"); // the second editor started without a game, else Open
+        QTest::newRow("start") << true;
+        QTest::newRow("Otwórz") << false;
+    }
+    void aLiveWindowsCopyIsLeftToIt() {
+        QFETCH(bool, atStart);
+        const QString state = m_dir.filePath(QStringLiteral("state"));
+        const QString typed = QStringLiteral("Brama skrzypi, ktoś nadchodzi.");
+        auto first = std::make_unique<EditorHarness>(state);
+        first->openFile(m_game);
+        first->selectParagraphForTest(QStringLiteral("12"));
+        first->type("Tresc", typed);
+        first->window->recovery().update();
+        QVERIFY(QFile::exists(recoveryFile()));
+        {
+            EditorHarness second(state);
+            if (atStart)
+                second.window->offerRecovery();
+            else
+                second.openFile(m_game);
+            QCOMPARE(second.dialogs.asked.filter(QStringLiteral("exec|")), QStringList());
+            QVERIFY(second.window->close());
+        }
+        QVERIFY(QFile::exists(recoveryFile()));
+        QCOMPARE(first->find<QPlainTextEdit>("Tresc")->toPlainText(), typed);
+        first->window.reset(); // gone without closing
+        EditorHarness next(state);
+        next.dialogs.dialogResults.enqueue(QDialog::Accepted); // Przywróć
+        if (atStart)
+            next.window->offerRecovery();
+        else
+            next.openFile(m_game);
+        QCOMPARE(next.dialogs.asked.filter(QStringLiteral("exec|")).size(), 1);
+        QCOMPARE(next.find<QPlainTextEdit>("Tresc")->toPlainText(), typed);
     }
 
     void answersInTheWindow_data() {

@@ -3,6 +3,7 @@
 // the caption marks modified fields exactly; the selector always loads what was picked; the keys.
 #include "BookPage.h"
 #include "CheckPage.h"
+#include "EditorCommands.h"
 #include "EditorHarness.h"
 #include "MapPage.h"
 #include "StoryMapView.h"
@@ -86,8 +87,9 @@ void run(Editor& e, Path path) {
         QTest::keyClick(selector, Qt::Key_Down); // 3 -> 5 in the list
         break;
     }
-    case Path::Type:
+    case Path::Type: // the number complete with Enter
         e.type("NumerParagrafu", QStringLiteral("5"));
+        QTest::keyClick(e.find("NumerParagrafu"), Qt::Key_Return);
         break;
     case Path::MapOpen:
     case Path::MapEnter: {
@@ -195,6 +197,8 @@ class TestUnsavedChanges : public QObject {
 private slots:
     void everyPathAsksFirst_data();
     void everyPathAsksFirst();
+    void aTypedNumberIsAskedAboutWhenComplete_data();
+    void aTypedNumberIsAskedAboutWhenComplete();
     void bothPagesInOneQuestion();
     void noSecondQuestionWhileOneIsOpen();
     void aFailedSaveStays();
@@ -208,6 +212,8 @@ private slots:
     void keys();
     void tabReachesEveryButton();
     void helpListsTheKeysThatWork();
+    void tabKeysLeaveEveryPage_data();
+    void tabKeysLeaveEveryPage();
     void theFourthTabGrows();
     void screenshots();
 };
@@ -400,6 +406,63 @@ void TestUnsavedChanges::bothPagesInOneQuestion() {
     QCOMPARE(e.window->gameFilePath(), e.path(QStringLiteral("nowa.pgt")));
 }
 
+// A number typed into the selector over modified fields is asked about once it is complete
+// (Enter, leaving the box, or a pause), never digit by digit: "15" is not "1" and then "5".
+void TestUnsavedChanges::aTypedNumberIsAskedAboutWhenComplete_data() {
+    QTest::addColumn<QString>("completion");
+    QTest::addColumn<int>("answer");
+    for (const char* completion : {"Enter", "Tab", "pause"}) {
+        QTest::addRow("%s, No", completion) << QString::fromLatin1(completion) << int(Answer::No);
+        QTest::addRow("%s, Cancel", completion)
+            << QString::fromLatin1(completion) << int(Answer::Cancel);
+    }
+}
+
+void TestUnsavedChanges::aTypedNumberIsAskedAboutWhenComplete() {
+    QFETCH(QString, completion);
+    QFETCH(int, answer);
+    EditorHarness e;
+    const QString file = e.path(QStringLiteral("liczby.pgt"));
+    writeBytes(file, "[Glowne]\r\nNazwa=Liczby\r\n[0]\r\nPierwsza=Start\r\nPierwszaNr=3\r\n"
+                     "[1]\r\nText=jeden\r\n[3]\r\nText=trzy\r\n[15]\r\nText=pietnascie\r\n");
+    e.openFile(file);
+    e.selectParagraphForTest(QStringLiteral("3"));
+    e.type("Tresc", QStringLiteral("zmiana"));
+    e.dialogs.asked.clear();
+    auto* selector = e.combo("NumerParagrafu");
+    selector->setFocus();
+    QTest::keyClick(selector, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(selector, Qt::Key_1);
+    QTest::keyClick(selector, Qt::Key_5);
+    // Nothing asked, nothing swallowed, paragraph 3 still in the fields.
+    QCOMPARE(e.dialogs.asked, QStringList());
+    QCOMPARE(selector->currentText(), QStringLiteral("15"));
+    QCOMPARE(e.window->shownParagraph(), QStringLiteral("3"));
+    QCOMPARE(e.find<QPlainTextEdit>("Tresc")->toPlainText(), QStringLiteral("zmiana"));
+
+    e.dialogs.saveAnswers.enqueue(Answer(answer));
+    if (completion == QLatin1String("Enter"))
+        QTest::keyClick(selector, Qt::Key_Return);
+    else if (completion == QLatin1String("Tab"))
+        QTest::keyClick(selector, Qt::Key_Tab);
+    // The pause: the question comes by itself.
+    QTRY_COMPARE(e.dialogs.asked.size(), 1);
+    QCOMPARE(e.dialogs.asked, QStringList{QStringLiteral(
+                                  "asksave|Niezapisane zmiany|Zapisać zmiany w paragrafie 3?")});
+    if (Answer(answer) == Answer::No) {
+        QCOMPARE(e.window->shownParagraph(), QStringLiteral("15"));
+        QCOMPARE(e.find<QPlainTextEdit>("Tresc")->toPlainText(), QStringLiteral("pietnascie"));
+    } else {
+        QCOMPARE(e.window->shownParagraph(), QStringLiteral("3"));
+        QCOMPARE(selector->currentText(), QStringLiteral("3"));
+        QCOMPARE(e.find<QPlainTextEdit>("Tresc")->toPlainText(), QStringLiteral("zmiana"));
+    }
+    // Asked once: leaving the box afterwards asks nothing more.
+    selector->clearFocus();
+    QCoreApplication::processEvents();
+    QCOMPARE(e.dialogs.asked.size(), 1);
+}
+
 // A command that comes while the question's box is open (the map, the checker, a key) is
 // refused without a second question; the answer is about the paragraph the box names.
 void TestUnsavedChanges::noSecondQuestionWhileOneIsOpen() {
@@ -425,6 +488,7 @@ void TestUnsavedChanges::aFailedSaveStays() {
     QVERIFY(QFile::setPermissions(e.file, QFile::ReadOwner));
     e.dialogs.saveAnswers.enqueue(Answer::Yes);
     e.type("NumerParagrafu", QStringLiteral("5"));
+    QTest::keyClick(e.find("NumerParagrafu"), Qt::Key_Return);
     QCOMPARE(e.dialogs.errors.size(), 1);
     QCOMPARE(readBytes(e.file), kGame);
     QCOMPARE(e.text(), QStringLiteral("zmiana"));
@@ -641,10 +705,15 @@ void TestUnsavedChanges::tabReachesEveryButton() {
 // anywhere in it (the fourth tab's inner pages included), and Ctrl+PageDown / Ctrl+PageUp, which
 // switch the fourth tab's pages there and leave the fields elsewhere alone.
 void TestUnsavedChanges::helpListsTheKeysThatWork() {
-    const QByteArray help = readBytes(QStringLiteral(VELMORA_TEST_DATA "/../../editor/Pomoc.html"));
+    // The help as shown: the file, its list of commands filled from the table of commands.
+    QString help =
+        QString::fromUtf8(readBytes(QStringLiteral(VELMORA_TEST_DATA "/../../editor/Pomoc.html")));
+    const QString mark = QLatin1String(velmora::editor::kCommandKeysMark);
+    QVERIFY(help.contains(mark));
+    help.replace(mark, velmora::editor::commandKeysHelp());
     for (const char* key : {"Ctrl+S", "Ctrl+N", "Ctrl+O", "F9", "Shift+F9", "Ctrl+Tab",
-                            "Ctrl+Shift+Tab", "Ctrl+PageDown", "Ctrl+PageUp"})
-        QVERIFY2(help.contains(key), key);
+                            "Ctrl+Shift+Tab", "Ctrl+PgDown", "Ctrl+PgUp"})
+        QVERIFY2(help.contains(QLatin1String(key)), key);
     Editor e;
     e.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(e.window.get()));
@@ -681,6 +750,79 @@ void TestUnsavedChanges::helpListsTheKeysThatWork() {
     QCOMPARE(inner->currentWidget(), e.check);
     press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(e.tab(), QStringLiteral("Przeglad"));
+    QTRY_VERIFY_WITH_TIMEOUT(!e.check->busy() && !e.map->busy(), kJobBound);
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab step through the window's tabs from every page, with the focus in
+// the page or on a tab bar: out of every page of the fourth tab as well, never through its inner
+// pages. Ctrl+Shift+Tab comes in both forms keyboards send: Backtab, and Tab with Shift (what an
+// X11 keyboard's shortcut lookup sees first).
+void TestUnsavedChanges::tabKeysLeaveEveryPage_data() {
+    QTest::addColumn<int>("tab");       // the window's tab in front, 3 the fourth
+    QTest::addColumn<int>("inner");     // the fourth tab's page in front (check, map, book)
+    QTest::addColumn<QString>("focus"); // "page", "tab bar" or "inner tab bar"
+    QTest::addColumn<int>("key");       // Qt::Key_Tab or Qt::Key_Backtab
+    QTest::addColumn<bool>("shift");
+    const struct {
+        const char* name;
+        Qt::Key key;
+        bool shift;
+    } keys[] = {{"Ctrl+Tab", Qt::Key_Tab, false},
+                {"Ctrl+Shift+Tab as Backtab", Qt::Key_Backtab, true},
+                {"Ctrl+Shift+Tab as Tab", Qt::Key_Tab, true}};
+    const char* pages[] = {"Ustawienia gry", "Paragraf startowy", "Paragrafy"};
+    for (int tab = 0; tab < 3; ++tab)
+        for (const char* focus : {"page", "tab bar"})
+            for (const auto& k : keys)
+                QTest::addRow("%s, %s, %s", pages[tab], focus, k.name)
+                    << tab << 0 << QString::fromLatin1(focus) << int(k.key) << k.shift;
+    const char* inner[] = {"checker", "map", "book"};
+    for (int page = 0; page < 3; ++page)
+        for (const char* focus : {"page", "tab bar", "inner tab bar"})
+            for (const auto& k : keys)
+                QTest::addRow("fourth tab, %s, %s, %s", inner[page], focus, k.name)
+                    << 3 << page << QString::fromLatin1(focus) << int(k.key) << k.shift;
+}
+
+void TestUnsavedChanges::tabKeysLeaveEveryPage() {
+    QFETCH(int, tab);
+    QFETCH(int, inner);
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(bool, shift);
+    Editor e;
+    e.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(e.window.get()));
+    auto* tabs = e.find<QTabWidget>("Zakladki");
+    QWidget* const inners[] = {e.check, e.map, e.book};
+    auto* review = e.find<QTabWidget>("Przeglad");
+    if (tab == 3)
+        e.window->host().showReviewPage(inners[inner]);
+    else
+        tabs->setCurrentIndex(tab);
+    QCOMPARE(tabs->currentIndex(), tab);
+    QWidget* target = nullptr;
+    if (focus == QLatin1String("tab bar")) {
+        target = tabs->tabBar();
+    } else if (focus == QLatin1String("inner tab bar")) {
+        target = review->tabBar();
+    } else {
+        // The first widget of the page that takes the focus.
+        QWidget* page = tab == 3 ? inners[inner] : tabs->currentWidget();
+        for (QWidget* w : page->findChildren<QWidget*>())
+            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+                target = w;
+                break;
+            }
+    }
+    QVERIFY(target);
+    target->setFocus();
+    QCOMPARE(QApplication::focusWidget(), target);
+    QTest::keyClick(target, Qt::Key(key),
+                    shift ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+    QCOMPARE(tabs->currentIndex(), (tab + (shift ? 3 : 1)) % 4);
+    if (tab == 3)
+        QCOMPARE(review->currentWidget(), inners[inner]); // its inner page stayed
     QTRY_VERIFY_WITH_TIMEOUT(!e.check->busy() && !e.map->busy(), kJobBound);
 }
 

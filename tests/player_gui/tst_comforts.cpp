@@ -4,6 +4,7 @@
 // interfaces, and every command reachable from the keyboard. Real key events into the window.
 #include "PlayerWindow.h"
 
+#include "AccessibleNames.h"
 #include "Place.h"
 #include "ProfileStore.h"
 #include "SavedGame.h"
@@ -96,6 +97,7 @@ private slots:
     void ctrlWheelZooms();
     void highContrast();
     void screenReaderReadsTheConsole();
+    void everyInputHasAName();
     void everyCommandFromTheKeyboard();
 };
 
@@ -353,6 +355,19 @@ void TestComforts::screenReaderReadsTheConsole() {
     const QString next = QStringLiteral("Chata.\n1 > Wstecz\n2 > Wczytaj\nEkwipunek: [klucz]");
     QCOMPARE(text->text(0, text->characterCount()), next);
     QCOMPARE(input->text(QAccessible::Description), next);
+}
+
+// The window's accessibility tree, walked as a screen reader walks it, after a move: a focusable
+// input without a name fails the test, every offender named.
+void TestComforts::everyInputHasAName() {
+    PlayerWindow p;
+    startGame(p);
+    p.choose('1');
+    int inputs = 0;
+    const QStringList unnamed = velmora::test::unnamedInputs(p.window.get(), &inputs);
+    QVERIFY(inputs >= 1); // the input line at least
+    QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("inputs without a name: ") +
+                                           unnamed.join(QStringLiteral(", "))));
 }
 
 // Every command has a key, the menu opens from the keyboard, and the help lists every key.
