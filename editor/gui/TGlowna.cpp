@@ -1,13 +1,16 @@
 #include "TGlowna.h"
 
+#include "Choices.h"
 #include "Cp1250Input.h"
 #include "EditorCommands.h"
+#include "EditorData.h"
 #include "EditorDialogs.h"
 #include "FilePath.h"
 #include "FindPages.h"
 #include "FindPanel.h"
 #include "GamePages.h"
 #include "GameSession.h"
+#include "GameText.h"
 #include "Guard.h"
 #include "HelpWindow.h"
 #include "Hints.h"
@@ -336,6 +339,16 @@ void TGlowna::DodajClick() {
             refuseCharacters(removed);
             return;
         }
+        // A new section the player would never show ("007" is not its paragraph 7) is made only
+        // when the author insists.
+        const std::string section = toGame(*number);
+        // A name the file cannot hold is refused by the store's own error first.
+        profile_text::checkEntry(section, game::kKeyText, std::string());
+        if (!game::plainNumber(section) && !hasSection(m_session->sections(), section) &&
+            !m_dialogs.confirm(this, QStringLiteral("Dodaj paragraf"),
+                               unplayableNumberText(*number) +
+                                   QStringLiteral(" Dodać go mimo to?")))
+            return;
         if (m_unsaved->mayReplace(Stake::Paragraph))
             m_game->add(*number);
     });
