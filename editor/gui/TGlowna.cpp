@@ -137,12 +137,15 @@ TGlowna::TGlowna(EditorDialogs& dialogs, const QString& executablePath, QWidget*
 
     enableFields();
     connect(m_session, &GameSession::opened, this, &TGlowna::enableFields);
+    connect(m_session, &GameSession::shownChanged, this, &TGlowna::enableFields);
     showStatus(kBegin);
 }
 
 void TGlowna::enableFields() {
     for (FieldPage* page : fieldPages())
         page->setEnabled(m_session->isOpen());
+    // A paragraph's fields have a home in the file only while they show one.
+    m_paragraph->setFieldsEnabled(!m_session->shownSection().empty());
 }
 
 bool TGlowna::gameOpen() {

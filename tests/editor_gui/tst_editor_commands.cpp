@@ -532,6 +532,8 @@ void TestEditorCommands::charactersOutsideWindows1250AreRefused() {
     h.type("NazwaGry", QStringLiteral("a\u2603ż"));
     QCOMPARE(h.line("NazwaGry")->text(), QStringLiteral("aż"));
     QVERIFY(h.find<QStatusBar>("Stan")->currentMessage().contains(QStringLiteral("\u2603")));
+    h.dialogs.texts.enqueue(QStringLiteral("1")); // a paragraph for the text box to hold
+    h.click("Dodaj");
     h.find<QStatusBar>("Stan")->clearMessage();
     h.type("Tresc", QStringLiteral("x\u4e2dy"));
     QCOMPARE(h.find<velmora::gui::ParagraphTextEdit>("Tresc")->text(), QStringLiteral("xy"));
