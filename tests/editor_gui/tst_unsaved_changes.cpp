@@ -937,6 +937,10 @@ void TestUnsavedChanges::screenshots() {
     e.window->host().showReviewPage(e.map);
     QTRY_VERIFY_WITH_TIMEOUT(!e.map->busy(), kJobBound);
     shoot("editor_map");
+    // A game open, no paragraph shown: the paragraph's fields stand greyed.
+    e.openFile(e.file);
+    e.showTabOf(e.find("Tresc"));
+    shoot("editor_no_paragraph");
 }
 
 QTEST_MAIN(TestUnsavedChanges)
