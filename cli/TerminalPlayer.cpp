@@ -89,7 +89,7 @@ int playInTerminal(Session& session, std::string& error) {
     session.resize(COLS);
     // A kept place of this game: the start screen with the question; "t", "y" or Enter goes on
     // from there, any other key starts anew.
-    if (const auto kept = session.keptPlace(); kept && place::worthOffering(*kept)) {
+    if (const auto kept = session.keptPlace()) {
         const std::string question = place::question(*kept) + " (t/n)";
         draw(session, encode, &question);
         int ch;

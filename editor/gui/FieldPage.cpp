@@ -76,4 +76,9 @@ void FieldPage::clear() {
             setFieldText(field, QString());
 }
 
+void FieldPage::setFieldsEnabled(bool enabled) {
+    for (QWidget* field : m_fields)
+        field->setEnabled(enabled);
+}
+
 } // namespace velmora::editor

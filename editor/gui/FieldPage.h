@@ -54,6 +54,9 @@ public:
     bool restore(const QStringList& values);
     // Empties every text field (New); check boxes keep their state.
     void clear();
+    // Whether every field of fields() takes typing; the page's other widgets (buttons, the
+    // paragraph selector) are left as they are.
+    void setFieldsEnabled(bool enabled);
 
 signals:
     // The author (or a command) changed the value of one of fields(): each field's change signal

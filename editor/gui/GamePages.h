@@ -71,7 +71,7 @@ public:
     // and is shown.
     void add(const QString& number);
     // Delete (after the question and the confirmation): section `number` leaves the file; the
-    // fields still show what it held, but no paragraph of the file.
+    // fields still show what it held, but no paragraph of the file (so they take no typing).
     void erase(const QString& number);
     // Save and Save paragraph, errors shown. With `wait`, whether the fields are in the file when
     // it returns; without, whether the write was started.

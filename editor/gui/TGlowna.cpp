@@ -1,13 +1,16 @@
 #include "TGlowna.h"
 
+#include "Choices.h"
 #include "Cp1250Input.h"
 #include "EditorCommands.h"
+#include "EditorData.h"
 #include "EditorDialogs.h"
 #include "FilePath.h"
 #include "FindPages.h"
 #include "FindPanel.h"
 #include "GamePages.h"
 #include "GameSession.h"
+#include "GameText.h"
 #include "Guard.h"
 #include "HelpWindow.h"
 #include "Hints.h"
@@ -136,12 +139,15 @@ TGlowna::TGlowna(EditorDialogs& dialogs, const QString& executablePath, QWidget*
 
     enableFields();
     connect(m_session, &GameSession::opened, this, &TGlowna::enableFields);
+    connect(m_session, &GameSession::shownChanged, this, &TGlowna::enableFields);
     showStatus(kBegin);
 }
 
 void TGlowna::enableFields() {
     for (FieldPage* page : fieldPages())
         page->setEnabled(m_session->isOpen());
+    // A paragraph's fields have a home in the file only while they show one.
+    m_paragraph->setFieldsEnabled(!m_session->shownSection().empty());
 }
 
 bool TGlowna::gameOpen() {
@@ -338,6 +344,16 @@ void TGlowna::DodajClick() {
             refuseCharacters(removed);
             return;
         }
+        // A new section the player would never show ("007" is not its paragraph 7) is made only
+        // when the author insists.
+        const std::string section = toGame(*number);
+        // A name the file cannot hold is refused by the store's own error first.
+        profile_text::checkEntry(section, game::kKeyText, std::string());
+        if (!game::plainNumber(section) && !hasSection(m_session->sections(), section) &&
+            !m_dialogs.confirm(this, QStringLiteral("Dodaj paragraf"),
+                               unplayableNumberText(*number) +
+                                   QStringLiteral(" Dodać go mimo to?")))
+            return;
         if (m_unsaved->mayReplace(Stake::Paragraph))
             m_game->add(*number);
     });

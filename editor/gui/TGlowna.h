@@ -31,7 +31,9 @@
 // Until a game is open (New or Open), the three pages of fields take no typing: there is no file
 // their text could be kept in, and nothing typed can be dropped unasked. The status bar says how
 // to begin, and a command that needs a game (Save, Save paragraph, Add, Delete, Test, Test from
-// here, Build, Publish, the preview) says so instead of doing nothing.
+// here, Build, Publish, the preview) says so instead of doing nothing. For the same reason the
+// fields of "Paragrafy" take no typing while they show no paragraph (after Open, New or Delete,
+// until one is picked, typed or added); its selector and buttons stay usable.
 //
 // The window keeps its fixed size on the three pages of fields; on the fourth tab it may be
 // resized (and remembers the size it had there).
@@ -218,7 +220,8 @@ protected:
 private:
     // True when a game is open; else the author is told to open or create one first.
     bool gameOpen();
-    // The pages of fields take typing only while a game is open.
+    // The pages of fields take typing only while a game is open, and the fields of "Paragrafy"
+    // only while they show a paragraph.
     void enableFields();
     void watchFields();
     void watchSpelling();

@@ -262,6 +262,12 @@ void ToolCommands::test() {
     testCommand(m_dialogs, m_editorFolder, m_session.path());
 }
 
+QString unplayableNumberText(const QString& number) {
+    return QStringLiteral("Paragrafu %1 gracz nigdy nie pokaże: numer paragrafu musi być liczbą "
+                          "dziesiętną bez zer na początku, znaku + i odstępów.")
+        .arg(number);
+}
+
 void ToolCommands::testHere(bool paragraphModified) {
     if (!m_session.isOpen())
         return;
@@ -275,11 +281,7 @@ void ToolCommands::testHere(bool paragraphModified) {
     }
     // The player goes to the section its number names: "007" or "abc" it would never show.
     if (!game::plainNumber(m_session.shownSection())) {
-        m_dialogs.information(m_parent, kInformationCaption,
-                              QStringLiteral("Paragrafu %1 gracz nigdy nie pokaże: numer "
-                                             "paragrafu musi być liczbą dziesiętną bez zer na "
-                                             "początku, znaku + i odstępów.")
-                                  .arg(number));
+        m_dialogs.information(m_parent, kInformationCaption, unplayableNumberText(number));
         return;
     }
     const std::optional<QString> inventory =

@@ -38,6 +38,10 @@ void optimizeCommand(QWidget* parent, EditorDialogs& dialogs, const QString& pat
 void testCommand(EditorDialogs& dialogs, const QString& editorFolder, const QString& path,
                  const QStringList& options = {});
 
+// Why the player never shows paragraph `number`, whose section name is not a number written as
+// the player writes it (game::plainNumber): "007", "+7", "sala".
+QString unplayableNumberText(const QString& number);
+
 // The player's options of Test from here: start on paragraph `number` carrying `inventory`
 // ("--paragraf", number, "--ekwipunek", inventory).
 QStringList startOptions(const QString& number, const QString& inventory);

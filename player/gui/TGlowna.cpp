@@ -288,8 +288,8 @@ void TGlowna::offerKeptPlace() {
     if (!m_engine)
         return;
     guard([this] {
-        const auto kept = velmora::place::read(placePath());
-        if (!kept || !velmora::place::worthOffering(*kept))
+        const auto kept = velmora::place::offered(*m_engine, placePath());
+        if (!kept)
             return;
         if (!m_dialogs.question(this, windowTitle(), fromGame(velmora::place::question(*kept))))
             return;

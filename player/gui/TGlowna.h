@@ -63,9 +63,10 @@ public:
     void setInformationWindow(TInfo* info) { m_info = info; }
     TInfo* informationWindow() const { return m_info; }
 
-    // Offers to go on from the reader's place kept for this game (Place.h), when there is one
-    // beyond the start screen: asks "Kontynuować od paragrafu N?" and on yes shows that place
-    // with its moves to take back. Called at a normal start, not for a test from the middle.
+    // Offers to go on from the reader's place kept for this game file (Place.h), when there is
+    // one the game can still show (place::offered): asks "Kontynuować od paragrafu N?" and on
+    // yes shows that place with its moves to take back. Called at a normal start, not for a test
+    // from the middle.
     void offerKeptPlace();
     // The place file of the game being played (empty without a game).
     std::string placePath() const;

@@ -50,6 +50,11 @@ void Engine::LadujParagraf(std::int32_t number) {
     showParagraph(number);
 }
 
+bool Engine::hasParagraph(std::int32_t number) const {
+    return number == game::kTargetStart ||
+           m_gameFile.ReadSection(game::sectionName(number)).value(game::kKeyText).has_value();
+}
+
 void Engine::showParagraph(std::int32_t number) {
     CurrentParagraph = number;
     updateInventory();

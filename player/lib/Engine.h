@@ -110,6 +110,11 @@ public:
     const Screen& screen() const { return m_screen; }
     const ProfileStore& gameFile() const { return m_gameFile; }
 
+    // Whether LadujParagraf(number) finds paragraph `number` in the game file as it stands now:
+    // the start screen (0) always, any other number when its section has a "Text" entry (else
+    // the load shows kBadParagraphText).
+    bool hasParagraph(std::int32_t number) const;
+
     // Whether choice k (1 to 4) is offered, by the choice rule (Choices.h) on its label.
     bool hasChoice(int k) const {
         return k >= 1 && k <= 4 && game::Choice::isOffered(ChoiceLabels[k - 1]);

@@ -5,20 +5,24 @@
 #include "SafeSave.h"
 #include "SavedGame.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
 namespace velmora::place {
 
-std::string gameIdentity(const Engine& engine) {
+namespace {
+
+// 16 hex digits of the FNV-1a hash of `fields`, each closed by a byte no field holds, so that
+// "ab"+"c" differs from "a"+"bc".
+std::string identityOf(std::initializer_list<const std::string*> fields) {
     std::uint64_t h = 0xcbf29ce484222325ull;
-    for (const std::string* field :
-         {&engine.GameName, &engine.AuthorText, &engine.AuthorPage, &engine.AuthorMail}) {
+    for (const std::string* field : fields) {
         for (const char c : *field) {
             h ^= static_cast<unsigned char>(c);
             h *= 0x100000001b3ull;
         }
-        h ^= 0xFF; // a byte no field holds, so "ab"+"c" differs from "a"+"bc"
+        h ^= 0xFF;
         h *= 0x100000001b3ull;
     }
     char hex[17];
@@ -26,8 +30,29 @@ std::string gameIdentity(const Engine& engine) {
     return hex;
 }
 
+std::string canonicalPath(const std::string& file) {
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(file, error);
+    if (error)
+        resolved = std::filesystem::absolute(file, error);
+    return error ? file : resolved.string();
+}
+
+} // namespace
+
+std::string gameIdentity(const Engine& engine) {
+    return identityOf(
+        {&engine.GameName, &engine.AuthorText, &engine.AuthorPage, &engine.AuthorMail});
+}
+
+std::string placeIdentity(const Engine& engine) {
+    const std::string file = canonicalPath(engine.gameFile().path());
+    return identityOf(
+        {&file, &engine.GameName, &engine.AuthorText, &engine.AuthorPage, &engine.AuthorMail});
+}
+
 std::string path(const std::string& folder, const Engine& engine) {
-    return folder + gameIdentity(engine) + kExtension;
+    return folder + placeIdentity(engine) + kExtension;
 }
 
 namespace {
@@ -96,6 +121,18 @@ std::optional<Kept> read(const std::string& file) {
 
 bool worthOffering(const Kept& kept) {
     return kept.paragraph != game::kTargetStart;
+}
+
+std::optional<Kept> offered(const Engine& engine, const std::string& file) {
+    std::optional<Kept> kept = read(file);
+    if (!kept || !worthOffering(*kept) || !engine.hasParagraph(kept->paragraph))
+        return std::nullopt;
+    auto& history = kept->history;
+    const auto gone = std::find_if(history.rbegin(), history.rend(), [&](const Engine::Move& m) {
+        return !engine.hasParagraph(m.paragraph);
+    });
+    history.erase(history.begin(), gone.base());
+    return kept;
 }
 
 std::string question(const Kept& kept) {

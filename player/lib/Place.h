@@ -23,12 +23,20 @@ inline constexpr const char* kKeyCount = "ruchy";
 inline constexpr const char* kExtension = ".miejsce";
 
 // The game's identity: 16 hex digits of a 64-bit FNV-1a hash of the title block's name,
-// author's rights, page and e-mail. A new edition of a game keeps them and so finds its place;
-// two games that only share a name do not. The web page keys its storage by it too.
+// author's rights, page and e-mail. Two games that only share a name differ; two games with the
+// same title block do not. The web page keys its storage by it.
 std::string gameIdentity(const Engine& engine);
 
-// "<folder><identity>.miejsce": beside the options file and the saved games, but under a name
-// no saved game can have (those end in ".ini").
+// The identity of the place a desktop player keeps: the same hash over the canonical path of the
+// engine's game file (links and "." or ".." resolved; the absolute path when the file cannot be
+// resolved) and then the title block. Two game files never share it, however alike their title
+// blocks; a new edition saved over the same file keeps it, as long as its title block stays.
+std::string placeIdentity(const Engine& engine);
+
+// "<folder><placeIdentity>.miejsce": beside the options file and the saved games, but under a
+// name no saved game can have (those end in ".ini"). A place file kept under the older name,
+// the title block's identity alone, is never read: nothing tells which game file wrote it, so
+// it stays on disk unread and that game starts anew once.
 std::string path(const std::string& folder, const Engine& engine);
 
 // What a place file holds.
@@ -50,6 +58,13 @@ std::optional<Kept> read(const std::string& path);
 // Whether a start offers to go on from `kept`: not when it is the start screen, where a new
 // game begins anyway.
 bool worthOffering(const Kept& kept);
+
+// The place kept in `path` that a start of `engine`'s game offers to go on from: nothing when
+// read() finds none, when it is not worthOffering(), or when the game (an edition saved over the
+// file since) no longer has its paragraph (Engine::hasParagraph). Of its history, only the moves
+// after the last one whose paragraph the game no longer has are taken, so taking a move back
+// never lands on a paragraph that is gone.
+std::optional<Kept> offered(const Engine& engine, const std::string& path);
 // The question the players ask at start, in Windows-1250: "Kontynuować od paragrafu N?".
 std::string question(const Kept& kept);
 

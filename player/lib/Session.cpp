@@ -169,7 +169,7 @@ std::string Session::placePath() const {
 }
 
 std::optional<place::Kept> Session::keptPlace() const {
-    return place::read(placePath());
+    return place::offered(m_engine, placePath());
 }
 
 Outcome Session::resume(const place::Kept& kept) {

@@ -79,7 +79,8 @@ public:
     void setKeepsPlace(bool keeps) { m_keepsPlace = keeps; }
     // The place file of this game in the side folder (known after start()).
     std::string placePath() const;
-    // The place kept for this game, if any (read after start(), to offer to go on from it).
+    // The place kept for this game that a start offers to go on from (place::offered), if any
+    // (read after start()).
     std::optional<place::Kept> keptPlace() const;
     // Goes on from `kept`: its paragraph, inventory and history. Moved, or Failed (error()).
     Outcome resume(const place::Kept& kept);

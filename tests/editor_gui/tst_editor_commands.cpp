@@ -66,6 +66,8 @@ private slots:
     void pickingFromTheListLoads();
     void leavingTheSelectorDoesNotLoadAgain();
     void addCreatesAnEmptyParagraph();
+    void addAsksAboutANumberThePlayerNeverShows_data();
+    void addAsksAboutANumberThePlayerNeverShows();
     void addOnAnExistingNumberOnlySelectsIt();
     void addCancelledOrEmptyDoesNothing_data();
     void addCancelledOrEmptyDoesNothing();
@@ -354,6 +356,44 @@ void TestEditorCommands::addCreatesAnEmptyParagraph() {
     QCOMPARE(written.count(), 1);
 }
 
+// A new paragraph the player could never show ("007" is not its 7) is asked about first, in the
+// words Test from here uses; a plain number is added without a question.
+void TestEditorCommands::addAsksAboutANumberThePlayerNeverShows_data() {
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("insist");
+    for (const char* number : {"007", "+7", "sala"}) {
+        QTest::addRow("%s, added anyway", number) << QString::fromLatin1(number) << true << true;
+        QTest::addRow("%s, not added", number) << QString::fromLatin1(number) << true << false;
+    }
+    QTest::newRow("7") << QStringLiteral("7") << false << false;
+}
+
+void TestEditorCommands::addAsksAboutANumberThePlayerNeverShows() {
+    QFETCH(QString, number);
+    QFETCH(bool, asked);
+    QFETCH(bool, insist);
+    EditorHarness h;
+    const QString file = h.path(QStringLiteral("gra.pgt"));
+    writeBytes(file, kTwoParagraphs);
+    h.openFile(file);
+    h.dialogs.asked.clear();
+    h.dialogs.texts.enqueue(number);
+    if (asked)
+        h.dialogs.confirms.enqueue(insist);
+    h.click("Dodaj");
+    const QString question =
+        QStringLiteral("confirm|Dodaj paragraf|Paragrafu %1 gracz nigdy nie pokaże: numer "
+                       "paragrafu musi być liczbą dziesiętną bez zer na początku, znaku + i "
+                       "odstępów. Dodać go mimo to?")
+            .arg(number);
+    QCOMPARE(h.dialogs.asked.contains(question), asked);
+    const bool added = !asked || insist;
+    QCOMPARE(readBytes(file).contains("[" + number.toLatin1() + "]\r\nText=\r\n"), added);
+    QCOMPARE(h.window->shownParagraph(), added ? number : QString());
+    QVERIFY(h.dialogs.drained());
+}
+
 void TestEditorCommands::addOnAnExistingNumberOnlySelectsIt() {
     EditorHarness h;
     const QString file = h.path(QStringLiteral("gra.pgt"));
@@ -492,6 +532,8 @@ void TestEditorCommands::charactersOutsideWindows1250AreRefused() {
     h.type("NazwaGry", QStringLiteral("a\u2603ż"));
     QCOMPARE(h.line("NazwaGry")->text(), QStringLiteral("aż"));
     QVERIFY(h.find<QStatusBar>("Stan")->currentMessage().contains(QStringLiteral("\u2603")));
+    h.dialogs.texts.enqueue(QStringLiteral("1")); // a paragraph for the text box to hold
+    h.click("Dodaj");
     h.find<QStatusBar>("Stan")->clearMessage();
     h.type("Tresc", QStringLiteral("x\u4e2dy"));
     QCOMPARE(h.find<velmora::gui::ParagraphTextEdit>("Tresc")->text(), QStringLiteral("xy"));

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTextBrowser>
@@ -452,6 +453,13 @@ void TestEditorWindow::screenshots() {
     QTest::keyClicks(sought, QStringLiteral("a"));
     QTest::keyClick(sought, Qt::Key_Return);
     QVERIFY(find->grab().save(folder + QStringLiteral("/find.png")));
+    // The whole screen with a match opened: where the tools' windows stand beside the editor.
+    h.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
+    QTest::keyClick(h.window.get(), Qt::Key_F3);
+    QTest::qWait(300);
+    QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(folder +
+                                                                 QStringLiteral("/screen.png")));
 }
 
 QTEST_MAIN(TestEditorWindow)

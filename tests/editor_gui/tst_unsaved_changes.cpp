@@ -5,6 +5,7 @@
 #include "CheckPage.h"
 #include "EditorCommands.h"
 #include "EditorHarness.h"
+#include "FieldPage.h"
 #include "MapPage.h"
 #include "StoryMapView.h"
 #include "UnsavedChanges.h"
@@ -207,6 +208,8 @@ private slots:
     void newCancelPickKeepsTheParagraph();
     void newOntoTheOpenFileThenPickLoads();
     void pickingTheShownParagraphAgainRevertsThroughTheQuestion();
+    void withoutAParagraphItsFieldsTakeNoTyping_data();
+    void withoutAParagraphItsFieldsTakeNoTyping();
     void saveSaysWhatWasSaved();
     void keys_data();
     void keys();
@@ -596,6 +599,68 @@ void TestUnsavedChanges::pickingTheShownParagraphAgainRevertsThroughTheQuestion(
     QCOMPARE(readBytes(e.file), kGame);
 }
 
+// Ways of leaving "Paragrafy" with a game open but no paragraph shown.
+enum class NoParagraph { Open, Delete, New };
+Q_DECLARE_METATYPE(NoParagraph)
+
+void TestUnsavedChanges::withoutAParagraphItsFieldsTakeNoTyping_data() {
+    QTest::addColumn<NoParagraph>("how");
+    QTest::addColumn<QByteArray>("field");
+    const struct {
+        const char* name;
+        NoParagraph how;
+    } ways[] = {
+        {"Open", NoParagraph::Open}, {"Delete", NoParagraph::Delete}, {"New", NoParagraph::New}};
+    for (const auto& way : ways)
+        for (const char* field :
+             {"Tresc", "DodajPrzedmiot", "PrzedmiotUsun2", "Trzecia2", "PierwszaNr2"})
+            QTest::addRow("%s, %s", way.name, field) << way.how << QByteArray(field);
+}
+
+// With a game open and no paragraph shown, the paragraph's fields have no home in the file: the
+// keys do not reach them, so showing a paragraph afterwards has nothing to drop and asks nothing.
+// Once a paragraph is shown they take typing again.
+void TestUnsavedChanges::withoutAParagraphItsFieldsTakeNoTyping() {
+    QFETCH(NoParagraph, how);
+    QFETCH(QByteArray, field);
+    Editor e;
+    switch (how) {
+    case NoParagraph::Open:
+        e.openFile(e.file);
+        break;
+    case NoParagraph::Delete:
+        e.dialogs.confirms.enqueue(true);
+        e.click("Usun");
+        break;
+    case NoParagraph::New:
+        e.newFile(e.path(QStringLiteral("nowa.pgt")));
+        break;
+    }
+    QCOMPARE(e.selected(), QString());
+    QVERIFY(!e.marked());
+    const auto text = [&] { return velmora::editor::fieldText(e.find(field.constData())); };
+    const QString before = text();
+    e.type(field.constData(), QStringLiteral("77 słów"));
+    QCOMPARE(text(), before);
+    QVERIFY(!e.marked());
+
+    e.dialogs.asked.clear();
+    if (how == NoParagraph::New) {
+        e.dialogs.texts.enqueue(QStringLiteral("5"));
+        e.click("Dodaj");
+        QCOMPARE(e.dialogs.asked,
+                 QStringList{QStringLiteral("text|Dodaj paragraf|Podaj numer nowego paragrafu")});
+    } else {
+        pickWithTheMouse(e, QStringLiteral("5"));
+        QCOMPARE(e.dialogs.asked, QStringList());
+        QCOMPARE(e.text(), QStringLiteral("pięć"));
+    }
+    QCOMPARE(e.selected(), QStringLiteral("5"));
+    e.type(field.constData(), QStringLiteral("77"));
+    QCOMPARE(text(), QStringLiteral("77"));
+    QVERIFY(e.marked());
+}
+
 void TestUnsavedChanges::saveSaysWhatWasSaved() {
     Editor e;
     e.type("Tresc", QStringLiteral("zmiana"));
@@ -878,6 +943,10 @@ void TestUnsavedChanges::screenshots() {
     e.window->host().showReviewPage(e.map);
     QTRY_VERIFY_WITH_TIMEOUT(!e.map->busy(), kJobBound);
     shoot("editor_map");
+    // A game open, no paragraph shown: the paragraph's fields stand greyed.
+    e.openFile(e.file);
+    e.showTabOf(e.find("Tresc"));
+    shoot("editor_no_paragraph");
 }
 
 QTEST_MAIN(TestUnsavedChanges)

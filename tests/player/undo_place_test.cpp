@@ -140,7 +140,7 @@ TEST_F(UndoTest, thePlaceFileHoldsPlaceAndHistoryAndReadsBack) {
     engine->takeChoice(1);
     engine->takeChoice(1);
     const std::string file = place::path(side(), *engine);
-    EXPECT_EQ(file, side() + place::gameIdentity(*engine) + ".miejsce");
+    EXPECT_EQ(file, side() + place::placeIdentity(*engine) + ".miejsce");
     place::keep(*engine, file);
     EXPECT_EQ(readAll(file), "[save]\r\nparagraf=2\r\nekwipunek=[klucz]\r\n"
                              "[historia]\r\nruchy=2\r\nparagraf1=0\r\nekwipunek1=\r\n"
@@ -215,6 +215,148 @@ TEST(Place, theStartScreenIsNotOffered) {
     kept.paragraph = 0;
     EXPECT_FALSE(place::worthOffering(kept));
 }
+
+// How a second start reaches a game file, after a first start on "a/g.pgt".
+enum class Second { sameFile, throughDots, throughALink, newEdition, copyElsewhere, otherTitle };
+
+struct SecondStart {
+    const char* name;
+    Second how;
+    bool samePlace;
+};
+
+class PlaceOfAFile : public ::testing::TestWithParam<SecondStart> {};
+
+// A place belongs to one game file: the same file however its path is spelt, and a new edition
+// saved over it, keep it; another file with the same title block never shares it.
+TEST_P(PlaceOfAFile, onlyTheSameFileSharesThePlace) {
+    const SecondStart& c = GetParam();
+    const TempFolder folder;
+    const std::string first = writeLines(folder, "a/g.pgt", kGame);
+    const auto placeOf = [&](const std::string& file) {
+        const ProfileStore store(file);
+        Engine engine(store);
+        engine.readTitleBlock();
+        return place::path(folder.file("side/"), engine);
+    };
+    const std::string before = placeOf(first);
+    std::string second = first;
+    switch (c.how) {
+    case Second::sameFile:
+        break;
+    case Second::throughDots:
+        std::filesystem::create_directories(folder.file("b"));
+        second = folder.file("b/../a/./g.pgt");
+        break;
+    case Second::throughALink:
+        second = folder.file("link.pgt");
+        std::filesystem::create_symlink(first, second);
+        break;
+    case Second::newEdition:
+        writeLines(folder, "a/g.pgt", std::string(kGame) + "[3]\nText=Nowy.\n");
+        break;
+    case Second::copyElsewhere:
+        second = writeLines(folder, "b/g.pgt", kGame);
+        break;
+    case Second::otherTitle:
+        writeLines(folder, "a/g.pgt", std::string(kGame).replace(0, 18, "[Glowne]\nNazwa=Borek"));
+        break;
+    }
+    EXPECT_EQ(placeOf(second) == before, c.samePlace);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, PlaceOfAFile,
+    ::testing::Values(SecondStart{"sameFile", Second::sameFile, true},
+                      SecondStart{"throughDots", Second::throughDots, true},
+                      SecondStart{"throughALink", Second::throughALink, true},
+                      SecondStart{"newEditionOverTheFile", Second::newEdition, true},
+                      SecondStart{"copyWithTheSameTitleBlock", Second::copyElsewhere, false},
+                      SecondStart{"titleBlockChangedInTheFile", Second::otherTitle, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A place file kept under the title block's identity alone (before places were per file) is
+// not offered, and is left as it was.
+TEST_F(UndoTest, aPlaceKeptUnderTheTitleBlockAloneIsNotOffered) {
+    const std::string old = side() + place::gameIdentity(*engine) + ".miejsce";
+    engine->takeChoice(1);
+    place::keep(*engine, old);
+    const std::string bytes = readAll(old);
+    EXPECT_NE(place::path(side(), *engine), old);
+    EXPECT_FALSE(place::offered(*engine, place::path(side(), *engine)));
+    EXPECT_EQ(readAll(old), bytes);
+}
+
+struct Edition {
+    const char* name;
+    const char* added; // sections the new edition adds to the game
+    const char* place; // the place file
+    bool offered;
+    std::int32_t paragraph;
+    std::vector<std::int32_t> moves; // the paragraphs of the history offered, oldest first
+};
+
+class PlaceOffered : public UndoTest, public ::testing::WithParamInterface<Edition> {};
+
+// The game here has paragraphs 0, 1 and 2 (with their texts) and what the edition adds; the
+// place may have been kept by an earlier edition that had more.
+TEST_P(PlaceOffered, offersOnlyWhatTheGameStillHas) {
+    const Edition& c = GetParam();
+    writeLines(m_folder, "g.pgt", std::string(kGame) + c.added);
+    const std::string file = m_folder.write("side/p.miejsce", c.place);
+    const auto kept = place::offered(*engine, file);
+    ASSERT_EQ(kept.has_value(), c.offered);
+    if (!kept)
+        return;
+    EXPECT_EQ(kept->paragraph, c.paragraph);
+    std::vector<std::int32_t> moves;
+    for (const Engine::Move& m : kept->history)
+        moves.push_back(m.paragraph);
+    EXPECT_EQ(moves, c.moves);
+    // Going on from it and taking every move back never shows a paragraph that is gone.
+    place::restore(*engine, *kept);
+    EXPECT_EQ(engine->CurrentParagraph, c.paragraph);
+    do
+        EXPECT_EQ(engine->screen().text().find("dny numer paragrafu"), std::string::npos)
+            << engine->CurrentParagraph;
+    while (engine->undo());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editions, PlaceOffered,
+    ::testing::Values(Edition{"allThere",
+                              "",
+                              "[save]\nparagraf=2\n[historia]\nruchy=2\nparagraf1=0\nparagraf2=1\n",
+                              true,
+                              2,
+                              {0, 1}},
+                      Edition{"startScreen", "", "[save]\nparagraf=0\n", false, 0, {}},
+                      Edition{"paragraphGone",
+                              "",
+                              "[save]\nparagraf=7\n[historia]\nruchy=1\nparagraf1=1\n",
+                              false,
+                              0,
+                              {}},
+                      Edition{"paragraphWithoutText",
+                              "[5]\nPierwsza=Dalej\nPierwszaNr=1\n",
+                              "[save]\nparagraf=5\n",
+                              false,
+                              0,
+                              {}},
+                      Edition{"movesBeforeAGoneParagraphCut",
+                              "",
+                              "[save]\nparagraf=2\n[historia]\nruchy=4\nparagraf1=0\nparagraf2=1\n"
+                              "paragraf3=9\nparagraf4=1\n",
+                              true,
+                              2,
+                              {1}},
+                      Edition{"lastMoveGone",
+                              "",
+                              "[save]\nparagraf=1\n[historia]\nruchy=2\nparagraf1=0\nparagraf2=8\n",
+                              true,
+                              1,
+                              {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UndoTest, aLinkAtThePlaceIsReplacedNotWrittenThrough) {
     const std::string target = m_folder.write("elsewhere.txt", "keep me");

@@ -91,6 +91,8 @@ private slots:
     void resumeAfterTheWindowClosed_data();
     void resumeAfterTheWindowClosed();
     void resumeAfterAKilledPlayer();
+    void aPlaceBelongsToItsGameFile_data();
+    void aPlaceBelongsToItsGameFile();
     void zoomKeys_data();
     void zoomKeys();
     void zoomIsKeptInTheOptionsFile();
@@ -216,6 +218,58 @@ void TestComforts::resumeAfterAKilledPlayer() {
     p.type(Qt::Key_Backspace, Qt::ControlModifier);
     QCOMPARE(p.window->engine()->CurrentParagraph, 1);
     QCOMPARE(fromGame(p.window->engine()->Inventory), QStringLiteral("[nóż]"));
+}
+
+void TestComforts::aPlaceBelongsToItsGameFile_data() {
+    QTest::addColumn<QString>("name");    // where the second start's game file stands
+    QTest::addColumn<QByteArray>("game"); // what it holds
+    QTest::addColumn<bool>("offered");    // "Kontynuować od paragrafu 2?"
+    QTest::addColumn<bool>("canUndo");    // after going on from there
+    const qsizetype one = kGame.indexOf("[1]");
+    const qsizetype two = kGame.indexOf("[2]");
+    QByteArray edited = kGame;
+    edited.replace("Chata.", "Chata nad rzek\xC4\x85.").append("[3]\nText=Nowy.\n");
+    QTest::newRow("the same file") << QStringLiteral("las.pgt") << kGame << true << true;
+    QTest::newRow("another file with the same title block")
+        << QStringLiteral("inna/las.pgt") << kGame << false << false;
+    QTest::newRow("a new edition saved over the file")
+        << QStringLiteral("las.pgt") << edited << true << true;
+    QTest::newRow("an edition without the paragraph")
+        << QStringLiteral("las.pgt") << kGame.left(two) << false << false;
+    QTest::newRow("an edition without the paragraph before it")
+        << QStringLiteral("las.pgt") << kGame.left(one) + kGame.mid(two) << true << false;
+}
+
+// Two games with the same title block never share a place: the place belongs to the game file,
+// which a new edition saved over it keeps. A place whose paragraph the edition no longer has is
+// not offered; moves back to a paragraph that is gone are not kept.
+void TestComforts::aPlaceBelongsToItsGameFile() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, game);
+    QFETCH(bool, offered);
+    QFETCH(bool, canUndo);
+    PlayerWindow p;
+    startGame(p);
+    p.choose('1');
+    p.choose('1');
+    QCOMPARE(p.window->engine()->CurrentParagraph, 2);
+    p.window->close();
+    p.window.reset();
+
+    QDir().mkpath(QFileInfo(p.file(name)).absolutePath());
+    const QString second =
+        p.writeGame(name, QByteArray::fromStdString(velmora::gui::toGameExact(game).value()));
+    if (offered)
+        p.dialogs.questionAnswers.enqueue(true);
+    p.start({second});
+    QVERIFY(p.window->gameChosen());
+    p.window->offerKeptPlace();
+    QCOMPARE(p.dialogs.questions,
+             offered ? QStringList{QStringLiteral("Las|Kontynuować od paragrafu 2?")}
+                     : QStringList());
+    QCOMPARE(p.window->engine()->CurrentParagraph, offered ? 2 : 0);
+    QVERIFY(!p.screen()->toPlainText().contains(QStringLiteral("Błędny numer")));
+    QCOMPARE(p.window->engine()->canUndo(), canUndo);
 }
 
 void TestComforts::zoomKeys_data() {
