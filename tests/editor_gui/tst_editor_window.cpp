@@ -147,7 +147,7 @@ void TestEditorWindow::tabsInOrderFirstShown() {
     QVERIFY(h.find<QCheckBox>("NaglowekJest")->isChecked());
 }
 
-// Where two frames of a page overlap (the spec's places), the earlier one's line never runs
+// Where two frames of a page overlap (as the pages lay them out), the earlier one's line never runs
 // through the later one's caption: the caption looks the same with the earlier frame hidden.
 void TestEditorWindow::noFrameRunsThroughACaption() {
     EditorHarness h;
