@@ -79,8 +79,8 @@ TInfo::TInfo(EditorDialogs& dialogs, QWidget* parent)
 
     UrlLabel* mail = addLink(infoB, "mail", UrlLabel::Kind::Mail, kToolMail, 40, 80);
     UrlLabel* strona = addLink(infoB, "strona", UrlLabel::Kind::Http, kToolHost, 11, 104);
-    connect(mail, &UrlLabel::activated, this, &TInfo::open);
-    connect(strona, &UrlLabel::activated, this, &TInfo::open);
+    connect(mail, &UrlLabel::activated, this, &TInfo::openAddress);
+    connect(strona, &UrlLabel::activated, this, &TInfo::openAddress);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("OK"));
@@ -94,7 +94,7 @@ void TInfo::OKClick() {
     accept();
 }
 
-void TInfo::open(const QUrl& address) {
+void TInfo::openAddress(const QUrl& address) {
     const QUrl url = velmora::gui::addressToOpen(address);
     if (velmora::gui::isOpenableAddress(url))
         m_dialogs.openUrl(url);

@@ -30,7 +30,7 @@ public slots:
     void OKClick();
 
 private:
-    void open(const QUrl& url);
+    void openAddress(const QUrl& url);
 
     EditorDialogs& m_dialogs;
 };
